@@ -1,0 +1,33 @@
+# Helpers shared by every CMakeLists of the project.
+
+add_library(axle_options INTERFACE)
+target_compile_options(axle_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(AXLE_WERROR)
+  target_compile_options(axle_options INTERFACE -Werror)
+endif()
+if(AXLE_SANITIZE STREQUAL "address")
+  target_compile_options(axle_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(axle_options INTERFACE -fsanitize=address,undefined)
+elseif(AXLE_SANITIZE STREQUAL "thread")
+  target_compile_options(axle_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(axle_options INTERFACE -fsanitize=thread)
+endif()
+
+# axle_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR.
+function(axle_library name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC axle_options ${ARGN})
+endfunction()
+
+# axle_test(NAME DIR [DEPS ...]): one GoogleTest binary of every .cpp under DIR, registered with
+# ctest test by test.
+function(axle_test name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE axle_options GTest::gtest GTest::gtest_main GTest::gmock ${ARGN})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "AXLE_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets")
+endfunction()

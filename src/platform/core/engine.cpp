@@ -1,0 +1,585 @@
+// The engine's lifecycle and frame loop. The frame, top to bottom, is run_frame(); everything
+// else here keeps objects, components, routines and timed calls in the states it relies on.
+#include "platform/core/engine.h"
+
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace axle {
+namespace {
+
+Engine* g_current = nullptr;
+
+// Game code must never take the game down: a hook that throws is reported and skipped.
+template <class F>
+void guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    log::error(std::string(what) + " failed: " + e.what());
+  } catch (...) {
+    log::error(std::string(what) + " failed with an unknown exception");
+  }
+}
+
+std::string seconds_text(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", s);
+  return buf;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Scene manager
+
+void SceneManager::register_scene(int build_index, std::string name, Builder build) {
+  scenes_[build_index] = Entry{std::move(name), std::move(build)};
+}
+
+bool SceneManager::has_scene(int build_index) const { return scenes_.count(build_index) != 0; }
+
+const std::string& SceneManager::scene_name(int build_index) const {
+  static const std::string none;
+  auto it = scenes_.find(build_index);
+  return it == scenes_.end() ? none : it->second.name;
+}
+
+void SceneManager::load(int build_index) {
+  if (!has_scene(build_index)) {
+    log::error("Scene with build index " + std::to_string(build_index) + " is not registered");
+    return;
+  }
+  pending_ = build_index;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+Engine::Engine() : previous_current_(g_current) { g_current = this; }
+
+Engine::~Engine() {
+  // Objects go first (their components may still talk to systems), then systems, newest first.
+  while (!roots_.empty()) {
+    tear_down(*roots_.back());
+    roots_.pop_back();
+  }
+  for (auto& r : routines_) {
+    if (r.handle) r.handle.destroy();
+  }
+  routines_.clear();
+  while (!systems_.empty()) systems_.pop_back();
+  g_current = previous_current_;
+}
+
+Engine* Engine::current() { return g_current; }
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+SceneObject& Engine::create_object(std::string name, SceneObject* parent) {
+  std::unique_ptr<SceneObject> owned(new SceneObject(*this, std::move(name)));
+  SceneObject& object = *owned;
+  object.parent_ = parent;
+  object.alive_ = parent ? parent->alive_ : !building();
+  if (parent)
+    parent->children_.push_back(std::move(owned));
+  else
+    roots_.push_back(std::move(owned));
+  return object;
+}
+
+SceneObject& Engine::instantiate(const Template& recipe, SceneObject* parent) {
+  SceneObject& root = create_object(recipe.name, parent);
+  root.alive_ = false;
+  if (recipe.build) recipe.build(root);
+  if (!parent || parent->alive_) bring_to_life(root);
+  return root;
+}
+
+SceneObject& Engine::instantiate(const Template& recipe, const Vec3& position, const Quat& rotation,
+                                 SceneObject* parent) {
+  SceneObject& root = create_object(recipe.name, parent);
+  root.alive_ = false;
+  root.transform().set_position_and_rotation(position, rotation);
+  if (recipe.build) recipe.build(root);
+  if (!parent || parent->alive_) bring_to_life(root);
+  return root;
+}
+
+void Engine::destroy(SceneObject& object, double delay) {
+  if (object.destroying_) return;
+  if (delay > 0.0) {
+    delayed_destroys_.push_back({Ref<SceneObject>(object), time_.time() + delay});
+    return;
+  }
+  object.visit([](SceneObject& o) {
+    o.destroying_ = true;
+    return true;
+  });
+  destroy_queue_.emplace_back(object);
+}
+
+SceneObject* Engine::find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (const auto& root : roots_) {
+    if (root->name() != first) continue;
+    if (slash == std::string_view::npos) return root.get();
+    if (SceneObject* found = root->find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> Engine::find_with_tag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  visit([&](SceneObject& o) {
+    if (!o.active_self()) return false;
+    if (o.compare_tag(tag) && !o.destroying()) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+void Engine::reparent(SceneObject& object, SceneObject* parent) {
+  const bool was_active = object.active_in_hierarchy();
+  auto& from = object.parent_ ? object.parent_->children_ : roots_;
+  auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
+  if (it == from.end()) return;
+  std::unique_ptr<SceneObject> owned = std::move(*it);
+  from.erase(it);
+  object.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(std::move(owned));
+  if (parent) object.survives_loads_ = false;
+
+  if (!object.alive_) {
+    if (!parent || parent->alive_) bring_to_life(object);
+    return;
+  }
+  const bool now_active = object.active_in_hierarchy();
+  if (was_active && !now_active) sleep_subtree(object);
+  if (!was_active && now_active) wake_subtree(object);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void Engine::bring_to_life(SceneObject& object) {
+  object.visit([](SceneObject& o) {
+    o.alive_ = true;
+    return true;
+  });
+  if (object.active_in_hierarchy()) wake_subtree(object);
+}
+
+// Every component of the object is created (awake) and then enabled, one after the other,
+// before the object's children; objects that are inactive wait for their first activation.
+void Engine::wake_subtree(SceneObject& object) {
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    if (!object.active_in_hierarchy() || object.destroying_) return;
+    Component& c = *object.components_[i];
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      guarded("awake", [&] { c.awake(); });
+    }
+    if (c.enabled_ && !c.live_ && object.active_in_hierarchy()) make_live(c);
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) {
+    SceneObject& child = *object.children_[i];
+    if (child.active_ && child.alive_) wake_subtree(child);
+  }
+}
+
+void Engine::sleep_subtree(SceneObject& object) {
+  for (auto& c : object.components_) {
+    if (c->live_) make_dormant(*c);
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) stop_routines(*b);
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) {
+    SceneObject& child = *object.children_[i];
+    if (child.active_) sleep_subtree(child);
+  }
+}
+
+void Engine::make_live(Component& c) {
+  c.live_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    b->live_index_ = live_behaviours_.size();
+    live_behaviours_.push_back(b);
+    if (!b->started_ && !b->start_queued_) {
+      b->start_queued_ = true;
+      pending_starts_.emplace_back(*b);
+    }
+  }
+  guarded("on_enable", [&] { c.on_enable(); });
+}
+
+void Engine::make_dormant(Component& c) {
+  c.live_ = false;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (b->live_index_ < live_behaviours_.size() && live_behaviours_[b->live_index_] == b) {
+      live_behaviours_[b->live_index_] = nullptr;
+      live_dirty_ = true;
+    }
+  }
+  guarded("on_disable", [&] { c.on_disable(); });
+}
+
+void Engine::component_added(SceneObject& object, Component& c) {
+  if (!object.alive_ || !object.active_in_hierarchy()) return;
+  c.awoken_ = true;
+  guarded("awake", [&] { c.awake(); });
+  if (c.enabled_ && !c.live_ && object.active_in_hierarchy()) make_live(c);
+}
+
+void Engine::component_enabled_changed(Component& c) {
+  SceneObject& object = c.object();
+  if (!object.alive_) return;
+  if (c.enabled_ && !c.live_ && object.active_in_hierarchy()) {
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      guarded("awake", [&] { c.awake(); });
+    }
+    make_live(c);
+  } else if (!c.enabled_ && c.live_) {
+    make_dormant(c);
+  }
+}
+
+void Engine::object_active_changed(SceneObject& object, bool was_active_in_hierarchy) {
+  if (!object.alive_) return;
+  const bool now = object.active_in_hierarchy();
+  if (now && !was_active_in_hierarchy) wake_subtree(object);
+  if (!now && was_active_in_hierarchy) sleep_subtree(object);
+}
+
+// Runs the disable and destroy moments of a subtree; the caller deletes it afterwards.
+void Engine::tear_down(SceneObject& object) {
+  if (object.alive_ && object.active_in_hierarchy()) sleep_subtree(object);
+  object.visit([&](SceneObject& obj) {
+    obj.destroying_ = true;
+    for (auto& c : obj.components_) {
+      if (c->live_) make_dormant(*c);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) stop_routines(*b);
+      if (c->awoken_) guarded("on_destroy", [&] { c->on_destroy(); });
+    }
+    for (auto& s : systems_) s->on_object_destroyed(*this, obj);
+    return true;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::load_scene_now(int build_index) {
+  if (!scenes_.has_scene(build_index)) {
+    log::error("Scene with build index " + std::to_string(build_index) + " is not registered");
+    return;
+  }
+  perform_scene_load(build_index);
+}
+
+void Engine::perform_scene_load(int build_index) {
+  // Everything that does not survive loads goes, in scene order.
+  for (std::size_t i = 0; i < roots_.size();) {
+    if (roots_[i]->survives_loads_) {
+      ++i;
+      continue;
+    }
+    std::unique_ptr<SceneObject> doomed = std::move(roots_[i]);
+    roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
+    tear_down(*doomed);
+  }
+  if (live_dirty_) {
+    std::erase(live_behaviours_, nullptr);
+    for (std::size_t i = 0; i < live_behaviours_.size(); ++i) live_behaviours_[i]->live_index_ = i;
+    live_dirty_ = false;
+  }
+
+  const SceneManager::Entry& entry = scenes_.scenes_.at(build_index);
+  scenes_.active_index_ = build_index;
+  scenes_.active_name_ = entry.name;
+  ++scenes_.loads_;
+  log::info("Scene " + std::to_string(build_index) + " " + entry.name + " loaded at " +
+            seconds_text(time_.time()) + " s");
+
+  const std::size_t first_new = roots_.size();
+  ++building_;
+  guarded("scene build", [&] {
+    if (entry.build) entry.build(*this);
+  });
+  --building_;
+  std::vector<Ref<SceneObject>> fresh;
+  for (std::size_t i = first_new; i < roots_.size(); ++i) fresh.emplace_back(*roots_[i]);
+  for (auto& ref : fresh) {
+    if (ref && !ref->alive_) bring_to_life(*ref);
+  }
+  for (auto& s : systems_) s->on_scene_loaded(*this, build_index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines and timed calls
+
+void Engine::start_routine(Behaviour& owner, Routine routine) {
+  if (routine.done()) return;
+  if (!owner.object().active_in_hierarchy() || owner.object().destroying()) {
+    log::error("Routine of " + owner.object().name() + " not started: the object is inactive");
+    return;
+  }
+  routines_.push_back({Ref<Behaviour>(owner), routine.release()});
+  advance_routine(routines_.back(), true);
+}
+
+void Engine::stop_routines(Behaviour& owner) {
+  for (auto& r : routines_) {
+    if (!r.handle || r.owner.get() != &owner) continue;
+    if (r.handle == running_routine_) {
+      stop_running_ = true;  // it is on the stack right now; destroyed once it suspends
+    } else {
+      r.handle.destroy();
+    }
+    r.handle = {};
+  }
+}
+
+bool Engine::routine_ready(const Routine::promise_type& p) const {
+  switch (p.wait) {
+    case Routine::WaitKind::GameSeconds: return time_.time() + kTimeEpsilon >= p.deadline;
+    case Routine::WaitKind::RealSeconds: return time_.real_time() + kTimeEpsilon >= p.deadline;
+    case Routine::WaitKind::Until: return !p.until || p.until();
+    case Routine::WaitKind::NextFrame:
+    case Routine::WaitKind::None: return true;
+  }
+  return true;
+}
+
+// Resumes a routine (the first time: runs it to its first wait) and arms its next wait.
+void Engine::advance_routine(RoutineEntry& entry, bool first) {
+  Routine::Handle h = entry.handle;
+  if (!first && !routine_ready(h.promise())) return;
+  const Routine::Handle outer = running_routine_;
+  const bool outer_stop = stop_running_;
+  running_routine_ = h;
+  stop_running_ = false;
+  h.resume();
+  const bool stopped = stop_running_;
+  running_routine_ = outer;
+  stop_running_ = outer_stop;
+  // The vector may have grown inside resume(); find our entry again by handle.
+  auto it = std::find_if(routines_.begin(), routines_.end(), [&](const RoutineEntry& e) { return e.handle == h; });
+  if (stopped || h.done()) {
+    h.destroy();
+    if (it != routines_.end()) it->handle = {};
+    return;
+  }
+  auto& p = h.promise();
+  if (p.wait == Routine::WaitKind::GameSeconds) p.deadline = time_.time() + p.seconds;
+  if (p.wait == Routine::WaitKind::RealSeconds) p.deadline = time_.real_time() + p.seconds;
+}
+
+void Engine::run_routines() {
+  const std::size_t count = routines_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!routines_[i].handle) continue;
+    if (!routines_[i].owner) {  // its object is gone: so is the routine
+      routines_[i].handle.destroy();
+      routines_[i].handle = {};
+      continue;
+    }
+    RoutineEntry entry = routines_[i];
+    advance_routine(entry, false);
+  }
+  std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+void Engine::invoke(Behaviour& owner, std::string name, double delay, std::function<void()> fn) {
+  timed_calls_.push_back({Ref<Behaviour>(owner), std::move(name), time_.time() + std::max(0.0, delay),
+                          timed_order_++, std::move(fn)});
+}
+
+void Engine::cancel_invoke(Behaviour& owner, std::string_view name) {
+  auto matches = [&](const TimedCall& c) { return c.owner.get() == &owner && (name.empty() || c.name == name); };
+  std::erase_if(timed_calls_, matches);
+  if (running_calls_) {
+    for (auto& c : *running_calls_) {
+      if (matches(c)) c.fn = nullptr;
+    }
+  }
+}
+
+bool Engine::is_invoking(const Behaviour& owner, std::string_view name) const {
+  return std::any_of(timed_calls_.begin(), timed_calls_.end(),
+                     [&](const TimedCall& c) { return c.owner.get() == &owner && c.name == name; });
+}
+
+void Engine::run_timed_calls() {
+  const double now = time_.time() + kTimeEpsilon;
+  std::vector<TimedCall> due;
+  for (auto it = timed_calls_.begin(); it != timed_calls_.end();) {
+    if (!it->owner) {
+      it = timed_calls_.erase(it);
+    } else if (it->due <= now) {
+      due.push_back(std::move(*it));
+      it = timed_calls_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (due.empty()) return;
+  std::sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  running_calls_ = &due;
+  for (auto& call : due) {
+    if (!call.fn || !call.owner) continue;
+    auto fn = std::move(call.fn);
+    call.fn = nullptr;
+    guarded(call.name.c_str(), fn);
+  }
+  running_calls_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Engine::post(std::function<void()> fn) {
+  std::lock_guard lock(posted_mutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Engine::drain_posted() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(posted_mutex_);
+    batch.swap(posted_);
+  }
+  for (auto& fn : batch) guarded("posted call", fn);
+}
+
+void Engine::run_starts() {
+  const std::size_t count = pending_starts_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = pending_starts_[i].get();
+    if (!b) continue;
+    b->start_queued_ = false;
+    if (!b->live_ || b->started_) continue;  // queued again when it becomes live
+    b->started_ = true;
+    guarded("start", [&] { b->start(); });
+  }
+  pending_starts_.erase(pending_starts_.begin(), pending_starts_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void Engine::run_updates(void (Behaviour::*hook)()) {
+  const std::size_t count = live_behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = live_behaviours_[i];
+    if (!b || !b->started_) continue;
+    try {
+      (b->*hook)();
+    } catch (const std::exception& e) {
+      log::error(b->object().name() + ": update failed: " + e.what());
+    }
+  }
+}
+
+void Engine::run_fixed_steps() {
+  fixed_accumulator_ += time_.delta();
+  int steps = 0;
+  const int max_steps = static_cast<int>(kMaxFrame / kFixedStep) + 1;
+  while (fixed_accumulator_ + kTimeEpsilon >= kFixedStep && steps < max_steps) {
+    run_updates(&Behaviour::fixed_update);
+    for (auto& s : systems_) s->on_fixed_step(*this, kFixedStep);
+    fixed_accumulator_ -= kFixedStep;
+    ++steps;
+  }
+  if (steps == max_steps) fixed_accumulator_ = 0.0;
+}
+
+void Engine::flush_destroys() {
+  const double now = time_.time() + kTimeEpsilon;
+  for (auto it = delayed_destroys_.begin(); it != delayed_destroys_.end();) {
+    if (!it->object) {
+      it = delayed_destroys_.erase(it);
+    } else if (it->due <= now) {
+      SceneObject& o = *it->object;
+      it = delayed_destroys_.erase(it);
+      destroy(o);
+    } else {
+      ++it;
+    }
+  }
+  // on_destroy may ask for more destroys; keep going until the queue is empty.
+  while (!destroy_queue_.empty()) {
+    std::vector<Ref<SceneObject>> batch;
+    batch.swap(destroy_queue_);
+    for (auto& ref : batch) {
+      SceneObject* o = ref.get();
+      if (!o) continue;
+      tear_down(*o);
+      auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
+      std::erase_if(siblings, [&](const auto& p) { return p.get() == o; });
+    }
+  }
+  if (live_dirty_) {
+    std::erase(live_behaviours_, nullptr);
+    for (std::size_t i = 0; i < live_behaviours_.size(); ++i) live_behaviours_[i]->live_index_ = i;
+    live_dirty_ = false;
+  }
+}
+
+// One frame, in the engine's order: input, fixed steps (physics and its events), updates,
+// routines, timed calls, animation, late updates, render, then destroys and a scene load.
+void Engine::run_frame(double real_dt) {
+  time_.begin_frame(std::clamp(real_dt, 0.0, kMaxFrame));
+  drain_posted();
+  for (auto& s : systems_) s->on_input(*this);
+  run_starts();
+  run_fixed_steps();
+  run_updates(&Behaviour::update);
+  run_routines();
+  run_timed_calls();
+  for (auto& s : systems_) s->on_animate(*this);
+  run_updates(&Behaviour::late_update);
+  for (auto& s : systems_) s->on_render(*this);
+  flush_destroys();
+  if (auto next = scenes_.pending_; next) {
+    scenes_.pending_.reset();
+    perform_scene_load(*next);
+  }
+  time_.end_frame();
+}
+
+void Engine::run_frames(std::uint64_t n, double frame_seconds) {
+  for (std::uint64_t i = 0; i < n && !quit_requested_; ++i) run_frame(frame_seconds);
+}
+
+void Engine::run_for(double seconds, double frame_seconds) {
+  const double until = time_.real_time() + seconds - kTimeEpsilon;
+  while (time_.real_time() < until && !quit_requested_) run_frame(frame_seconds);
+}
+
+void Engine::quit() { quit_requested_ = true; }
+
+void Engine::shut_down() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  for (Behaviour* b : std::vector<Behaviour*>(live_behaviours_)) {
+    if (b) guarded("on_application_quit", [&] { b->on_application_quit(); });
+  }
+  for (auto& s : systems_) s->on_application_quit(*this);
+}
+
+void Engine::set_application_paused(bool paused) {
+  if (paused == app_paused_) return;
+  app_paused_ = paused;
+  for (Behaviour* b : std::vector<Behaviour*>(live_behaviours_)) {
+    if (b) guarded("on_application_pause", [&] { b->on_application_pause(paused); });
+  }
+  for (auto& s : systems_) s->on_application_pause(*this, paused);
+}
+
+}  // namespace axle
