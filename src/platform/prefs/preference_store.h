@@ -1,0 +1,69 @@
+// The persistent key-value store behind every saved value of the game: 32-bit integers,
+// 32-bit floats and texts under case-sensitive keys, in one SQLite file.
+//
+// Every write is committed at once, so a killed process loses nothing it wrote; flush() makes
+// the writes durable against a power cut as well. An absent key, or a key that holds another
+// type, reads the default. A file that cannot be opened or is corrupt is moved aside (kept),
+// reported in the error log, and a fresh store takes its place.
+#pragma once
+
+#include "platform/core/system.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace axle {
+
+class PreferenceStore final : public System {
+ public:
+  /// The store in the file at path (created when absent). Never fails: a broken file is moved
+  /// aside and a fresh store is used; when even that fails, an in-memory store is used and
+  /// the error logged.
+  static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& path);
+  /// A store that lives in memory only (tests, and the last resort of open()).
+  static std::unique_ptr<PreferenceStore> open_in_memory();
+  ~PreferenceStore() override;
+
+  std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
+  float get_float(std::string_view key, float fallback = 0.0f) const;
+  std::string get_text(std::string_view key, std::string_view fallback = {}) const;
+
+  /// Writes are visible at once and committed before they return. A write of the value that
+  /// is already stored (same type, same value) does no disk work.
+  void set_int(std::string_view key, std::int32_t value);
+  void set_float(std::string_view key, float value);
+  void set_text(std::string_view key, std::string_view value);
+
+  bool has(std::string_view key) const;
+  void remove(std::string_view key);
+  /// Removes every key (tests and debug tools only; the game never resets progress).
+  void clear();
+
+  /// Make every write so far durable on disk. Cheap when nothing was written since the last.
+  void flush();
+  /// Writes inside fn form one transaction (a purchase and what it bought): all or nothing
+  /// on disk, even if the process dies halfway.
+  void transaction(const std::function<void()>& fn);
+
+  /// Where the store lives (empty for an in-memory store).
+  const std::filesystem::path& path() const;
+  /// Number of writes that reached SQLite (skipped equal writes do not count). For tests.
+  std::uint64_t disk_writes() const;
+
+  // The engine checkpoints the write-ahead log at quiet moments, never in the middle of play.
+  void on_scene_loaded(Engine&, int) override;
+  void on_application_pause(Engine&, bool paused) override;
+  void on_application_quit(Engine&) override;
+
+  struct Impl;
+
+ private:
+  explicit PreferenceStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace axle
