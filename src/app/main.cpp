@@ -1,1 +1,95 @@
-int main() { return 0; }
+// axle: the game. Headless runs go on a virtual clock (for scripts and tests); the window
+// build draws and plays in real time.
+#include "app/data_dir.h"
+#include "content/game.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/script/script.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void on_signal(int) { g_interrupted = 1; }
+
+// A headless run with nothing to do but play: real-time frames until the game quits.
+void run_paced(axle::Engine& engine) {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  while (!engine.quit_requested() && !g_interrupted) {
+    const auto now = clock::now();
+    engine.run_frame(std::chrono::duration<double>(now - last).count());
+    last = now;
+    std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Axle: a driving game of obstacle courses, coins, vehicles and a merge garage."};
+  bool headless = false;
+  bool version = false;
+  std::string data_dir_flag;
+  std::string script_path;
+  std::string screenshot_path;
+  std::string settings_path;
+  long long frames = -1;
+  cli.add_flag("--headless", headless, "Run without a window, on a virtual clock of 1/60 s frames");
+  cli.add_option("--data-dir", data_dir_flag, "Folder of the saves (default: AXLE_DATA_DIR, else the per-user folder)");
+  cli.add_option("--frames", frames, "Run this many frames, then quit");
+  cli.add_option("--screenshot", screenshot_path, "Write a PNG of the last frame to this path, then quit");
+  cli.add_option("--script", script_path, "Run a script of commands (docs/scripts.md), then quit")->check(CLI::ExistingFile);
+  cli.add_option("--settings", settings_path, "A settings file that overrides the built-in settings");
+  cli.add_flag("--version", version, "Print the version and quit");
+  CLI11_PARSE(cli, argc, argv);
+
+  if (version) {
+    std::cout << "axle " << AXLE_VERSION << "\n";
+    return 0;
+  }
+  if (!headless) {
+    std::cerr << "axle: this build has no window yet; running headless (pass --headless to say so)\n";
+    headless = true;
+  }
+  if (!screenshot_path.empty()) {
+    std::cerr << "axle: --screenshot needs the window build\n";
+    return 2;
+  }
+
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+
+  content::GameOptions options;
+  options.data_dir = resolve_data_dir(data_dir_flag);
+  options.headless = headless;
+
+  axle::Engine engine;
+  content::install_game(engine, options);
+  content::boot(engine);
+
+  int status = 0;
+  if (!script_path.empty()) {
+    axle::ScriptRunner runner;
+    content::add_script_commands(runner);
+    const auto result = runner.run_file(engine, script_path);
+    if (!result.ok) {
+      std::cerr << result.message << "\n";
+      status = 1;
+    } else {
+      axle::log::info("Script passed: " + script_path);
+    }
+  } else if (frames >= 0) {
+    engine.run_frames(static_cast<std::uint64_t>(frames));
+  } else {
+    run_paced(engine);
+  }
+  engine.shut_down();
+  return status;
+}

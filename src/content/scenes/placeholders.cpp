@@ -1,0 +1,13 @@
+// Scenes whose content is still to come: each holds its root object so that loads, names and
+// scripts already work end to end.
+#include "content/scenes/scenes.h"
+#include "platform/core/engine.h"
+
+namespace content {
+
+void build_vehicle_store(axle::Engine& engine) { engine.create_object("VehicleStore"); }
+void build_level_selection(axle::Engine& engine) { engine.create_object("LevelSelection"); }
+void build_gameplay(axle::Engine& engine) { engine.create_object("Gameplay"); }
+void build_merge_garage(axle::Engine& engine) { engine.create_object("MergeGarage"); }
+
+}  // namespace content

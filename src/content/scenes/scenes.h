@@ -1,0 +1,22 @@
+// The six scenes of the game, by build index, assembled in code.
+#pragma once
+
+namespace axle {
+class Engine;
+}
+
+namespace content {
+
+enum BuildIndex { kSplash = 0, kMainMenu = 1, kVehicleStore = 2, kLevelSelection = 3, kGameplay = 4, kMergeGarage = 5 };
+
+void build_splash(axle::Engine& engine);
+void build_main_menu(axle::Engine& engine);
+void build_vehicle_store(axle::Engine& engine);
+void build_level_selection(axle::Engine& engine);
+void build_gameplay(axle::Engine& engine);
+void build_merge_garage(axle::Engine& engine);
+
+/// Registers all six scenes under their build indices and names.
+void register_scenes(axle::Engine& engine);
+
+}  // namespace content

@@ -1,0 +1,16 @@
+// The music object's behaviour. Two rules and no others: a second music object arriving in a
+// scene removes itself when the scene starts, and the music goes once the driving level is
+// the active scene. Surviving loads is the scene set-up's business, not this behaviour's.
+#pragma once
+
+#include "platform/core/behaviour.h"
+
+class dontDestroyOnLoad : public axle::Behaviour {
+ public:
+  static constexpr const char* kTag = "Music";
+  static constexpr const char* kDrivingSceneName = "Gameplay";
+
+ protected:
+  void start() override;
+  void update() override;
+};

@@ -1,0 +1,57 @@
+// Headless scripts: one command a line, '#' starts a comment. The runner knows no command of
+// its own; each subsystem registers the commands it understands, so the language grows with
+// the game. A command that fails stops the run with its line number and what it found.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace axle {
+
+class Engine;
+
+struct ScriptArgs {
+  std::vector<std::string> words;  // the arguments after the command name; "quoted text" is one word
+  std::string rest;                // the raw text after the command name, trimmed
+};
+
+class ScriptRunner {
+ public:
+  /// A handler returns nothing on success, or the text of what went wrong.
+  using Handler = std::function<std::optional<std::string>(Engine&, const ScriptArgs&)>;
+
+  struct Result {
+    bool ok = true;
+    int line = 0;         // of the failure
+    std::string message;  // "file:line: command: what was found"
+  };
+
+  /// name is one word ("wait") or two ("expect scene"); the longer match wins.
+  void add_command(const std::string& name, Handler handler, std::string usage = {});
+  bool has_command(const std::string& name) const { return commands_.count(name) != 0; }
+  /// "name usage" per line, for --help and the docs.
+  std::string usage() const;
+
+  Result run_text(Engine& engine, const std::string& text, const std::string& source_name = "script");
+  Result run_file(Engine& engine, const std::filesystem::path& path);
+
+  /// Splits a line into words, honouring "double quotes" (with \" and \\ inside).
+  static std::vector<std::string> split(const std::string& line);
+
+ private:
+  struct Command {
+    Handler handler;
+    std::string usage;
+  };
+  std::map<std::string, Command> commands_;
+};
+
+/// The commands every run has: wait, frames, expect scene, expect pref, set pref, expect log,
+/// clock advance.
+void add_base_commands(ScriptRunner& runner);
+
+}  // namespace axle

@@ -1,0 +1,20 @@
+// The game's door to the preference store. Every read and write of a saved value goes through
+// here; with no store present (a bare test engine) reads give the defaults and writes vanish.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Prefs {
+ public:
+  static int GetInt(std::string_view key, int fallback = 0);
+  static float GetFloat(std::string_view key, float fallback = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view fallback = {});
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void Save();
+};

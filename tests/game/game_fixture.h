@@ -1,0 +1,25 @@
+// A whole game in a headless engine with an in-memory store: what the player runs, minus the
+// disk and the window.
+#pragma once
+
+#include "content/game.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+#include <gtest/gtest.h>
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    axle::log::set_console(false);
+    axle::log::clear();
+    content::install_game(engine, {});
+  }
+  /// Runs frames until the active scene is index, at most max_frames; false if it never came.
+  bool run_until_scene(int index, int max_frames = 2000) {
+    for (int i = 0; i < max_frames && engine.scenes().active_index() != index; ++i) engine.run_frame(axle::kHeadlessFrame);
+    return engine.scenes().active_index() == index;
+  }
+
+  axle::Engine engine;
+};

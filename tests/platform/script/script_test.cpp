@@ -1,0 +1,97 @@
+// The script runner: words and quotes, command lookup, and the first failure ending the run
+// with its line number and what it found.
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/script/script.h"
+
+#include <gtest/gtest.h>
+
+namespace axle {
+namespace {
+
+TEST(ScriptRunner, SplitsWordsAndQuotedText) {
+  using W = std::vector<std::string>;
+  EXPECT_EQ(ScriptRunner::split("expect pref int \"Current Level\" 3"), (W{"expect", "pref", "int", "Current Level", "3"}));
+  EXPECT_EQ(ScriptRunner::split("  type  A/B  \"say \\\"hi\\\"\" "), (W{"type", "A/B", "say \"hi\""}));
+  EXPECT_EQ(ScriptRunner::split("set pref text User_Name \"\""), (W{"set", "pref", "text", "User_Name", ""}));
+  EXPECT_TRUE(ScriptRunner::split("   ").empty());
+}
+
+class ScriptRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log::set_console(false);
+    engine.add_system(PreferenceStore::open_in_memory());
+    for (int i = 0; i < 2; ++i) engine.scenes().register_scene(i, "S" + std::to_string(i), nullptr);
+    engine.load_scene_now(0);
+    add_base_commands(runner);
+  }
+  ScriptRunner::Result run(const std::string& text) { return runner.run_text(engine, text, "t.axs"); }
+
+  Engine engine;
+  ScriptRunner runner;
+};
+
+TEST_F(ScriptRun, PassingScriptRunsEveryLine) {
+  const auto r = run(R"(# a comment
+set pref int "Current Level" 3
+expect pref int "Current Level" 3
+set pref float Sound 1.0
+expect pref float Sound 1
+set pref text User_Name "Zoë 山田"
+expect pref text User_Name "Zoë 山田"
+expect pref int Absent 0
+frames 6
+wait 0.5
+expect scene 0
+)");
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(engine.time().frame(), 36u);
+}
+
+TEST_F(ScriptRun, FirstFailureStopsWithItsLineAndWhatWasFound) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"frames 1\nexpect scene 1\nframes 100", 2, "found scene 0 (S0)"},
+      {"\n\nexpect pref int TotalScore 5", 3, "found 0 (absent)"},
+      {"set pref text A x\nexpect pref text A y", 2, "found \"x\""},
+      {"expect log nothing like this", 1, "no log line contains"},
+      {"fly away", 1, "unknown command"},
+      {"frames lots", 1, "not a frame count"},
+      {"expect pref bool A 1", 1, "expected: expect pref"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.script);
+    EXPECT_FALSE(r.ok) << c.script;
+    EXPECT_EQ(r.line, c.line) << c.script;
+    EXPECT_NE(r.message.find(c.found), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.rfind("t.axs:" + std::to_string(c.line) + ":", 0), 0u) << r.message;
+  }
+  EXPECT_LT(engine.time().frame(), 100u);  // nothing ran after the failure
+}
+
+TEST_F(ScriptRun, LaterCommandsJoinTheLanguageAndTheLongestNameWins) {
+  int clicks = 0;
+  runner.add_command("expect", [](Engine&, const ScriptArgs&) { return std::optional<std::string>("generic"); });
+  runner.add_command("click", [&](Engine&, const ScriptArgs& a) -> std::optional<std::string> {
+    clicks += a.words.size() == 1 && a.words[0] == "MainMenu/Play" ? 1 : 0;
+    return std::nullopt;
+  });
+  EXPECT_TRUE(run("click MainMenu/Play\nexpect scene 0").ok);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(run("expect something").ok);
+}
+
+TEST_F(ScriptRun, ExpectLogFindsTextInAnyLine) {
+  log::info("Scene 1 MainMenu loaded at 5.000 s");
+  EXPECT_TRUE(run("expect log MainMenu loaded").ok);
+  EXPECT_TRUE(run("expect log \"Scene 1 MainMenu\"").ok);
+}
+
+}  // namespace
+}  // namespace axle
