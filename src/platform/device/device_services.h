@@ -1,0 +1,34 @@
+// One call that gives an engine its device services: the local clock, vibration, links and
+// application events. The runners call it once at start-up.
+#pragma once
+
+#include "platform/device/app_events.h"
+#include "platform/device/date_time.h"
+#include "platform/device/links.h"
+#include "platform/device/local_clock.h"
+#include "platform/device/vibration.h"
+
+#include <optional>
+
+namespace axle {
+
+class Engine;
+
+struct DeviceOptions {
+  /// Set: a fixed clock starting at this moment (tests, headless scripts). Empty: the
+  /// device's clock.
+  std::optional<DateTime> fixed_clock;
+};
+
+struct DeviceServices {
+  LocalClock& clock;
+  Vibration& vibration;
+  Links& links;
+  AppEvents& app_events;
+};
+
+/// Adds whichever of the four systems the engine does not have yet and returns all four; a
+/// second call adds nothing and returns the same ones (its options are then ignored).
+DeviceServices install_device_services(Engine& engine, const DeviceOptions& options = {});
+
+}  // namespace axle
