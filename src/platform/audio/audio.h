@@ -1,0 +1,84 @@
+// The Audio system: registered clips, the master volume, and every voice that plays. It owns
+// the timing (a non-looping voice ends when its clip has played through, in real time times
+// its pitch), so a headless run and a run with a sound device agree on what is playing.
+//
+// Add it once at start, with the backend of the build:
+//   engine.emplace_system<Audio>();                                   // records, silent
+//   engine.emplace_system<Audio>(std::make_unique<MixerBackend>());   // heard
+#pragma once
+
+#include "platform/audio/audio_backend.h"
+#include "platform/core/system.h"
+
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace axle {
+
+class AudioSource;
+class NullAudioBackend;
+
+class Audio final : public System {
+ public:
+  /// A null backend (see null_audio_backend.h) when none is given.
+  explicit Audio(std::unique_ptr<AudioBackend> backend = nullptr);
+  ~Audio() override;
+
+  // --- Clips -----------------------------------------------------------------------------
+  /// Register (or replace) a clip under its name.
+  void register_clip(AudioClip clip);
+  const AudioClip* find_clip(std::string_view name) const;
+
+  // --- Master volume ---------------------------------------------------------------------
+  /// 0 (mute) to 1; every voice follows at once. Values outside are clamped.
+  void set_master_volume(float volume);
+  float master_volume() const { return master_; }
+
+  // --- What plays ------------------------------------------------------------------------
+  /// Live voices, oldest first.
+  std::vector<Voice> voices() const;
+  /// Some voice of the clip is live.
+  bool is_playing(std::string_view clip) const;
+  const Voice* find_voice(VoiceId id) const;
+  /// Voices of one source (main clip and one-shots).
+  std::size_t voice_count(const AudioSource& source) const;
+
+  AudioBackend& backend() { return *backend_; }
+  /// The recording backend when it is the one in use, else null.
+  NullAudioBackend* recorder() const;
+
+  // --- For AudioSource -------------------------------------------------------------------
+  /// Start clip for source; 0 when the clip is unknown (logged).
+  VoiceId start_voice(AudioSource& source, std::string_view clip, float scale, bool loop, bool one_shot);
+  void stop_voice(VoiceId id);
+  void stop_voices_of(const AudioSource& source);
+  /// The source's volume or pitch changed: its voices follow.
+  void source_changed(const AudioSource& source);
+  void set_voice_loop(VoiceId id, bool loop);
+
+  // --- Frame hooks -----------------------------------------------------------------------
+  void on_input(Engine& engine) override;
+  void on_render(Engine& engine) override;
+  void on_application_pause(Engine& engine, bool paused) override;
+
+ private:
+  struct Playing {
+    Voice voice;
+    const AudioSource* source = nullptr;
+    float scale = 1.0f;   // the one-shot's own volume scale
+    double length = 0.0;  // clip length at pitch 1
+  };
+  float effective_volume(const Playing& p) const;
+  Playing* find_playing(VoiceId id);
+
+  std::unique_ptr<AudioBackend> backend_;
+  std::unordered_map<std::string, AudioClip> clips_;
+  std::vector<Playing> playing_;
+  float master_ = 1.0f;
+  VoiceId next_id_ = 1;
+  bool paused_ = false;
+};
+
+}  // namespace axle
