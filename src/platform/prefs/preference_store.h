@@ -5,6 +5,8 @@
 // the writes durable against a power cut as well. An absent key, or a key that holds another
 // type, reads the default. A file that cannot be opened or is corrupt is moved aside (kept),
 // reported in the error log, and a fresh store takes its place.
+//
+// Main thread only: the store takes no locks, like the rest of the frame.
 #pragma once
 
 #include "platform/core/system.h"
@@ -43,16 +45,22 @@ class PreferenceStore final : public System {
   /// Removes every key (tests and debug tools only; the game never resets progress).
   void clear();
 
-  /// Make every write so far durable on disk. Cheap when nothing was written since the last.
+  /// Make every write so far durable on disk, against a power cut too. Free when nothing was
+  /// written since the last flush or checkpoint. Inside a transaction it waits for its end.
   void flush();
   /// Writes inside fn form one transaction (a purchase and what it bought): all or nothing
-  /// on disk, even if the process dies halfway.
+  /// on disk, even if the process dies halfway. A transaction inside another joins it. If fn
+  /// throws, its writes are undone on disk and in memory alike, and the exception goes on;
+  /// an outer transaction that catches it keeps its own writes.
   void transaction(const std::function<void()>& fn);
 
   /// Where the store lives (empty for an in-memory store).
   const std::filesystem::path& path() const;
   /// Number of writes that reached SQLite (skipped equal writes do not count). For tests.
   std::uint64_t disk_writes() const;
+  /// Number of checkpoints of the write-ahead log that ran (a flush or a quiet moment with
+  /// something new to move into the file). For tests.
+  std::uint64_t checkpoints() const;
 
   // The engine checkpoints the write-ahead log at quiet moments, never in the middle of play.
   void on_scene_loaded(Engine&, int) override;

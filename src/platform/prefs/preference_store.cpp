@@ -1,0 +1,552 @@
+// The preference store on SQLite: reads come from a map filled at open, writes go through a
+// few prepared statements, and the write-ahead log is checkpointed only at quiet moments.
+#include "platform/prefs/preference_store.h"
+
+#include "platform/core/log.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace axle {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A value's SQLite storage class is its type: INTEGER, REAL or TEXT. SQLite cannot hold a NaN
+// (it binds one as NULL), so a NULL reads back as a float NaN.
+using Value = std::variant<std::int32_t, float, std::string>;
+
+// Same type and same value. Floats compare by their bits: 0 and -0 differ, a NaN equals itself.
+bool same(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* f = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+struct CloseDb {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// What a failed open means for the file: broken files are moved aside, but a file that is
+// merely locked by another process is healthy and must stay where it is.
+enum class Failure { None, Broken, InUse };
+
+Failure classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+      return Failure::InUse;
+    default:
+      return Failure::Broken;
+  }
+}
+
+std::string describe(sqlite3* db, int rc) {
+  std::string text = sqlite3_errstr(rc);
+  if (db) {
+    const char* detail = sqlite3_errmsg(db);
+    if (detail && text != detail) text += std::string(": ") + detail;
+  }
+  return text;
+}
+
+// An empty or absent file is a new store; anything else must start with SQLite's header.
+bool looks_like_a_database(const fs::path& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its terminating nul: 16 bytes
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return true;  // absent, or not readable: SQLite will say which
+  char head[sizeof kHeader] = {};
+  in.read(head, sizeof head);
+  return in.gcount() == 0 || (in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0);
+}
+
+// The undo record of one write inside a transaction: the key and what it held before.
+struct Undo {
+  std::string key;
+  std::optional<Value> before;
+};
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
+}  // namespace
+
+struct PreferenceStore::Impl {
+  fs::path path;  // empty for a store in memory
+  Db db;          // null only when SQLite could not even give us an in-memory database
+  Statement upsert, erase, erase_all, savepoint, release, rollback_to, rollback;
+  Cache cache;
+
+  std::uint64_t disk_writes = 0;
+  std::uint64_t checkpoints = 0;
+  bool unsaved = false;  // written since the last completed checkpoint
+  bool flush_after_commit = false;
+  bool failing = false;  // the last write failed; the next failure in a row is not logged again
+
+  int depth = 0;  // nesting of transaction()
+  std::vector<Undo> undo;
+
+  // --- Opening -----------------------------------------------------------------------------
+
+  // Opens and checks the file at path (":memory:" when empty). On failure, says why in reason.
+  Failure open(std::string& reason) {
+    const bool in_memory = path.empty();
+    // Garbage never reaches SQLite, which could take it for a database in WAL mode and tidy
+    // up the log beside it: both must be kept exactly as they are.
+    if (!in_memory && !looks_like_a_database(path)) {
+      reason = "not a database";
+      return Failure::Broken;
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(in_memory ? ":memory:" : path.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) return fail(rc, reason);
+    // Closing would checkpoint the log into the file; a file that fails its checks is closed
+    // and moved aside untouched, so that only a healthy one gets that.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Without write permission SQLite quietly opens read-only; a store that cannot keep what
+    // the player earns is as good as unreadable.
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+      reason = "the file is read-only";
+      return Failure::Broken;
+    }
+    sqlite3_busy_timeout(db.get(), 1000);
+    if (!in_memory) {
+      std::string mode;
+      if ((rc = query_text("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, reason);
+      if (mode != "wal") {
+        reason = "the write-ahead log is unavailable (journal mode " + mode + ")";
+        return Failure::Broken;
+      }
+      // A killed process loses nothing committed under NORMAL; only a power cut can, and
+      // flush() covers that. The automatic checkpoint would stall a write for most of a frame.
+      if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
+      if ((rc = exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, reason);
+      std::string check;
+      if ((rc = query_text("PRAGMA quick_check(1)", check)) != SQLITE_OK) return fail(rc, reason);
+      if (check != "ok") {
+        reason = "integrity check: " + check;
+        return Failure::Broken;
+      }
+    }
+    if ((rc = exec(kSchema)) != SQLITE_OK) return fail(rc, reason);
+    if ((rc = prepare(upsert,
+                      "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value")) != SQLITE_OK ||
+        (rc = prepare(erase, "DELETE FROM prefs WHERE key = ?1")) != SQLITE_OK ||
+        (rc = prepare(erase_all, "DELETE FROM prefs")) != SQLITE_OK ||
+        (rc = prepare(savepoint, "SAVEPOINT prefs_transaction")) != SQLITE_OK ||
+        (rc = prepare(release, "RELEASE prefs_transaction")) != SQLITE_OK ||
+        (rc = prepare(rollback_to, "ROLLBACK TO prefs_transaction")) != SQLITE_OK ||
+        (rc = prepare(rollback, "ROLLBACK")) != SQLITE_OK)
+      return fail(rc, reason);
+    if ((rc = load()) != SQLITE_OK) return fail(rc, reason);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Failure::None;
+  }
+
+  Failure fail(int rc, std::string& reason) {
+    reason = describe(db.get(), rc);
+    return classify(rc);
+  }
+
+  // Drops the connection (statements first) so that the file can be moved.
+  void close() {
+    upsert.reset();
+    erase.reset();
+    erase_all.reset();
+    savepoint.reset();
+    release.reset();
+    rollback_to.reset();
+    rollback.reset();
+    db.reset();
+    cache.clear();
+  }
+
+  int exec(const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); }
+
+  int prepare(Statement& out, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+  }
+
+  // The first column of the first row of sql, as text.
+  int query_text(const char* sql, std::string& out) {
+    Statement s;
+    int rc = prepare(s, sql);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(s.get(), 0);
+      out = text ? reinterpret_cast<const char*>(text) : "";
+      return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  int load() {
+    Statement s;
+    int rc = prepare(s, "SELECT key, value FROM prefs");
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+      std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(s.get(), 0)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 0)));
+      switch (sqlite3_column_type(s.get(), 1)) {
+        case SQLITE_INTEGER: {
+          const sqlite3_int64 v = sqlite3_column_int64(s.get(), 1);
+          // Only a hand-edited file holds more than 32 bits; such a row reads as absent.
+          if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+            cache.emplace(std::move(key), static_cast<std::int32_t>(v));
+          break;
+        }
+        case SQLITE_FLOAT:
+          cache.emplace(std::move(key), static_cast<float>(sqlite3_column_double(s.get(), 1)));
+          break;
+        case SQLITE_NULL:
+          cache.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
+          break;
+        case SQLITE_TEXT: {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+          const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1));
+          cache.emplace(std::move(key), std::string(text ? text : "", size));
+          break;
+        }
+        default:  // a blob was never written by us
+          break;
+      }
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  // --- Writing -----------------------------------------------------------------------------
+
+  // Steps a write statement and resets it. True when SQLite took the write.
+  bool run(sqlite3_stmt* s, std::string_view key) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc == SQLITE_DONE) {
+      ++disk_writes;
+      unsaved = true;
+      failing = false;
+      return true;
+    }
+    // The game never hears of a failed write (it has nothing to do about one); the value
+    // stays readable for this run. One line per run of failures keeps the log readable when
+    // the game writes every frame.
+    if (!failing)
+      log::error("Preference store " + path.string() + ": could not write \"" + std::string(key) + "\" (" +
+                 describe(db.get(), rc) + ")");
+    failing = true;
+    return false;
+  }
+
+  void put(std::string_view key, Value value) {
+    auto it = cache.find(key);
+    if (it != cache.end() && same(it->second, value)) return;
+    if (depth > 0)
+      undo.push_back({std::string(key), it == cache.end() ? std::nullopt : std::optional<Value>(it->second)});
+    if (db) {
+      sqlite3_stmt* s = upsert.get();
+      sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+      if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int(s, 2, *i);
+      } else if (const auto* f = std::get_if<float>(&value)) {
+        if (std::isnan(*f))
+          sqlite3_bind_null(s, 2);
+        else
+          sqlite3_bind_double(s, 2, static_cast<double>(*f));
+      } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text64(s, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+      }
+      run(s, key);
+    }
+    if (it == cache.end())
+      cache.emplace(std::string(key), std::move(value));
+    else
+      it->second = std::move(value);
+  }
+
+  void remove(std::string_view key) {
+    auto it = cache.find(key);
+    if (it == cache.end()) return;
+    if (depth > 0) undo.push_back({it->first, std::move(it->second)});
+    if (db) {
+      sqlite3_bind_text64(erase.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+      run(erase.get(), key);
+    }
+    cache.erase(it);
+  }
+
+  void clear() {
+    if (cache.empty()) return;
+    if (depth > 0)
+      for (auto& [key, value] : cache) undo.push_back({key, std::move(value)});
+    if (db) run(erase_all.get(), "*");
+    cache.clear();
+  }
+
+  // --- Transactions ------------------------------------------------------------------------
+
+  bool step_control(Statement& s, const char* what) {
+    if (!db) return true;
+    const int rc = sqlite3_step(s.get());
+    sqlite3_reset(s.get());
+    if (rc == SQLITE_DONE) return true;
+    log::error("Preference store " + path.string() + ": " + what + " failed (" + describe(db.get(), rc) +
+               ")");
+    return false;
+  }
+
+  void begin() {
+    step_control(savepoint, "starting a transaction");
+    ++depth;
+  }
+
+  // Puts the cache back as it was when the undo log had mark entries.
+  void undo_to(std::size_t mark) {
+    while (undo.size() > mark) {
+      Undo& u = undo.back();
+      if (u.before)
+        cache.insert_or_assign(std::move(u.key), std::move(*u.before));
+      else
+        cache.erase(u.key);
+      undo.pop_back();
+    }
+  }
+
+  void roll_back(std::size_t mark) {
+    // ROLLBACK TO keeps the savepoint open; RELEASE closes it (and ends an outermost one).
+    step_control(rollback_to, "rolling back a transaction");
+    step_control(release, "ending a rolled-back transaction");
+    undo_to(mark);
+    end_level();
+  }
+
+  void commit(std::size_t mark) {
+    if (!step_control(release, "committing a transaction")) {
+      // All or nothing: what the disk did not take is not kept in memory either.
+      if (db && !sqlite3_get_autocommit(db.get()))
+        step_control(depth > 1 ? rollback_to : rollback, "rolling back");
+      if (depth > 1) step_control(release, "ending a rolled-back transaction");
+      undo_to(mark);
+    }
+    end_level();
+  }
+
+  void end_level() {
+    if (--depth > 0) return;
+    undo.clear();
+    if (std::exchange(flush_after_commit, false)) checkpoint(SQLITE_CHECKPOINT_FULL);
+  }
+
+  // --- Checkpoints -------------------------------------------------------------------------
+
+  void checkpoint(int mode) {
+    if (!db || path.empty() || !unsaved) return;
+    if (depth > 0) {
+      // Uncommitted writes cannot be checkpointed; a flush waits for the transaction's end and
+      // a quiet-moment checkpoint for the next quiet moment.
+      if (mode == SQLITE_CHECKPOINT_FULL) flush_after_commit = true;
+      return;
+    }
+    int frames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db.get(), "main", mode, &frames, &copied);
+    ++checkpoints;
+    if (rc == SQLITE_OK && copied == frames)
+      unsaved = false;
+    else if (rc != SQLITE_OK)
+      log::error("Preference store " + path.string() + ": checkpoint failed (" + describe(db.get(), rc) +
+                 ")");
+  }
+};
+
+namespace {
+
+// "prefs.sqlite.corrupt-20250101T120000Z", with a counter when that name is taken already.
+fs::path aside_name(const fs::path& path) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = path.string() + ".corrupt-" + stamp;
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    fs::path candidate = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    if (!fs::exists(fs::symlink_status(candidate, ec)) && !fs::exists(candidate.string() + "-wal", ec))
+      return candidate;
+  }
+}
+
+// Moves the file and its write-ahead log and index aside under one new name, so that the set
+// still opens as a database. Returns the new name, or nothing when the file could not be moved.
+std::optional<fs::path> move_aside(const fs::path& path, std::string& problem) {
+  const fs::path target = aside_name(path);
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) {
+    problem = "could not move it aside: " + ec.message();
+    return std::nullopt;
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path from = path.string() + suffix;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, target.string() + suffix, ec);
+    // A log left behind would be replayed into the fresh file.
+    if (ec) {
+      problem =
+          "moved it to " + target.string() + " but could not move " + from.string() + ": " + ec.message();
+      return std::nullopt;
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PreferenceStore::~PreferenceStore() = default;
+
+std::unique_ptr<PreferenceStore> PreferenceStore::open_in_memory() {
+  auto impl = std::make_unique<Impl>();
+  std::string reason;
+  if (impl->open(reason) != Failure::None) {
+    // Without SQLite at all the store still keeps values for the run, in its map alone.
+    log::error("Preference store in memory: SQLite failed (" + reason + "); values live in a map only");
+    impl->close();
+  }
+  return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path) {
+  const std::string name = path.string();
+  std::error_code ec;
+  // A failure here shows up as a file that cannot be opened, just below.
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  std::string reason;
+  const Failure failure = impl->open(reason);
+  if (failure == Failure::None) return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+  impl->close();
+
+  auto in_memory = [&](const std::string& why) {
+    log::error("Preference store " + name + ": " + why + "; this run keeps preferences in memory only");
+    auto fallback = open_in_memory();
+    return fallback;
+  };
+  if (failure == Failure::InUse) return in_memory("the file is in use (" + reason + ")");
+  if (!fs::exists(fs::symlink_status(path, ec))) return in_memory("cannot create the file (" + reason + ")");
+
+  std::string problem;
+  const std::optional<fs::path> moved = move_aside(path, problem);
+  if (!moved) return in_memory("unreadable (" + reason + ") and " + problem);
+
+  std::string fresh_reason;
+  if (impl->open(fresh_reason) != Failure::None) {
+    impl->close();
+    return in_memory("unreadable (" + reason + "), moved it to " + moved->string() +
+                     ", and a fresh file failed too (" + fresh_reason + ")");
+  }
+  log::error("Preference store " + name + " was unreadable (" + reason + "); moved it to " + moved->string() +
+             " and started a fresh store");
+  return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+}
+
+std::int32_t PreferenceStore::get_int(std::string_view key, std::int32_t fallback) const {
+  auto it = impl_->cache.find(key);
+  if (it == impl_->cache.end()) return fallback;
+  const auto* v = std::get_if<std::int32_t>(&it->second);
+  return v ? *v : fallback;
+}
+
+float PreferenceStore::get_float(std::string_view key, float fallback) const {
+  auto it = impl_->cache.find(key);
+  if (it == impl_->cache.end()) return fallback;
+  const auto* v = std::get_if<float>(&it->second);
+  return v ? *v : fallback;
+}
+
+std::string PreferenceStore::get_text(std::string_view key, std::string_view fallback) const {
+  auto it = impl_->cache.find(key);
+  if (it != impl_->cache.end())
+    if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return std::string(fallback);
+}
+
+void PreferenceStore::set_int(std::string_view key, std::int32_t value) { impl_->put(key, value); }
+void PreferenceStore::set_float(std::string_view key, float value) { impl_->put(key, value); }
+void PreferenceStore::set_text(std::string_view key, std::string_view value) {
+  // Compare before building a Value, so that the skipped write of an equal text (the name
+  // field stores its text every frame) allocates nothing.
+  auto it = impl_->cache.find(key);
+  if (it != impl_->cache.end())
+    if (const auto* v = std::get_if<std::string>(&it->second); v && *v == value) return;
+  impl_->put(key, std::string(value));
+}
+
+bool PreferenceStore::has(std::string_view key) const { return impl_->cache.find(key) != impl_->cache.end(); }
+void PreferenceStore::remove(std::string_view key) { impl_->remove(key); }
+void PreferenceStore::clear() { impl_->clear(); }
+
+void PreferenceStore::flush() { impl_->checkpoint(SQLITE_CHECKPOINT_FULL); }
+
+void PreferenceStore::transaction(const std::function<void()>& fn) {
+  Impl& s = *impl_;
+  const std::size_t mark = s.undo.size();
+  s.begin();
+  try {
+    fn();
+  } catch (...) {
+    s.roll_back(mark);
+    throw;
+  }
+  s.commit(mark);
+}
+
+const fs::path& PreferenceStore::path() const { return impl_->path; }
+std::uint64_t PreferenceStore::disk_writes() const { return impl_->disk_writes; }
+std::uint64_t PreferenceStore::checkpoints() const { return impl_->checkpoints; }
+
+void PreferenceStore::on_scene_loaded(Engine&, int) { impl_->checkpoint(SQLITE_CHECKPOINT_PASSIVE); }
+
+void PreferenceStore::on_application_pause(Engine&, bool paused) {
+  // Going to the background may be the last chance the system gives us.
+  if (paused) impl_->checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+}
+
+void PreferenceStore::on_application_quit(Engine&) { impl_->checkpoint(SQLITE_CHECKPOINT_FULL); }
+
+}  // namespace axle

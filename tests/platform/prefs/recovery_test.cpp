@@ -1,0 +1,143 @@
+// Broken files: moved aside with their bytes intact, reported once, replaced by a fresh store;
+// and the in-memory last resort when no file can be made at all.
+#include "prefs_test_util.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace axle::prefs_test {
+namespace {
+
+// The bytes of a real store with enough values to fill many pages, and of the log of a live
+// one: the same file with a few more writes waiting beside it.
+struct RealStore {
+  std::string closed;
+  std::string live;
+  std::string live_wal;
+};
+
+RealStore real_store(const ScratchDir& dir) {
+  const fs::path file = dir / "source/prefs.sqlite";
+  RealStore real;
+  {
+    auto store = PreferenceStore::open(file);
+    for (int i = 0; i < 300; ++i) store->set_text("K" + std::to_string(i), std::string(200, 'a' + i % 26));
+    store->flush();
+    for (int i = 0; i < 5; ++i) store->set_int("Late " + std::to_string(i), i);
+    real.live = read_bytes(file);
+    real.live_wal = read_bytes(file.string() + "-wal");
+  }  // closing folds the log into the file
+  real.closed = read_bytes(file);
+  return real;
+}
+
+std::string garbage() {
+  std::string bytes;
+  while (bytes.size() < 8192) bytes += "this is not a database, just a saved note. ";
+  return bytes;
+}
+
+// Files moved aside from prefs.sqlite, without their -wal and -shm companions.
+std::vector<fs::path> moved_aside(const ScratchDir& dir) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      found.push_back(entry.path());
+  }
+  return found;
+}
+
+using PrefsRecovery = PrefsTest;
+
+TEST_F(PrefsRecovery, BrokenFilesAreMovedAsideAndAFreshStoreTakesOver) {
+  const RealStore store_bytes = real_store(dir);
+  const std::string& real = store_bytes.closed;
+  ASSERT_GT(real.size(), 16u * 4096u);
+  ASSERT_FALSE(store_bytes.live_wal.empty());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string wal;  // a write-ahead log lying next to it, when not empty
+  };
+  const std::vector<Case> cases = {
+      {"garbage", garbage(), ""},
+      {"garbage with a log beside it", garbage(), garbage().substr(0, 1000)},
+      {"a real store cut in half", real.substr(0, real.size() / 2), ""},
+      {"a live store cut in half, with its log", store_bytes.live.substr(0, store_bytes.live.size() / 2),
+       store_bytes.live_wal},
+      {"a real store cut inside its header", real.substr(0, 60), ""},
+      {"a real store with a page overwritten",
+       real.substr(0, 8192) + garbage().substr(0, 4096) + real.substr(12288), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::clear();
+    const fs::path file = dir / "prefs.sqlite";
+    write_bytes(file, c.bytes);
+    if (!c.wal.empty()) write_bytes(file.string() + "-wal", c.wal);
+
+    auto store = PreferenceStore::open(file);
+
+    const std::vector<fs::path> moved = moved_aside(dir);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(read_bytes(moved[0]), c.bytes) << "the player's file must be kept as it was";
+    if (!c.wal.empty()) {
+      EXPECT_EQ(read_bytes(moved[0].string() + "-wal"), c.wal);
+    }
+    const std::vector<std::string> errors = error_lines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(moved[0].string()), std::string::npos) << errors[0];
+
+    EXPECT_EQ(store->path(), file);
+    EXPECT_FALSE(store->has("K1"));
+    store->set_int("TotalScore", 40);
+    store.reset();
+    EXPECT_EQ(PreferenceStore::open(file)->get_int("TotalScore"), 40);
+    EXPECT_EQ(error_lines().size(), 1u) << "the fresh file is healthy";
+
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with("prefs.sqlite")) fs::remove(entry.path());
+  }
+}
+
+TEST_F(PrefsRecovery, AReadOnlyFileCountsAsUnreadable) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  const fs::path file = dir / "prefs.sqlite";
+  { PreferenceStore::open(file)->set_int("TotalScore", 7); }
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  const std::string bytes = read_bytes(file);
+
+  auto store = PreferenceStore::open(file);
+  ASSERT_EQ(moved_aside(dir).size(), 1u);
+  EXPECT_EQ(read_bytes(moved_aside(dir)[0]), bytes);
+  EXPECT_EQ(error_lines().size(), 1u);
+  EXPECT_EQ(store->path(), file);
+  EXPECT_FALSE(store->has("TotalScore"));
+  store->set_int("TotalScore", 8);
+  store.reset();
+  EXPECT_EQ(PreferenceStore::open(file)->get_int("TotalScore"), 8);
+}
+
+TEST_F(PrefsRecovery, WithNoPlaceForAFileTheStoreLivesInMemory) {
+  // A file where the data folder should be: nothing can be created under it.
+  const fs::path blocker = dir / "data";
+  write_bytes(blocker, "keep me");
+  auto store = PreferenceStore::open(blocker / "prefs.sqlite");
+
+  EXPECT_TRUE(store->path().empty());
+  const std::vector<std::string> errors = error_lines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find((blocker / "prefs.sqlite").string()), std::string::npos) << errors[0];
+  EXPECT_EQ(read_bytes(blocker), "keep me");
+
+  store->set_text("User_Name", "Zoë");
+  store->transaction([&] { store->set_int("TotalScore", 5); });
+  store->flush();
+  EXPECT_EQ(store->get_text("User_Name"), "Zoë");
+  EXPECT_EQ(store->get_int("TotalScore"), 5);
+}
+
+}  // namespace
+}  // namespace axle::prefs_test
