@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -40,13 +41,16 @@ int main(int argc, char** argv) {
   std::string script_path;
   std::string screenshot_path;
   std::string settings_path;
+  std::vector<std::string> overrides;
   long long frames = -1;
   cli.add_flag("--headless", headless, "Run without a window, on a virtual clock of 1/60 s frames");
   cli.add_option("--data-dir", data_dir_flag, "Folder of the saves (default: AXLE_DATA_DIR, else the per-user folder)");
   cli.add_option("--frames", frames, "Run this many frames, then quit");
   cli.add_option("--screenshot", screenshot_path, "Write a PNG of the last frame to this path, then quit");
   cli.add_option("--script", script_path, "Run a script of commands (docs/scripts.md), then quit")->check(CLI::ExistingFile);
-  cli.add_option("--settings", settings_path, "A settings file that overrides the built-in settings");
+  cli.add_option("--settings", settings_path, "A settings file that overrides the built-in settings")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--set", overrides, "Override one setting: key.path=value (repeatable)");
   cli.add_flag("--version", version, "Print the version and quit");
   CLI11_PARSE(cli, argc, argv);
 
@@ -69,9 +73,16 @@ int main(int argc, char** argv) {
   content::GameOptions options;
   options.data_dir = resolve_data_dir(data_dir_flag);
   options.headless = headless;
+  options.settings_file = settings_path;
+  options.setting_overrides = overrides;
 
   axle::Engine engine;
-  content::install_game(engine, options);
+  try {
+    content::install_game(engine, options);
+  } catch (const std::exception& e) {
+    std::cerr << "axle: " << e.what() << "\n";
+    return 2;
+  }
   content::boot(engine);
 
   int status = 0;

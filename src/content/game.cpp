@@ -2,21 +2,46 @@
 
 #include "content/scenes/scenes.h"
 #include "platform/core/engine.h"
+#include "platform/device/device_services.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/settings/settings.h"
 #include "platform/script/script.h"
 #include "state/GameConstants.h"
 
+#include <cstdlib>
+#include <system_error>
+
 namespace content {
+
+std::filesystem::path assets_dir() {
+  if (const char* env = std::getenv("AXLE_ASSETS_DIR"); env && *env) return env;
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+      if (std::filesystem::is_regular_file(dir / "assets" / "settings.json", ec)) return dir / "assets";
+    }
+  }
+  return AXLE_SOURCE_ASSETS_DIR;
+}
 
 void install_game(axle::Engine& engine, const GameOptions& options) {
   // A new game process: every static of the game back to its default.
   GameConstants::ResetStatics();
+
+  axle::SettingsSources sources;
+  sources.assets_file = assets_dir() / "settings.json";
+  sources.data_dir = options.data_dir;
+  sources.extra_file = options.settings_file;
+  sources.overrides = options.setting_overrides;
+  engine.add_system(axle::Settings::load(sources));
 
   if (options.data_dir.empty())
     engine.add_system(axle::PreferenceStore::open_in_memory());
   else
     engine.add_system(axle::PreferenceStore::open(options.data_dir / "prefs.sqlite"));
 
+  axle::install_device_services(engine);
   register_scenes(engine);
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace axle {
 class Engine;
@@ -12,12 +15,21 @@ class ScriptRunner;
 namespace content {
 
 struct GameOptions {
-  /// Where prefs.sqlite (and later events and settings) live. Empty: nothing touches the disk.
+  /// Where prefs.sqlite, events and a player's settings.json live. Empty: nothing touches
+  /// the disk (the store lives in memory).
   std::filesystem::path data_dir;
   bool headless = true;
+  /// A --settings file over the shipped settings, and single "key.path=value" overrides.
+  std::filesystem::path settings_file;
+  std::vector<std::string> setting_overrides;
 };
 
-/// Adds every service the game uses and registers the scenes. Call once per engine.
+/// The folder of the shipped data: AXLE_ASSETS_DIR, else assets/ beside the executable's
+/// folder, else the source tree's assets/.
+std::filesystem::path assets_dir();
+
+/// Adds every service the game uses and registers the scenes. Call once per engine. A broken
+/// settings file throws std::runtime_error naming the file.
 void install_game(axle::Engine& engine, const GameOptions& options);
 /// Loads the splash scene, where every run begins.
 void boot(axle::Engine& engine);

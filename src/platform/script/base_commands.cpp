@@ -1,6 +1,7 @@
 // The commands every script has: time passing, scenes, saved values and the log.
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/device/local_clock.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/script/script.h"
 
@@ -137,6 +138,18 @@ void add_base_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "TEXT  (some line logged so far contains TEXT)");
+  runner.add_command(
+      "clock advance",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (auto f = need_words(a, 1, "clock advance HOURS")) return f;
+        auto h = to_number(a.words[0]);
+        if (!h) return "not a number of hours: " + a.words[0];
+        LocalClock* clock = engine.get<LocalClock>();
+        if (!clock) return std::string("no local clock in this run");
+        clock->advance_hours(*h);
+        return std::nullopt;
+      },
+      "HOURS  (move the local clock; negative goes back)");
   runner.add_command(
       "quit",
       [](Engine& engine, const ScriptArgs&) -> Failure {

@@ -2,6 +2,8 @@
 // with its line number and what it found.
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/device/device_services.h"
+#include "platform/device/local_clock.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/script/script.h"
 
@@ -85,6 +87,15 @@ TEST_F(ScriptRun, LaterCommandsJoinTheLanguageAndTheLongestNameWins) {
   EXPECT_TRUE(run("click MainMenu/Play\nexpect scene 0").ok);
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(run("expect something").ok);
+}
+
+TEST_F(ScriptRun, ClockAdvanceMovesTheLocalClock) {
+  EXPECT_FALSE(run("clock advance 24").ok);  // no clock in this engine yet
+  const auto start = DateTime::from_fields({2026, 12, 23, 10, 0, 0, 0}, 60);
+  ASSERT_TRUE(start);
+  install_device_services(engine, {*start});
+  EXPECT_TRUE(run("clock advance 24\nclock advance -1.5").ok);
+  EXPECT_NEAR(engine.get<LocalClock>()->now().hours_since(*start), 22.5, 1e-9);
 }
 
 TEST_F(ScriptRun, ExpectLogFindsTextInAnyLine) {
