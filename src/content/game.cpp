@@ -1,10 +1,12 @@
 #include "content/game.h"
 
 #include "content/scenes/scenes.h"
+#include "content/services.h"
 #include "platform/core/engine.h"
 #include "platform/device/device_services.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/settings/settings.h"
+#include "platform/tween/tweens.h"
 #include "platform/script/script.h"
 #include "state/GameConstants.h"
 
@@ -42,11 +44,16 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
     engine.add_system(axle::PreferenceStore::open(options.data_dir / "prefs.sqlite"));
 
   axle::install_device_services(engine);
+  engine.emplace_system<axle::Tweens>(engine);
+  install_ad_and_analytics_sdks(engine, options);
   register_scenes(engine);
 }
 
 void boot(axle::Engine& engine) { engine.load_scene_now(kSplash); }
 
-void add_script_commands(axle::ScriptRunner& runner) { axle::add_base_commands(runner); }
+void add_script_commands(axle::ScriptRunner& runner) {
+  axle::add_base_commands(runner);
+  add_ad_and_analytics_script_commands(runner);
+}
 
 }  // namespace content
