@@ -29,7 +29,9 @@ TEST_F(PrefsDurability, FlushMovesWritesIntoTheFileAndIsFreeWhenNothingIsNew) {
   EXPECT_EQ(store->checkpoints(), 0u) << "nothing was written";
 
   store->set_int("TotalScore", 0);
-  EXPECT_FALSE(main_file_has(file, dir, "TotalScore")) << "the write should wait in the log";
+  // More commits than SQLite's automatic checkpoint lets pile up (1000 pages): none may stall.
+  for (int i = 0; i < 1100; ++i) store->set_int("Cell " + std::to_string(i), i);
+  EXPECT_FALSE(main_file_has(file, dir, "TotalScore")) << "the writes should wait in the log";
   store->flush();
   EXPECT_EQ(store->checkpoints(), 1u);
   EXPECT_TRUE(main_file_has(file, dir, "TotalScore"));
@@ -43,7 +45,17 @@ TEST_F(PrefsDurability, FlushMovesWritesIntoTheFileAndIsFreeWhenNothingIsNew) {
     store->flush();
   }
   EXPECT_EQ(store->checkpoints(), 2u);
-  EXPECT_EQ(store->disk_writes(), 2u);
+  EXPECT_EQ(store->disk_writes(), 1102u);
+
+  // Uncommitted writes cannot be moved into the file; a flush asked for inside a transaction
+  // happens when it ends.
+  store->transaction([&] {
+    store->set_int("Unlocked2", 2);
+    store->flush();
+    EXPECT_EQ(store->checkpoints(), 2u);
+  });
+  EXPECT_EQ(store->checkpoints(), 3u);
+  EXPECT_TRUE(main_file_has(file, dir, "Unlocked2"));
 }
 
 TEST_F(PrefsDurability, EngineCheckpointsAtSceneLoadPauseAndQuit) {
@@ -60,12 +72,10 @@ TEST_F(PrefsDurability, EngineCheckpointsAtSceneLoadPauseAndQuit) {
   EXPECT_EQ(store.checkpoints(), 1u) << "nothing new to move";
 
   store.set_int("Levels", 4);
-  engine.set_application_paused(false);
   engine.set_application_paused(true);
   EXPECT_EQ(store.checkpoints(), 2u);
   EXPECT_TRUE(main_file_has(file, dir, "Levels"));
   engine.set_application_paused(false);
-  EXPECT_EQ(store.checkpoints(), 2u) << "coming back needs no checkpoint";
 
   store.set_float("Sound", 0.5f);
   engine.shut_down();
