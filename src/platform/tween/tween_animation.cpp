@@ -14,9 +14,15 @@ void TweenAnimation::put_back() {
   if (!captured_) return;
   Transform& t = transform();
   switch (settings.kind) {
-    case TweenAnimationKind::Move: t.set_local_position(start_position_); break;
-    case TweenAnimationKind::Rotate: t.set_local_rotation(start_rotation_); break;
-    case TweenAnimationKind::Scale: t.set_local_scale(start_scale_); break;
+    case TweenAnimationKind::Move:
+      t.set_local_position(start_position_);
+      break;
+    case TweenAnimationKind::Rotate:
+      t.set_local_rotation(start_rotation_);
+      break;
+    case TweenAnimationKind::Scale:
+      t.set_local_scale(start_scale_);
+      break;
   }
 }
 
@@ -45,7 +51,9 @@ void TweenAnimation::begin() {
       tween_ = tweens->rotate_local_to(t, quat_from_euler(to), s.duration);
       break;
     }
-    case TweenAnimationKind::Scale: tween_ = tweens->scale_to(t, s.end_scale, s.duration); break;
+    case TweenAnimationKind::Scale:
+      tween_ = tweens->scale_to(t, s.end_scale, s.duration);
+      break;
   }
   complete_ = false;
   paused_by_disable_ = false;
@@ -107,7 +115,8 @@ void TweenAnimation::on_destroy() { tween_.kill(); }
 namespace {
 
 std::vector<TweenAnimation*> with_id(std::vector<TweenAnimation*> found, std::string_view id) {
-  std::erase_if(found, [&](TweenAnimation* a) { return a->settings.id != id || !a->is_active_and_enabled(); });
+  std::erase_if(found,
+                [&](TweenAnimation* a) { return a->settings.id != id || !a->is_active_and_enabled(); });
   return found;
 }
 

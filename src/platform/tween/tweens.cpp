@@ -22,34 +22,62 @@ float ease_curve(Ease curve, float t) {
   using E = tweeny::easing;
   switch (curve) {
     case Ease::Default:
-    case Ease::OutQuad: return E::quadraticOut.run(t, 0.0f, 1.0f);
-    case Ease::Linear: return E::linear.run(t, 0.0f, 1.0f);
-    case Ease::InQuad: return E::quadraticIn.run(t, 0.0f, 1.0f);
-    case Ease::InOutQuad: return E::quadraticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InCubic: return E::cubicIn.run(t, 0.0f, 1.0f);
-    case Ease::OutCubic: return E::cubicOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutCubic: return E::cubicInOut.run(t, 0.0f, 1.0f);
-    case Ease::InQuart: return E::quarticIn.run(t, 0.0f, 1.0f);
-    case Ease::OutQuart: return E::quarticOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutQuart: return E::quarticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InSine: return E::sinusoidalIn.run(t, 0.0f, 1.0f);
-    case Ease::OutSine: return E::sinusoidalOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
-    case Ease::InExpo: return E::exponentialIn.run(t, 0.0f, 1.0f);
-    case Ease::OutExpo: return E::exponentialOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutExpo: return E::exponentialInOut.run(t, 0.0f, 1.0f);
-    case Ease::InCirc: return E::circularIn.run(t, 0.0f, 1.0f);
-    case Ease::OutCirc: return E::circularOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutCirc: return E::circularInOut.run(t, 0.0f, 1.0f);
-    case Ease::InBack: return E::backIn.run(t, 0.0f, 1.0f);
-    case Ease::OutBack: return E::backOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutBack: return E::backInOut.run(t, 0.0f, 1.0f);
-    case Ease::InElastic: return E::elasticIn.run(t, 0.0f, 1.0f);
-    case Ease::OutElastic: return E::elasticOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutElastic: return E::elasticInOut.run(t, 0.0f, 1.0f);
-    case Ease::InBounce: return E::bounceIn.run(t, 0.0f, 1.0f);
-    case Ease::OutBounce: return E::bounceOut.run(t, 0.0f, 1.0f);
-    case Ease::InOutBounce: return E::bounceInOut.run(t, 0.0f, 1.0f);
+    case Ease::OutQuad:
+      return E::quadraticOut.run(t, 0.0f, 1.0f);
+    case Ease::Linear:
+      return E::linear.run(t, 0.0f, 1.0f);
+    case Ease::InQuad:
+      return E::quadraticIn.run(t, 0.0f, 1.0f);
+    case Ease::InOutQuad:
+      return E::quadraticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InCubic:
+      return E::cubicIn.run(t, 0.0f, 1.0f);
+    case Ease::OutCubic:
+      return E::cubicOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutCubic:
+      return E::cubicInOut.run(t, 0.0f, 1.0f);
+    case Ease::InQuart:
+      return E::quarticIn.run(t, 0.0f, 1.0f);
+    case Ease::OutQuart:
+      return E::quarticOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutQuart:
+      return E::quarticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InSine:
+      return E::sinusoidalIn.run(t, 0.0f, 1.0f);
+    case Ease::OutSine:
+      return E::sinusoidalOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutSine:
+      return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
+    case Ease::InExpo:
+      return E::exponentialIn.run(t, 0.0f, 1.0f);
+    case Ease::OutExpo:
+      return E::exponentialOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutExpo:
+      return E::exponentialInOut.run(t, 0.0f, 1.0f);
+    case Ease::InCirc:
+      return E::circularIn.run(t, 0.0f, 1.0f);
+    case Ease::OutCirc:
+      return E::circularOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutCirc:
+      return E::circularInOut.run(t, 0.0f, 1.0f);
+    case Ease::InBack:
+      return E::backIn.run(t, 0.0f, 1.0f);
+    case Ease::OutBack:
+      return E::backOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutBack:
+      return E::backInOut.run(t, 0.0f, 1.0f);
+    case Ease::InElastic:
+      return E::elasticIn.run(t, 0.0f, 1.0f);
+    case Ease::OutElastic:
+      return E::elasticOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutElastic:
+      return E::elasticInOut.run(t, 0.0f, 1.0f);
+    case Ease::InBounce:
+      return E::bounceIn.run(t, 0.0f, 1.0f);
+    case Ease::OutBounce:
+      return E::bounceOut.run(t, 0.0f, 1.0f);
+    case Ease::InOutBounce:
+      return E::bounceInOut.run(t, 0.0f, 1.0f);
   }
   return t;
 }
@@ -126,9 +154,7 @@ void fire(std::function<void()>& slot, bool keep) {
   if (keep && !slot) slot = std::move(fn);
 }
 
-bool links_alive(const TweenRecord& r) {
-  return (!r.has_target || r.target) && (!r.has_owner || r.owner);
-}
+bool links_alive(const TweenRecord& r) { return (!r.has_target || r.target) && (!r.has_owner || r.owner); }
 
 bool alive(const TweenRecord& r) { return !r.over && links_alive(r); }
 
@@ -142,15 +168,22 @@ Vec3 mix(const Vec3& a, const Vec3& b, float e) {
 void capture(TweenRecord& r) {
   Transform* t = r.target.get();
   switch (r.kind) {
-    case TweenKind::MoveLocal: r.from_v = t->local_position(); break;
-    case TweenKind::Scale: r.from_v = t->local_scale(); break;
-    case TweenKind::Jump: r.from_v = t->position(); break;
+    case TweenKind::MoveLocal:
+      r.from_v = t->local_position();
+      break;
+    case TweenKind::Scale:
+      r.from_v = t->local_scale();
+      break;
+    case TweenKind::Jump:
+      r.from_v = t->position();
+      break;
     case TweenKind::RotateLocal:
       r.from_q = t->local_rotation();
       if (r.relative) r.to_q = quat_from_euler(euler_from_quat(r.from_q) + r.by_degrees);
       break;
     case TweenKind::Call:
-    case TweenKind::Float: break;
+    case TweenKind::Float:
+      break;
   }
 }
 
@@ -170,8 +203,12 @@ void apply(TweenRecord& r, float u) {
       }
       break;
     }
-    case TweenKind::MoveLocal: t->set_local_position(mix(r.from_v, r.to_v, e)); break;
-    case TweenKind::Scale: t->set_local_scale(mix(r.from_v, r.to_v, e)); break;
+    case TweenKind::MoveLocal:
+      t->set_local_position(mix(r.from_v, r.to_v, e));
+      break;
+    case TweenKind::Scale:
+      t->set_local_scale(mix(r.from_v, r.to_v, e));
+      break;
     case TweenKind::RotateLocal: {
       // slerp goes the short way round (it flips the end when the two are more than half a
       // turn apart), and extrapolates for curves that overshoot.
@@ -190,7 +227,8 @@ void apply(TweenRecord& r, float u) {
       t->set_position(p);
       break;
     }
-    case TweenKind::Call: break;
+    case TweenKind::Call:
+      break;
   }
 }
 
@@ -380,7 +418,8 @@ Tween Tweens::scale_to(Transform& target, float scale, double duration) {
   return add(std::move(r));
 }
 
-Tween Tweens::jump(Transform& target, const Vec3& to, float height, int jumps, double duration, bool snapping) {
+Tween Tweens::jump(Transform& target, const Vec3& to, float height, int jumps, double duration,
+                   bool snapping) {
   auto r = on_target(TweenKind::Jump, target, duration);
   r->to_v = to;
   r->height = height;

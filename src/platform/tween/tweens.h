@@ -22,15 +22,33 @@ class Transform;
 enum class Ease {
   Default,  // a gentle ease-out (the out-quad curve)
   Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InSine, OutSine, InOutSine,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
-  InBounce, OutBounce, InOutBounce,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InSine,
+  OutSine,
+  InOutSine,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBounce,
+  OutBounce,
+  InOutBounce,
 };
 
 /// The curve at progress t: exactly 0 at t <= 0 and exactly 1 at t >= 1; back and elastic
@@ -123,7 +141,8 @@ class Tweens final : public System {
   Tween scale_to(Transform& target, float scale, double duration);
   /// Jump (world position) to `to` in `jumps` hops of `height` above the straight path; with
   /// snapping every position is rounded to whole units. The last step lands exactly on `to`.
-  Tween jump(Transform& target, const Vec3& to, float height, int jumps, double duration, bool snapping = false);
+  Tween jump(Transform& target, const Vec3& to, float height, int jumps, double duration,
+             bool snapping = false);
 
   /// Stop every tween on target (a transform or its scene object) or linked to it; with
   /// complete they jump to their end first. Returns how many stopped.
