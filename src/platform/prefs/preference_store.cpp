@@ -138,6 +138,13 @@ struct PreferenceStore::Impl {
     }
     sqlite3_busy_timeout(db.get(), 1000);
     if (!in_memory) {
+      // Checked before anything is changed: a file that fails goes aside as it was found.
+      std::string check;
+      if ((rc = query_text("PRAGMA quick_check(1)", check)) != SQLITE_OK) return fail(rc, reason);
+      if (check != "ok") {
+        reason = "integrity check: " + check;
+        return Failure::Broken;
+      }
       std::string mode;
       if ((rc = query_text("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, reason);
       if (mode != "wal") {
@@ -148,12 +155,6 @@ struct PreferenceStore::Impl {
       // flush() covers that. The automatic checkpoint would stall a write for most of a frame.
       if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
       if ((rc = exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, reason);
-      std::string check;
-      if ((rc = query_text("PRAGMA quick_check(1)", check)) != SQLITE_OK) return fail(rc, reason);
-      if (check != "ok") {
-        reason = "integrity check: " + check;
-        return Failure::Broken;
-      }
     }
     if ((rc = exec(kSchema)) != SQLITE_OK) return fail(rc, reason);
     if ((rc = prepare(upsert,
