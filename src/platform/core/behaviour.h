@@ -31,9 +31,11 @@ class Behaviour : public Component {
 
   /// Once, before the first update (on the frame after the object became live).
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixed_update() {}
-  virtual void late_update() {}
+  // The per-frame hooks. A behaviour that does not override one pays for it once: the base
+  // version marks it unused and the engine stops calling it. (So never call the base.)
+  virtual void update() { unused_hooks_ |= kUpdateHook; }
+  virtual void fixed_update() { unused_hooks_ |= kFixedHook; }
+  virtual void late_update() { unused_hooks_ |= kLateHook; }
   virtual void on_application_pause(bool /*paused*/) {}
   virtual void on_application_quit() {}
 
@@ -45,9 +47,15 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  static constexpr unsigned kUpdateHook = 1u << 1;
+  static constexpr unsigned kFixedHook = 1u << 2;
+  static constexpr unsigned kLateHook = 1u << 3;
+
   bool started_ = false;
   bool start_queued_ = false;
-  std::size_t live_index_ = 0;
+  unsigned unused_hooks_ = 0;
+  // Where this behaviour sits in the engine's lists: all live ones, then one per hook.
+  std::size_t live_index_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace axle

@@ -208,8 +208,11 @@ void Engine::sleep_subtree(SceneObject& object) {
 void Engine::make_live(Component& c) {
   c.live_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    b->live_index_ = live_behaviours_.size();
-    live_behaviours_.push_back(b);
+    for (int k = 0; k < kLiveLists; ++k) {
+      if (k > 0 && (b->unused_hooks_ & (1u << k))) continue;
+      b->live_index_[k] = live_[k].size();
+      live_[k].push_back(b);
+    }
     if (!b->started_ && !b->start_queued_) {
       b->start_queued_ = true;
       pending_starts_.emplace_back(*b);
@@ -221,9 +224,12 @@ void Engine::make_live(Component& c) {
 void Engine::make_dormant(Component& c) {
   c.live_ = false;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    if (b->live_index_ < live_behaviours_.size() && live_behaviours_[b->live_index_] == b) {
-      live_behaviours_[b->live_index_] = nullptr;
-      live_dirty_ = true;
+    for (int k = 0; k < kLiveLists; ++k) {
+      const std::size_t i = b->live_index_[k];
+      if (i < live_[k].size() && live_[k][i] == b) {
+        live_[k][i] = nullptr;
+        live_dirty_ = true;
+      }
     }
   }
   guarded("on_disable", [&] { c.on_disable(); });
@@ -294,11 +300,7 @@ void Engine::perform_scene_load(int build_index) {
     roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
     tear_down(*doomed);
   }
-  if (live_dirty_) {
-    std::erase(live_behaviours_, nullptr);
-    for (std::size_t i = 0; i < live_behaviours_.size(); ++i) live_behaviours_[i]->live_index_ = i;
-    live_dirty_ = false;
-  }
+  compact_live_lists();
 
   const SceneManager::Entry& entry = scenes_.scenes_.at(build_index);
   scenes_.active_index_ = build_index;
@@ -473,15 +475,29 @@ void Engine::run_starts() {
   pending_starts_.erase(pending_starts_.begin(), pending_starts_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void Engine::run_updates(void (Behaviour::*hook)()) {
-  const std::size_t count = live_behaviours_.size();
+void Engine::compact_live_lists() {
+  if (!live_dirty_) return;
+  for (int k = 0; k < kLiveLists; ++k) {
+    std::erase(live_[k], nullptr);
+    for (std::size_t i = 0; i < live_[k].size(); ++i) live_[k][i]->live_index_[k] = i;
+  }
+  live_dirty_ = false;
+}
+
+void Engine::run_updates(int list, unsigned hook_bit, void (Behaviour::*hook)()) {
+  std::vector<Behaviour*>& live = live_[list];
+  const std::size_t count = live.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = live_behaviours_[i];
+    Behaviour* b = live[i];
     if (!b || !b->started_) continue;
     try {
       (b->*hook)();
     } catch (const std::exception& e) {
       log::error(b->object().name() + ": update failed: " + e.what());
+    }
+    if ((b->unused_hooks_ & hook_bit) && live[i] == b) {  // not overridden: never again
+      live[i] = nullptr;
+      live_dirty_ = true;
     }
   }
 }
@@ -491,7 +507,7 @@ void Engine::run_fixed_steps() {
   int steps = 0;
   const int max_steps = static_cast<int>(kMaxFrame / kFixedStep) + 1;
   while (fixed_accumulator_ + kTimeEpsilon >= kFixedStep && steps < max_steps) {
-    run_updates(&Behaviour::fixed_update);
+    run_updates(2, Behaviour::kFixedHook, &Behaviour::fixed_update);
     for (auto& s : systems_) s->on_fixed_step(*this, kFixedStep);
     fixed_accumulator_ -= kFixedStep;
     ++steps;
@@ -524,11 +540,7 @@ void Engine::flush_destroys() {
       std::erase_if(siblings, [&](const auto& p) { return p.get() == o; });
     }
   }
-  if (live_dirty_) {
-    std::erase(live_behaviours_, nullptr);
-    for (std::size_t i = 0; i < live_behaviours_.size(); ++i) live_behaviours_[i]->live_index_ = i;
-    live_dirty_ = false;
-  }
+  compact_live_lists();
 }
 
 // One frame, in the engine's order: input, fixed steps (physics and its events), updates,
@@ -539,11 +551,11 @@ void Engine::run_frame(double real_dt) {
   for (auto& s : systems_) s->on_input(*this);
   run_starts();
   run_fixed_steps();
-  run_updates(&Behaviour::update);
+  run_updates(1, Behaviour::kUpdateHook, &Behaviour::update);
   run_routines();
   run_timed_calls();
   for (auto& s : systems_) s->on_animate(*this);
-  run_updates(&Behaviour::late_update);
+  run_updates(3, Behaviour::kLateHook, &Behaviour::late_update);
   for (auto& s : systems_) s->on_render(*this);
   flush_destroys();
   if (auto next = scenes_.pending_; next) {
@@ -567,7 +579,7 @@ void Engine::quit() { quit_requested_ = true; }
 void Engine::shut_down() {
   if (shut_down_) return;
   shut_down_ = true;
-  for (Behaviour* b : std::vector<Behaviour*>(live_behaviours_)) {
+  for (Behaviour* b : std::vector<Behaviour*>(live_[0])) {
     if (b) guarded("on_application_quit", [&] { b->on_application_quit(); });
   }
   for (auto& s : systems_) s->on_application_quit(*this);
@@ -576,7 +588,7 @@ void Engine::shut_down() {
 void Engine::set_application_paused(bool paused) {
   if (paused == app_paused_) return;
   app_paused_ = paused;
-  for (Behaviour* b : std::vector<Behaviour*>(live_behaviours_)) {
+  for (Behaviour* b : std::vector<Behaviour*>(live_[0])) {
     if (b) guarded("on_application_pause", [&] { b->on_application_pause(paused); });
   }
   for (auto& s : systems_) s->on_application_pause(*this, paused);

@@ -192,7 +192,7 @@ class Engine {
   void drain_posted();
   void run_starts();
   void run_fixed_steps();
-  void run_updates(void (Behaviour::*hook)());
+  void run_updates(int list, unsigned hook_bit, void (Behaviour::*hook)());
   void run_routines();
   void run_timed_calls();
   void flush_destroys();
@@ -206,8 +206,12 @@ class Engine {
   Time time_;
   int building_ = 0;
 
-  std::vector<Behaviour*> live_behaviours_;
+  // Live behaviours: [0] every one (application events), [1] update, [2] fixed update,
+  // [3] late update. Slots are nulled on removal and compacted at the end of the frame.
+  static constexpr int kLiveLists = 4;
+  std::vector<Behaviour*> live_[kLiveLists];
   bool live_dirty_ = false;
+  void compact_live_lists();
   std::vector<Ref<Behaviour>> pending_starts_;
 
   std::vector<RoutineEntry> routines_;
