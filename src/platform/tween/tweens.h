@@ -110,7 +110,10 @@ class Tween {
 
 /// The tween engine service. A tween holds its target by Ref: when the target's object is
 /// destroyed the tween stops without touching it. Start values are read when a tween starts
-/// (after its delay), so a tween continues from wherever its target is by then.
+/// (after its delay), so a tween continues from wherever its target is by then. A tween asked
+/// for during a frame takes its first step in the next frame; each step counts that frame's
+/// whole length on the tween's clock. Nothing is killed on scene loads: link a call that
+/// talks to a scene object to that object.
 ///
 ///   tweens.move_local(logo.transform(), Vec3(0), 1.0).ease(Ease::OutBounce);
 ///   tweens.delayed_call(1.0, [body] { ... }, Clock::Real);
