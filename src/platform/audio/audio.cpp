@@ -43,11 +43,13 @@ std::vector<Voice> Audio::voices() const {
 }
 
 bool Audio::is_playing(std::string_view clip) const {
-  return std::any_of(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.voice.clip == clip; });
+  return std::any_of(playing_.begin(), playing_.end(),
+                     [&](const Playing& p) { return p.voice.clip == clip; });
 }
 
 const Voice* Audio::find_voice(VoiceId id) const {
-  auto it = std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.voice.id == id; });
+  auto it =
+      std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.voice.id == id; });
   return it == playing_.end() ? nullptr : &it->voice;
 }
 
@@ -57,7 +59,8 @@ std::size_t Audio::voice_count(const AudioSource& source) const {
 }
 
 Audio::Playing* Audio::find_playing(VoiceId id) {
-  auto it = std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.voice.id == id; });
+  auto it =
+      std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.voice.id == id; });
   return it == playing_.end() ? nullptr : &*it;
 }
 
@@ -68,7 +71,8 @@ float Audio::effective_volume(const Playing& p) const {
   return std::clamp(source * p.scale * master_, 0.0f, 1.0f);
 }
 
-VoiceId Audio::start_voice(AudioSource& source, std::string_view clip, float scale, bool loop, bool one_shot) {
+VoiceId Audio::start_voice(AudioSource& source, std::string_view clip, float scale, bool loop,
+                           bool one_shot) {
   const AudioClip* found = find_clip(clip);
   if (!found) {
     log::error("Audio clip \"" + std::string(clip) + "\" is not registered (played by " +
@@ -94,7 +98,8 @@ VoiceId Audio::start_voice(AudioSource& source, std::string_view clip, float sca
 }
 
 void Audio::stop_voice(VoiceId id) {
-  auto it = std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.voice.id == id; });
+  auto it =
+      std::find_if(playing_.begin(), playing_.end(), [&](const Playing& p) { return p.voice.id == id; });
   if (it == playing_.end()) return;
   playing_.erase(it);
   backend_->stop(id);

@@ -31,7 +31,8 @@ void NullAudioBackend::set_loop(VoiceId id, bool loop) {
 }
 
 std::size_t NullAudioBackend::play_count(std::string_view clip) const {
-  return static_cast<std::size_t>(std::count_if(plays_.begin(), plays_.end(), [&](const Voice& v) { return v.clip == clip; }));
+  return static_cast<std::size_t>(
+      std::count_if(plays_.begin(), plays_.end(), [&](const Voice& v) { return v.clip == clip; }));
 }
 
 bool NullAudioBackend::is_playing(std::string_view clip) const { return find_live(clip) != nullptr; }

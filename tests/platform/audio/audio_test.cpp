@@ -85,7 +85,8 @@ TEST_F(AudioTest, MasterVolumeScalesWhatTheDeviceGets) {
     float master;
     float rain;
   };
-  for (const Case c : {Case{0.0f, 0.0f}, Case{1.0f, 0.8f}, Case{3.0f, 0.8f}, Case{-1.0f, 0.0f}, Case{0.25f, 0.2f}}) {
+  for (const Case c :
+       {Case{0.0f, 0.0f}, Case{1.0f, 0.8f}, Case{3.0f, 0.8f}, Case{-1.0f, 0.0f}, Case{0.25f, 0.2f}}) {
     audio.set_master_volume(c.master);
     ASSERT_NE(rec.find_live("rain"), nullptr);
     EXPECT_FLOAT_EQ(rec.find_live("rain")->volume, c.rain) << "master " << c.master;
@@ -145,7 +146,8 @@ TEST_F(AudioTest, EveryWayOfSilencingASourceStopsMainClipAndOneShots) {
       {"disable", [](Engine&, SceneObject&, AudioSource& s) { s.set_enabled(false); }},
       {"deactivate", [](Engine&, SceneObject&, AudioSource& s) { s.object().set_active(false); }},
       {"deactivate parent", [](Engine&, SceneObject& p, AudioSource&) { p.set_active(false); }},
-      {"destroy", [](Engine& e, SceneObject&, AudioSource& s) {
+      {"destroy",
+       [](Engine& e, SceneObject&, AudioSource& s) {
          e.destroy(s.object());
          e.run_frames(1);
        }},

@@ -1,0 +1,50 @@
+// Textures by name: RGBA8 pictures made in code (the sky's day and night pictures, road
+// markings), kept in a small registry that materials name them from.
+#pragma once
+
+#include "platform/fx/color.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace axle {
+
+struct Texture {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  /// Rows top to bottom, 4 bytes (R, G, B, A) a pixel.
+  std::vector<std::uint8_t> rgba;
+
+  /// The pixel at column x, row y (row 0 at the top); transparent black outside.
+  Color pixel(int x, int y) const;
+  void set_pixel(int x, int y, const Color& c);
+};
+
+using TexturePtr = std::shared_ptr<const Texture>;
+
+class TextureRegistry {
+ public:
+  /// Register (or replace) a texture under its name.
+  TexturePtr add(Texture texture);
+  /// A texture painted by fn(u, v) for each pixel centre, u left to right and v top to
+  /// bottom, both 0..1.
+  TexturePtr generate(std::string name, int width, int height,
+                      const std::function<Color(float u, float v)>& fn);
+  TexturePtr find(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
+  std::size_t size() const { return textures_.size(); }
+  /// Counts every add; a renderer re-uploads when it changes.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  std::unordered_map<std::string, TexturePtr> textures_;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace axle
