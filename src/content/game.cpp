@@ -3,7 +3,9 @@
 #include "content/scenes/scenes.h"
 #include "content/services.h"
 #include "platform/core/engine.h"
+#include "platform/audio/audio.h"
 #include "platform/device/device_services.h"
+#include "platform/fx/fx.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/settings/settings.h"
 #include "platform/tween/tweens.h"
@@ -45,6 +47,8 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
 
   axle::install_device_services(engine);
   engine.emplace_system<axle::Tweens>(engine);
+  engine.emplace_system<axle::Audio>();  // the recording backend; the window build brings sound
+  engine.emplace_system<axle::Fx>();
   install_ad_and_analytics_sdks(engine, options);
   register_scenes(engine);
 }
