@@ -60,7 +60,9 @@ void SceneManager::load(int build_index) {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-Engine::Engine() : previous_current_(g_current) { g_current = this; }
+Engine::Engine() : main_thread_(std::this_thread::get_id()), previous_current_(g_current) { g_current = this; }
+
+bool Engine::is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
 Engine::~Engine() {
   // Objects go first (their components may still talk to systems), then systems, newest first.
@@ -290,6 +292,7 @@ void Engine::load_scene_now(int build_index) {
 }
 
 void Engine::perform_scene_load(int build_index) {
+  for (auto& s : systems_) s->on_scene_unloading(*this, build_index);
   // Everything that does not survive loads goes, in scene order.
   for (std::size_t i = 0; i < roots_.size();) {
     if (roots_[i]->survives_loads_) {

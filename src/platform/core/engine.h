@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +119,8 @@ class Engine {
 
   /// Safe from any thread: fn runs on the main thread at the start of the next frame.
   void post(std::function<void()> fn);
+  /// True on the thread that made the engine (the one every game callback runs on).
+  bool is_main_thread() const;
 
   // --- Systems and services --------------------------------------------------------------
   template <class T>
@@ -228,6 +231,7 @@ class Engine {
   bool shut_down_ = false;
   bool app_paused_ = false;
 
+  std::thread::id main_thread_;
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;
 

@@ -19,6 +19,8 @@ class System {
   virtual void on_animate(Engine&) {}
   /// After the late updates: draw or record what the scene holds.
   virtual void on_render(Engine&) {}
+  /// A scene load begins: the old scene's objects are still there (reset per-scene state).
+  virtual void on_scene_unloading(Engine&, int /*next_build_index*/) {}
   /// The previous scene's objects are gone and the new scene is built and awake.
   virtual void on_scene_loaded(Engine&, int /*build_index*/) {}
   /// Called just before an object is deleted (its components are still there).
