@@ -1,0 +1,194 @@
+// Inside the physics world: the Bullet objects behind the components, and how the scene is
+// mirrored into them and back. Only the engine's own physics and vehicle sources include
+// this; it pulls in Bullet, so no public header may.
+#pragma once
+
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace axle {
+class Behaviour;
+class Engine;
+class SceneObject;
+class Transform;
+}  // namespace axle
+
+namespace axle::physics_detail {
+
+inline btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 to_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat to_quat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+/// A transform's world pose, with the scale as seen along its own axes.
+struct Pose {
+  Vec3 position{0.0f};
+  Quat rotation = kIdentity;
+  Vec3 scale{1.0f};
+};
+Pose world_pose(const Transform& t);
+
+/// Fingerprints of the transforms from `from` up to (not including) `stop`, or to the root:
+/// `pose` changes when any of their local values change (versions only grow) and `shape` when
+/// the chain of parents itself changes.
+struct ChainSignature {
+  std::uint64_t pose = 0;
+  std::uint64_t shape = 0;
+};
+ChainSignature chain_signature(const SceneObject& from, const SceneObject* stop = nullptr);
+
+struct Part {
+  Collider* collider = nullptr;
+  std::uint64_t local_pose = 0;  // chain from the collider's object up to the body's object
+};
+
+/// One Bullet collision object. A rigid body and its solid colliders make one compound
+/// Body; every trigger and every static solid collider is an entity of its own.
+struct Entity {
+  enum class Kind { Body, Static, Trigger };
+
+  Kind kind = Kind::Static;
+  std::uint64_t serial = 0;
+  SceneObject* anchor = nullptr;  // whose transform it mirrors
+  RigidBody* body = nullptr;      // Body: its component; Trigger: the body it belongs to
+  std::uint64_t owner = 0;        // serial of that body (pairs within one body are skipped)
+  std::vector<Part> parts;        // Body: solid colliders by serial; else exactly one
+
+  std::unique_ptr<btRigidBody> object;
+  std::unique_ptr<btCollisionShape> shape;                // the compound, for a Body
+  std::vector<std::unique_ptr<btCollisionShape>> owned;   // child shapes and wrappers
+  std::vector<std::shared_ptr<void>> keep;                // shared mesh shapes in use
+
+  std::uint64_t world_pose = 0;
+  std::uint64_t world_shape = 0;
+  Vec3 scale{1.0f};
+  Vec3 com_offset{0.0f};  // Body: object origin to centre of mass, object axes, world units
+  bool moved = false;     // Static, Trigger: moved since built, so simulated as kinematic
+  bool pushed_asleep = false;  // Body: its resting pose has been written back
+  bool dirty = true;
+  bool dead = false;
+  std::uint32_t generation = 0;  // Body: a new Bullet body each time it changes
+  std::vector<btActionInterface*> actions;
+
+  Collider* collider_at(int index) const {
+    if (parts.empty()) return nullptr;
+    if (kind == Kind::Body && index >= 0 && index < static_cast<int>(parts.size())) return parts[index].collider;
+    return parts.front().collider;
+  }
+};
+
+class WorldImpl {
+ public:
+  explicit WorldImpl(const Vec3& gravity);
+  ~WorldImpl();
+  WorldImpl(const WorldImpl&) = delete;
+  WorldImpl& operator=(const WorldImpl&) = delete;
+
+  btDiscreteDynamicsWorld& world() { return *world_; }
+  Vec3 gravity() const { return gravity_; }
+  void set_gravity(const Vec3& g);
+
+  // Components come and go.
+  void add_body(RigidBody& body);
+  void remove_body(RigidBody& body);
+  void body_settings_changed(RigidBody& body);
+  void body_shape_changed(RigidBody& body);
+  void add_collider(Collider& collider);
+  void remove_collider(Collider& collider);
+  void collider_changed(Collider& collider);
+
+  /// Rebuild what was added, removed or changed.
+  void flush();
+  /// Flush, then move every body whose transform changed to where its transform is.
+  void pull();
+  void step(float dt);
+
+  std::optional<RaycastHit> raycast(const Ray& ray, const RaycastOptions& options);
+
+  /// The Bullet body behind a component (flushed first), or null when it takes no part.
+  btRigidBody* bullet_body(const RigidBody& body);
+  /// Bumps whenever the Bullet body behind the component is replaced.
+  std::uint32_t body_generation(const RigidBody& body) const;
+  /// An action (a vehicle) that lives and dies with the body's Bullet object.
+  void add_action(const RigidBody& body, btActionInterface* action);
+  void remove_action(btActionInterface* action);
+
+  std::uint64_t add_hook(bool pre, PhysicsWorld::StepHook hook);
+  void remove_hook(std::uint64_t id);
+
+  std::uint64_t steps() const { return steps_; }
+  static Entity* entity_of(const btCollisionObject* o) { return static_cast<Entity*>(o->getUserPointer()); }
+
+ private:
+  struct MeshShapes;
+  struct Touch {
+    std::uint64_t a = 0, b = 0;  // collider serials, a < b
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    bool close = false;
+    bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool same_pair(const Touch& o) const { return a == o.a && b == o.b; }
+  };
+  struct Hook {
+    std::uint64_t id;
+    bool pre;
+    PhysicsWorld::StepHook fn;
+  };
+
+  void assign();
+  Entity& new_entity(Entity::Kind kind, SceneObject& anchor);
+  void kill(Entity& e);
+  void detach(Collider& c);
+  void build(Entity& e);
+  void build_body(Entity& e);
+  void build_single(Entity& e);
+  void apply_body_settings(Entity& e);
+  void place_single(Entity& e, const Pose& pose);
+  btCollisionShape* make_shape(Entity& e, const Collider& c, const Vec3& scale, bool dynamic);
+  void push();
+  void gather_contacts();
+  void deliver_events();
+  void forget_pairs(std::uint64_t serial);
+  void run_hooks(bool pre, float dt);
+
+  Vec3 gravity_;
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<std::unique_ptr<Entity>> entities_;  // in creation order
+  std::vector<Collider*> colliders_;               // in registration order
+  std::unordered_map<const TriangleMesh*, std::shared_ptr<MeshShapes>> meshes_;
+  std::uint64_t next_serial_ = 1;
+  bool topology_dirty_ = false;
+  bool any_dirty_ = false;
+  bool any_dead_ = false;
+
+  std::vector<Touch> candidates_;
+  std::vector<Touch> touching_;  // sorted by (a, b)
+  struct Event {
+    enum class Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
+    Ref<Collider> a, b;
+  };
+  std::vector<Event> events_;
+
+  std::vector<Hook> hooks_;
+  std::uint64_t next_hook_ = 1;
+  std::uint64_t steps_ = 0;
+};
+
+}  // namespace axle::physics_detail
