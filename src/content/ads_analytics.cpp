@@ -1,10 +1,259 @@
-// The ad network and analytics stand-ins, set up from the settings.
+// The ad network and analytics stand-ins, set up from the settings, and the script commands
+// that play the rewarded-ad and analytics paths headless.
+#include "ads/MediationManager.h"
+#include "analytics/AnalyticsConnection.h"
 #include "content/game.h"
 #include "content/services.h"
+#include "platform/ads_sdk/ad_network.h"
+#include "platform/ads_sdk/ad_overlay.h"
+#include "platform/analytics_sdk/analytics.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/device/local_clock.h"
+#include "platform/script/script.h"
+#include "platform/settings/settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace content {
+namespace {
 
-void install_ad_and_analytics_sdks(axle::Engine&, const GameOptions&) {}
-void add_ad_and_analytics_script_commands(axle::ScriptRunner&) {}
+using Failure = std::optional<std::string>;
+
+// "ads.adapters" maps an adapter to its readiness: true or false, or a state number of the
+// network's own (which the game does not log).
+std::map<std::string, int> adapter_states(const axle::Settings& settings) {
+  std::map<std::string, int> out;
+  const auto doc = nlohmann::json::parse(settings.dump(), nullptr, false);
+  if (doc.is_discarded() || !doc.contains("ads") || !doc["ads"].is_object()) return out;
+  const auto it = doc["ads"].find("adapters");
+  if (it == doc["ads"].end() || !it->is_object()) return out;
+  for (const auto& [name, value] : it->items()) {
+    if (value.is_boolean())
+      out[name] = value.get<bool>() ? 1 : 0;
+    else if (value.is_number_integer())
+      out[name] = value.get<int>();
+    else
+      axle::log::error("Setting \"ads.adapters." + name + "\" is not true, false or a state number; left out");
+  }
+  return out;
+}
+
+axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& s, bool headless) {
+  axle::ads::AdNetworkConfig c;
+  c.latency_seconds = std::max(0.0, s.get_double("ads.latency_s", c.latency_seconds));
+  c.fill_rate = std::clamp(s.get_double("ads.fill_rate", c.fill_rate), 0.0, 1.0);
+  c.video_seconds = std::max(0.0, s.get_double("ads.video_seconds", c.video_seconds));
+  c.seed = static_cast<std::uint64_t>(std::max(0, s.get_int("ads.seed", 1)));
+  c.paid_value = s.get_int("ads.paid_value_micros", static_cast<int>(c.paid_value));
+  c.currency_code = s.get_string("ads.currency", c.currency_code);
+  c.adapters = adapter_states(s);
+  const std::string failure = s.get_string("ads.failure", "none");
+  if (auto f = axle::ads::parse_failure(failure))
+    c.failure = *f;
+  else
+    axle::log::error("Setting \"ads.failure\" is \"" + failure + "\", not a failure mode; using none");
+  // Headless runs are repeatable: the frame waits for the callbacks it hands out.
+  c.lockstep = headless;
+  return c;
+}
+
+axle::analytics::DependencyStatus dependency_status(const axle::Settings& s) {
+  const std::string text = s.get_string("analytics.dependency_status", "available");
+  if (auto status = axle::analytics::parse_status(text)) return *status;
+  axle::log::error("Setting \"analytics.dependency_status\" is \"" + text + "\", not a status; using available");
+  return axle::analytics::DependencyStatus::Available;
+}
+
+axle::ads::AdNetwork* network_of(axle::Engine& engine) { return engine.get<axle::ads::AdNetwork>(); }
+
+// The analytics operations by name, for the developer command "analytics call".
+using Operation = void (AnalyticsConnection::*)();
+const std::map<std::string, Operation>& analytics_operations() {
+  static const std::map<std::string, Operation> ops = {
+      {"levelstarted_Timer", &AnalyticsConnection::levelstarted_Timer},
+      {"levelstarted", &AnalyticsConnection::levelstarted},
+      {"levelstartedNight", &AnalyticsConnection::levelstartedNight},
+      {"levelstartedRain", &AnalyticsConnection::levelstartedRain},
+      {"levelPasueTimer", &AnalyticsConnection::levelPasueTimer},
+      {"levelPasueCareer", &AnalyticsConnection::levelPasueCareer},
+      {"levelPasueNight", &AnalyticsConnection::levelPasueNight},
+      {"levelPasueRain", &AnalyticsConnection::levelPasueRain},
+      {"levelFailed_Timer", &AnalyticsConnection::levelFailed_Timer},
+      {"levelFailed", &AnalyticsConnection::levelFailed},
+      {"levelFailedNight", &AnalyticsConnection::levelFailedNight},
+      {"levelFailedRain", &AnalyticsConnection::levelFailedRain},
+      {"_levelCleartimer", &AnalyticsConnection::_levelCleartimer},
+      {"_levelClear", &AnalyticsConnection::_levelClear},
+      {"levelClearNight", &AnalyticsConnection::levelClearNight},
+      {"levelClearRain", &AnalyticsConnection::levelClearRain},
+      {"MainMenu", &AnalyticsConnection::MainMenu},
+      {"QVT_Play_Click", &AnalyticsConnection::QVT_Play_Click},
+      {"QVT_Shop_Click", &AnalyticsConnection::QVT_Shop_Click},
+      {"QVT_Rate_Click", &AnalyticsConnection::QVT_Rate_Click},
+      {"MergeCar", &AnalyticsConnection::MergeCar},
+      {"MergeCarEXIT", &AnalyticsConnection::MergeCarEXIT},
+      {"QVT_Home_Click", &AnalyticsConnection::QVT_Home_Click},
+      {"QVT_Revive_Click", &AnalyticsConnection::QVT_Revive_Click},
+      {"button1", &AnalyticsConnection::button1},
+  };
+  return ops;
+}
+
+Failure watch_ad(axle::Engine& engine) {
+  auto* network = network_of(engine);
+  if (!network) return std::string("no ad network in this run");
+  auto screen = network->screen();
+  if (!screen.showing) return std::string("no ad is showing");
+  // Play it to the end on real time (the game's time scale does not matter), then close it.
+  const double limit = screen.length + 1.0;
+  for (double waited = 0.0; !screen.reward_earned; waited += axle::kHeadlessFrame) {
+    if (waited > limit) return std::string("the ad never finished");
+    engine.run_frame(axle::kHeadlessFrame);
+    screen = network->screen();
+    if (!screen.showing) return std::string("the ad went away before its end");
+  }
+  network->close_ad();
+  return std::nullopt;
+}
+
+Failure set_network(axle::Engine& engine, const axle::ScriptArgs& a) {
+  constexpr const char* usage = "expected: ad set latency_s|fill_rate|video_seconds|failure VALUE";
+  auto* network = network_of(engine);
+  if (!network) return std::string("no ad network in this run");
+  if (a.words.size() != 2) return std::string(usage);
+  auto c = network->config();
+  const std::string& key = a.words[0];
+  const std::string& value = a.words[1];
+  if (key == "failure") {
+    auto f = axle::ads::parse_failure(value);
+    if (!f) return "not a failure mode: " + value;
+    c.failure = *f;
+  } else {
+    double v = 0.0;
+    try {
+      std::size_t used = 0;
+      v = std::stod(value, &used);
+      if (used != value.size() || !std::isfinite(v) || v < 0.0) throw 0;
+    } catch (...) {
+      return "not a number: " + value;
+    }
+    if (key == "latency_s")
+      c.latency_seconds = v;
+    else if (key == "fill_rate")
+      c.fill_rate = std::min(v, 1.0);
+    else if (key == "video_seconds")
+      c.video_seconds = v;
+    else
+      return std::string(usage);
+  }
+  network->set_config(c);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& options) {
+  // A new game: the services register afresh when their scene builds them.
+  MediationManager::instance.reset();
+  AnalyticsConnection::instance.reset();
+
+  axle::Settings empty;
+  const axle::Settings& settings = engine.get<axle::Settings>() ? *engine.get<axle::Settings>() : empty;
+
+  engine.emplace_system<axle::ads::AdNetwork>(ad_network_config(settings, options.headless),
+                                              axle::ads::make_scene_overlay(engine));
+
+  axle::analytics::AnalyticsOptions analytics;
+  analytics.data_dir = options.data_dir;
+  analytics.dependency_status = dependency_status(settings);
+  analytics.app_name = settings.get_string("app.package_id", "axle");
+  analytics.clock = engine.get<axle::LocalClock>();
+  engine.emplace_system<axle::analytics::Analytics>(std::move(analytics));
+}
+
+void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner) {
+  runner.add_command(
+      "ad watch", [](axle::Engine& engine, const axle::ScriptArgs&) { return watch_ad(engine); },
+      " (play the ad on screen to its end, then close it)");
+  runner.add_command(
+      "ad close",
+      [](axle::Engine& engine, const axle::ScriptArgs&) -> Failure {
+        auto* network = network_of(engine);
+        if (!network || !network->close_ad()) return std::string("no ad is showing");
+        return std::nullopt;
+      },
+      " (close the ad on screen now; before its end nothing is earned)");
+  runner.add_command(
+      "ad click",
+      [](axle::Engine& engine, const axle::ScriptArgs&) -> Failure {
+        auto* network = network_of(engine);
+        if (!network || !network->click_ad()) return std::string("no ad is showing");
+        return std::nullopt;
+      },
+      " (tap the ad on screen)");
+  runner.add_command(
+      "ad request",
+      [](axle::Engine&, const axle::ScriptArgs& a) -> Failure {
+        if (!MediationManager::instance) return std::string("no rewarded-ad service in this run");
+        const std::string label = a.rest.empty() ? "ad request" : a.rest;
+        MediationManager& service = *MediationManager::instance;
+        service.ShowRewardedAd(RewardAction(service, [label] { axle::log::info("Reward earned: " + label); }));
+        return std::nullopt;
+      },
+      "[LABEL]  (developer: ask for a rewarded ad whose reward logs \"Reward earned: LABEL\")");
+  runner.add_command(
+      "ad set", set_network,
+      "latency_s|fill_rate|video_seconds|failure VALUE  (developer: change the ad network from now on)");
+  runner.add_command(
+      "expect ad",
+      [](axle::Engine&, const axle::ScriptArgs& a) -> Failure {
+        if (a.words.size() != 1 || (a.words[0] != "ready" && a.words[0] != "none"))
+          return std::string("expected: expect ad ready|none");
+        if (!MediationManager::instance) return std::string("no rewarded-ad service in this run");
+        const auto ad = MediationManager::instance->_rewardedAd();
+        const bool ready = ad && ad->can_show_ad();
+        if (ready != (a.words[0] == "ready")) return std::string(ready ? "an ad is ready" : "no ad is ready");
+        return std::nullopt;
+      },
+      "ready|none  (the rewarded-ad service holds an ad it can show, or not)");
+  runner.add_command(
+      "expect event",
+      [](axle::Engine& engine, const axle::ScriptArgs& a) -> Failure {
+        if (a.words.size() != 1 && a.words.size() != 3) return std::string("expected: expect event NAME [PARAM VALUE]");
+        auto* analytics = engine.get<axle::analytics::Analytics>();
+        if (!analytics) return std::string("no analytics service in this run");
+        analytics->wait_idle();  // an event sent from the service's own thread counts too
+        std::optional<axle::analytics::Parameter> param;
+        if (a.words.size() == 3) param = axle::analytics::Parameter{a.words[1], a.words[2]};
+        if (analytics->has_event(a.words[0], param)) return std::nullopt;
+        std::string found;
+        for (const auto& e : analytics->events()) {
+          if (e.name != a.words[0]) continue;
+          for (const auto& p : e.parameters) found += " " + p.name + "=" + p.value;
+        }
+        if (!analytics->has_event(a.words[0])) return "no event " + a.words[0] + " was sent";
+        return "no such parameter; " + a.words[0] + " was sent with" + (found.empty() ? " none" : found);
+      },
+      "NAME [PARAM VALUE]  (some analytics event sent so far has this name, and this parameter)");
+  runner.add_command(
+      "analytics call",
+      [](axle::Engine&, const axle::ScriptArgs& a) -> Failure {
+        if (a.words.size() != 1) return std::string("expected: analytics call OPERATION");
+        const auto& ops = analytics_operations();
+        const auto it = ops.find(a.words[0]);
+        if (it == ops.end()) return "no analytics operation " + a.words[0];
+        if (!AnalyticsConnection::instance) return std::string("no analytics sender in this run");
+        ((*AnalyticsConnection::instance).*(it->second))();
+        return std::nullopt;
+      },
+      "OPERATION  (developer: run an AnalyticsConnection operation by name, e.g. levelstarted_Timer)");
+}
 
 }  // namespace content
