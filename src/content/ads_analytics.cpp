@@ -175,6 +175,7 @@ void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& opti
   analytics.dependency_status = dependency_status(settings);
   analytics.app_name = settings.get_string("app.package_id", "axle");
   analytics.clock = engine.get<axle::LocalClock>();
+  analytics.lockstep = options.headless;
   engine.emplace_system<axle::analytics::Analytics>(std::move(analytics));
 }
 

@@ -70,6 +70,9 @@ struct AnalyticsOptions {
   std::uintmax_t rotate_bytes = 1u << 20;
   /// The most recent events kept in memory.
   std::size_t kept_in_memory = 10'000;
+  /// Each frame starts by waiting for the worker thread, so what a check's continuation does
+  /// is there by the next frame and a headless run is repeatable.
+  bool lockstep = false;
 };
 
 class Analytics;
@@ -123,6 +126,8 @@ class Analytics final : public System {
   /// Where events go; empty without a data directory.
   const std::filesystem::path& events_file() const { return file_; }
   std::filesystem::path older_events_file() const;
+
+  void on_input(Engine& engine) override;
 
   struct Worker;
 
