@@ -1,0 +1,89 @@
+// Rect layout of UI objects: each one's rectangle is placed inside its parent's by anchors, a
+// pivot, an offset and a size, the way the renderer and the hit test both read it.
+//
+// Layout space has x to the right and y down, like screen pixels: anchor (0, 0) is the
+// parent's top-left corner and (1, 1) its bottom-right. Units are canvas units (the canvas's
+// reference pixels, see canvas.h); screen_rect() turns them into screen pixels.
+//
+// A UI object's Transform contributes only its local scale (x and y), which grows or shrinks
+// its rectangle about its pivot, children included, so a pressed button can grow without
+// relayout. Position and rotation of UI objects' Transforms are ignored.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace axle {
+
+class Canvas;
+class SceneObject;
+
+/// An axis-aligned rectangle: min is the top-left corner, max the bottom-right.
+struct ScreenRect {
+  Vec2 min{0.0f};
+  Vec2 max{0.0f};
+
+  float width() const { return max.x - min.x; }
+  float height() const { return max.y - min.y; }
+  Vec2 size() const { return max - min; }
+  Vec2 centre() const { return (min + max) * 0.5f; }
+  /// Inside, edges at min included and edges at max not, so two rects that touch share no
+  /// point.
+  bool contains(const Vec2& p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
+  /// The common part (empty, zero-sized, when they do not overlap).
+  ScreenRect intersect(const ScreenRect& other) const;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+/// Where a rectangle in layout space lands on screen: screen = offset + scale * point.
+struct UiMapping {
+  Vec2 scale{1.0f};
+  Vec2 offset{0.0f};
+  Vec2 apply(const Vec2& p) const { return offset + scale * p; }
+  ScreenRect apply(const ScreenRect& r) const { return {apply(r.min), apply(r.max)}; }
+  /// This mapping after inner: first inner, then this.
+  UiMapping then_inner(const UiMapping& inner) const { return {scale * inner.scale, offset + scale * inner.offset}; }
+};
+
+/// An object's rectangle in its layout space and how that space maps to the screen.
+struct UiPlacement {
+  ScreenRect rect;   // in the layout space its parent's rect is in
+  UiMapping mapping;  // layout space of its children -> screen pixels (its own scale included)
+  ScreenRect screen() const { return mapping.apply(rect); }
+};
+
+class UiRect final : public Component {
+ public:
+  /// The corners of the parent's rect that this rect's corners follow, as fractions.
+  Vec2 anchor_min{0.5f, 0.5f};
+  Vec2 anchor_max{0.5f, 0.5f};
+  /// The point of the rect that anchored_position places and local scale grows about.
+  Vec2 pivot{0.5f, 0.5f};
+  /// The pivot's offset from the anchors' reference point (the anchors' span at the pivot).
+  Vec2 anchored_position{0.0f};
+  /// The size beyond the anchors' span: with equal anchors, the rect's size.
+  Vec2 size_delta{100.0f, 100.0f};
+
+  /// Stretch over the whole parent, inset by the given margin on every side.
+  UiRect& fill_parent(float inset = 0.0f);
+  /// Equal anchors at anchor, this pivot, position and size.
+  UiRect& place(const Vec2& anchor, const Vec2& pivot_point, const Vec2& position, const Vec2& size);
+
+  /// The rect in its parent's layout space (before this object's own scale).
+  ScreenRect local_rect(const ScreenRect& parent) const;
+  /// The rect in screen pixels, from the canvas down through every parent's rect and scale.
+  ScreenRect screen_rect() const;
+  /// Screen pixels per layout unit of this object's children (canvas scale times the local
+  /// scales on the way down): text is drawn at font size times this.
+  Vec2 screen_scale() const;
+};
+
+/// The placement of any object under a canvas (objects without a UiRect fill their parent).
+/// An object under no canvas is placed against the whole screen at scale 1.
+UiPlacement ui_placement(const SceneObject& object);
+/// The placement of a child given its parent's; the layout pass walks down with this.
+UiPlacement ui_child_placement(const SceneObject& child, const UiPlacement& parent);
+/// The outermost enabled canvas above or on object, or null.
+Canvas* canvas_of(const SceneObject& object);
+
+}  // namespace axle

@@ -1,0 +1,66 @@
+// Driving the UI from tests and scripts the way a player would: every action goes through the
+// real input path (pointer or key events fed to Input, then frames run), so a control that a
+// player could not reach cannot be reached here either. Objects are named by their path from
+// a root ("MainMenu/ModePanel/Career").
+//
+// An action returns nothing when it was done, or the text of what stopped it: the path names
+// no object, the object has no control, it is inactive, not interactable, off screen, or
+// covered by another object at its centre. Readers return the value or that text.
+#pragma once
+
+#include "platform/core/math.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace axle {
+
+class Engine;
+
+/// A value read from the UI, or why there is none.
+template <class T>
+struct UiReading {
+  std::optional<T> value;
+  std::string error;
+  explicit operator bool() const { return value.has_value(); }
+  const T& operator*() const { return *value; }
+};
+
+struct UiDriver {
+  /// Nothing when done, else what went wrong.
+  using Result = std::optional<std::string>;
+
+  /// Pointer down and up at the control's centre, one frame each.
+  static Result click(Engine& engine, std::string_view path);
+  /// Pointer down at the control's centre, then one frame (the control is held).
+  static Result press(Engine& engine, std::string_view path);
+  /// Pointer moved to the control's centre and up there, then one frame.
+  static Result release(Engine& engine, std::string_view path);
+
+  /// A key (or a controller button: "pad:a", "pad:dpad_left") down or up, then one frame.
+  static Result key_down(Engine& engine, std::string_view key);
+  static Result key_up(Engine& engine, std::string_view key);
+  /// Down, a frame, up, a frame.
+  static Result key_tap(Engine& engine, std::string_view key);
+
+  /// The primary pointer at a screen point (pixels), then one frame.
+  static Result pointer_down(Engine& engine, const Vec2& point);
+  static Result pointer_move(Engine& engine, const Vec2& point);
+  static Result pointer_up(Engine& engine, const Vec2& point);
+
+  /// Click the input field, type text (a '\b' is a backspace), then one frame. The field is
+  /// left editing; tap "return" to end the edit.
+  static Result type(Engine& engine, std::string_view path, std::string_view text);
+
+  static UiReading<bool> is_active(Engine& engine, std::string_view path);
+  /// The text of a Text, or the typed text of an InputField, on the object.
+  static UiReading<std::string> text_of(Engine& engine, std::string_view path);
+  static UiReading<bool> is_interactable(Engine& engine, std::string_view path);
+  /// The centre of the object's rect in screen pixels.
+  static UiReading<Vec2> centre_of(Engine& engine, std::string_view path);
+  /// Why the pointer at the object's centre would not reach its control (empty when it would).
+  static Result check_reachable(Engine& engine, std::string_view path);
+};
+
+}  // namespace axle
