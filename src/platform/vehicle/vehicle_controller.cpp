@@ -1,0 +1,318 @@
+// The vehicle controller on Bullet's raycast vehicle. Every physics step runs, in order: the
+// driver's inputs (steering, engine, brakes), then the assists (anti-roll, downforce, levelling
+// in the air, righting), then Bullet moves the car; after the step the wheel visuals follow.
+#include "platform/vehicle/vehicle_controller.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/world_impl.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace axle {
+
+using physics_detail::Entity;
+using physics_detail::to_bt;
+using physics_detail::to_vec;
+using physics_detail::WorldImpl;
+
+namespace {
+
+constexpr float kKmh = 1.0f / 3.6f;
+const Vec3 kUp(0.0f, 1.0f, 0.0f);
+
+// The wheels feel the ground only: never their own car, never a trigger.
+struct WheelRaycaster final : btVehicleRaycaster {
+  WheelRaycaster(btDynamicsWorld& w, std::uint64_t o) : world(w), owner(o) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+      Callback(const btVector3& f, const btVector3& t, std::uint64_t o) : ClosestRayResultCallback(f, t), owner(o) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Entity* e = WorldImpl::entity_of(obj);
+        if (!e || e->dead || !obj->hasContactResponse()) return false;
+        return e->owner == 0 || e->owner != owner;
+      }
+      std::uint64_t owner;
+    };
+    Callback cb(from, to, owner);
+    world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
+    if (!body) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return body;
+  }
+
+  btDynamicsWorld& world;
+  std::uint64_t owner;
+};
+
+float approach(float value, float target, float step) {
+  if (value < target) return std::min(value + step, target);
+  return std::max(value - step, target);
+}
+
+}  // namespace
+
+struct VehicleController::Sim {
+  btRigidBody* chassis = nullptr;
+  std::uint32_t generation = 0;
+  std::unique_ptr<WheelRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  bool acting = false;  // added to the world as an action
+};
+
+VehicleController::VehicleController(const VehicleTuning& tuning) : tuning_(tuning), sim_(std::make_unique<Sim>()) {}
+
+VehicleController::~VehicleController() {
+  if (world_ && sim_->vehicle) world_->impl().remove_action(sim_->vehicle.get());
+}
+
+void VehicleController::set_tuning(const VehicleTuning& tuning) {
+  tuning_ = tuning;
+  rebuild_ = true;
+  if (RigidBody* rb = body()) {
+    rb->set_mass(tuning_.mass);
+    rb->set_center_of_mass(tuning_.center_of_mass);
+  }
+}
+
+void VehicleController::set_input(const VehicleInput& input) {
+  input_.steer = std::clamp(input.steer, -1.0f, 1.0f);
+  input_.throttle = std::clamp(input.throttle, 0.0f, 1.0f);
+  input_.brake = std::clamp(input.brake, 0.0f, 1.0f);
+  input_.reverse = input.reverse;
+}
+
+RigidBody* VehicleController::body() const { return object().get<RigidBody>(); }
+
+void VehicleController::awake() {
+  SceneObject& o = object();
+  RigidBody* rb = o.get<RigidBody>();
+  if (!rb) rb = &o.add<RigidBody>();
+  rb->set_mass(tuning_.mass);
+  rb->set_center_of_mass(tuning_.center_of_mass);
+  rb->set_angular_drag(0.1f);
+  if (o.get_in_children<Collider>(true).empty()) o.add<BoxCollider>(tuning_.size, tuning_.chassis_center);
+}
+
+void VehicleController::on_enable() {
+  world_ = engine().get<PhysicsWorld>();
+  if (!world_) {
+    log::error("No physics world: the vehicle " + object().path() + " cannot drive");
+    return;
+  }
+  pre_hook_ = world_->add_pre_step_hook([this](float dt) { before_step(dt); });
+  post_hook_ = world_->add_post_step_hook([this](float) { after_step(); });
+}
+
+void VehicleController::on_disable() {
+  if (!world_) return;
+  world_->remove_step_hook(pre_hook_);
+  world_->remove_step_hook(post_hook_);
+  if (sim_->vehicle) world_->impl().remove_action(sim_->vehicle.get());
+  sim_ = std::make_unique<Sim>();
+  world_ = nullptr;
+  stuck_time_ = 0.0f;
+  righting_ = false;
+}
+
+void VehicleController::build(void* chassis_ptr) {
+  auto* chassis = static_cast<btRigidBody*>(chassis_ptr);
+  WorldImpl& impl = world_->impl();
+  if (sim_->vehicle) impl.remove_action(sim_->vehicle.get());
+  sim_->vehicle.reset();
+  sim_->acting = false;
+  sim_->chassis = chassis;
+  sim_->generation = impl.body_generation(*body());
+  sim_->raycaster = std::make_unique<WheelRaycaster>(impl.world(), WorldImpl::entity_of(chassis)->owner);
+
+  const VehicleTuning& t = tuning_;
+  btRaycastVehicle::btVehicleTuning bt;
+  bt.m_suspensionStiffness = t.suspension_stiffness;
+  bt.m_suspensionCompression = t.suspension_compression_damping;
+  bt.m_suspensionDamping = t.suspension_rebound_damping;
+  bt.m_maxSuspensionTravelCm = t.suspension_length * 100.0f;
+  bt.m_frictionSlip = t.grip;
+  bt.m_maxSuspensionForce = t.mass * 40.0f;  // a hard landing may take several times the weight
+  sim_->vehicle = std::make_unique<btRaycastVehicle>(bt, chassis, sim_->raycaster.get());
+  sim_->vehicle->setCoordinateSystem(0, 1, 2);
+  // Bullet's car lives at the centre of mass; with this axle, +z rolls forward and a positive
+  // steering value turns right.
+  const Vec3 com = body()->center_of_mass();
+  for (int i = 0; i < kWheels; ++i) {
+    const Vec3 connection = t.wheel_positions[i] + Vec3(0.0f, t.suspension_length, 0.0f) - com;
+    btWheelInfo& w = sim_->vehicle->addWheel(to_bt(connection), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                             t.suspension_length, t.wheel_radius, bt, i < 2);
+    w.m_rollInfluence = t.roll_influence;
+  }
+  sim_->vehicle->resetSuspension();
+  rebuild_ = false;
+}
+
+void VehicleController::before_step(float dt) {
+  RigidBody* rb = body();
+  WorldImpl& impl = world_->impl();
+  btRigidBody* chassis = rb ? impl.bullet_body(*rb) : nullptr;
+  if (!chassis) return;
+  if (rebuild_ || chassis != sim_->chassis || impl.body_generation(*rb) != sim_->generation || !sim_->vehicle)
+    build(chassis);
+  // A kinematic car is parked by the game: Bullet's wheels would push against a body that
+  // cannot move, so they rest until it is released.
+  if (rb->is_kinematic()) {
+    if (sim_->acting) impl.remove_action(sim_->vehicle.get());
+    sim_->acting = false;
+    steer_ = 0.0f;
+    return;
+  }
+  if (!sim_->acting) {
+    impl.add_action(*rb, sim_->vehicle.get());
+    sim_->acting = true;
+  }
+  drive(dt);
+  assist(dt);
+}
+
+void VehicleController::drive(float dt) {
+  const VehicleTuning& t = tuning_;
+  btRaycastVehicle& v = *sim_->vehicle;
+  RigidBody& rb = *body();
+  const float speed = speed_ms();
+
+  // Steering eases towards the asked angle, and the angle narrows with speed so that a full
+  // press at the top speed is a lane change, not a spin.
+  const float top = t.top_speed_kmh * kKmh;
+  steer_ = approach(steer_, input_.steer * glm::radians(max_steering_angle_deg()), glm::radians(t.steering_rate_deg) * dt);
+  v.setSteeringValue(steer_, kFrontLeft);
+  v.setSteeringValue(steer_, kFrontRight);
+
+  // The engine pulls fully up to 80% of the gear's top speed and fades out at the top.
+  const float gear_top = input_.reverse ? t.reverse_top_speed_kmh * kKmh : top;
+  const float along = input_.reverse ? -speed : speed;
+  const float fade = std::clamp((gear_top - along) / (0.2f * gear_top), 0.0f, 1.0f);
+  float force = t.engine_force * input_.throttle * fade * (input_.reverse ? -1.0f : 1.0f);
+  float brake = input_.brake * t.brake_force;
+  if (input_.brake > 0.01f) {
+    force = 0.0f;  // Bullet ignores the brake on a driven wheel
+  } else if (input_.throttle < 0.01f) {
+    // Coasting rolls to a stop; standing still holds the car on a slope.
+    brake = std::abs(speed) < 0.5f ? t.brake_force : 0.03f * t.brake_force;
+  }
+  for (int i = 0; i < kWheels; ++i) {
+    v.applyEngineForce(force / kWheels, i);
+    v.setBrake(brake / kWheels * dt, i);  // Bullet wants the impulse of one step
+  }
+  if (input_.throttle > 0.01f || input_.brake > 0.01f || std::abs(input_.steer) > 0.01f) rb.wake_up();
+}
+
+void VehicleController::assist(float dt) {
+  const VehicleTuning& t = tuning_;
+  btRaycastVehicle& v = *sim_->vehicle;
+  RigidBody& rb = *body();
+  const Quat rot = transform().rotation();
+  const Vec3 up = rot * kUp;
+  const float upright = glm::dot(up, kUp);
+  const float speed = speed_ms();
+  const int on_ground = wheels_on_ground();
+
+  // Anti-roll bars: the more compressed side of an axle lifts, the other is pulled down.
+  for (int axle = 0; axle < 2; ++axle) {
+    const btWheelInfo& l = v.getWheelInfo(axle * 2);
+    const btWheelInfo& r = v.getWheelInfo(axle * 2 + 1);
+    auto travel = [&](const btWheelInfo& w) {
+      return w.m_raycastInfo.m_isInContact ? std::clamp(w.m_raycastInfo.m_suspensionLength / t.suspension_length, 0.0f, 1.0f)
+                                           : 1.0f;
+    };
+    const float roll = (travel(r) - travel(l)) * t.anti_roll;
+    if (l.m_raycastInfo.m_isInContact) rb.add_force_at(up * roll, to_vec(l.m_raycastInfo.m_hardPointWS));
+    if (r.m_raycastInfo.m_isInContact) rb.add_force_at(up * -roll, to_vec(r.m_raycastInfo.m_hardPointWS));
+  }
+  if (on_ground > 0) rb.add_force(-up * (t.downforce * speed * speed));
+
+  Vec3 w = rb.angular_velocity();
+  if (on_ground == 0 && upright > 0.0f) {
+    // In the air: calm the tumbling and lean level, so a jump lands on the wheels.
+    const Vec3 yaw = kUp * glm::dot(w, kUp);
+    Vec3 tilt = (w - yaw) * std::exp(-t.air_damping * dt);
+    tilt += glm::cross(up, kUp) * (t.air_leveling * dt);
+    w = yaw + tilt;
+    rb.set_angular_velocity(w);
+  }
+
+  // On its side or roof and going nowhere: after a moment, turn it back onto its wheels.
+  if (!righting_) {
+    const bool stuck = upright < 0.5f && glm::length(rb.velocity()) < 3.0f;
+    stuck_time_ = stuck ? stuck_time_ + dt : 0.0f;
+    if (stuck_time_ >= t.self_right_delay) righting_ = true;
+  }
+  if (righting_) {
+    Vec3 axis = glm::cross(up, kUp);
+    if (glm::length(axis) < 0.2f) axis = rot * Vec3(0.0f, 0.0f, 1.0f);  // upside down: roll over
+    rb.set_angular_velocity(glm::normalize(axis) * t.self_right_rate);
+    if (upright < 0.3f) {
+      Vec3 vel = rb.velocity();
+      vel.y = std::max(vel.y, 1.0f);  // lift clear so the roof does not grind
+      rb.set_velocity(vel);
+    }
+    if (upright > 0.95f) {
+      righting_ = false;
+      stuck_time_ = 0.0f;
+      rb.set_angular_velocity(Vec3(0.0f));
+    }
+  }
+}
+
+void VehicleController::after_step() {
+  if (!sim_->vehicle) return;
+  const VehicleTuning& t = tuning_;
+  Transform& car = transform();
+  const Quat car_rot = car.rotation();
+  for (int i = 0; i < kWheels; ++i) {
+    Transform* visual = visuals_[i].transform.get();
+    if (!visual) continue;
+    const btWheelInfo& w = sim_->vehicle->getWheelInfo(i);
+    const float lift = t.suspension_length - w.m_raycastInfo.m_suspensionLength;
+    const Vec3 center = t.wheel_positions[i] + Vec3(0.0f, lift, 0.0f);
+    const float steer = i < 2 ? steer_ : 0.0f;
+    const Quat turn = glm::angleAxis(steer, kUp) * glm::angleAxis(static_cast<float>(w.m_rotation), Vec3(1, 0, 0));
+    visual->set_position_and_rotation(car.transform_point(center), car_rot * turn * visuals_[i].rest);
+  }
+}
+
+float VehicleController::speed_ms() const {
+  const RigidBody* rb = body();
+  return rb ? glm::dot(rb->velocity(), transform().forward()) : 0.0f;
+}
+
+int VehicleController::wheels_on_ground() const {
+  if (!sim_->vehicle || !sim_->acting) return 0;
+  int n = 0;
+  for (int i = 0; i < kWheels; ++i) n += sim_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+  return n;
+}
+
+float VehicleController::steering_angle_deg() const { return glm::degrees(steer_); }
+
+float VehicleController::max_steering_angle_deg() const {
+  const float top = tuning_.top_speed_kmh * kKmh;
+  const float share = std::clamp(std::abs(speed_ms()) / top, 0.0f, 1.0f);
+  return tuning_.steering_angle_deg * (1.0f + (tuning_.high_speed_steering - 1.0f) * share);
+}
+
+void VehicleController::set_wheel_visual(int wheel, Ref<Transform> visual) {
+  if (wheel < 0 || wheel >= kWheels) return;
+  visuals_[wheel].transform = visual;
+  if (visual) visuals_[wheel].rest = glm::inverse(transform().rotation()) * visual->rotation();
+}
+
+}  // namespace axle
