@@ -80,11 +80,11 @@ void FollowCamera::place(float dt, bool instant) {
     const float wanted = std::atan2(fwd.x, fwd.z);
     yaw_ = instant ? wanted : wrap_angle(yaw_ + wrap_angle(wanted - yaw_) * catch_up(turn_damping, dt));
   }
-  const float wanted_y = target_pos.y + height_.now;
-  camera_y_ = instant ? wanted_y : camera_y_ + (wanted_y - camera_y_) * catch_up(height_damping, dt);
+  // The car's ups and downs are smoothed; the set height rides on top, as eased.
+  target_y_ = instant ? target_pos.y : target_y_ + (target_pos.y - target_y_) * catch_up(height_damping, dt);
 
   Vec3 at = target_pos - Vec3(std::sin(yaw_), 0.0f, std::cos(yaw_)) * distance_.now;
-  at.y = camera_y_;
+  at.y = target_y_ + height_.now;
   const Vec3 pivot = target_pos + Vec3(0.0f, look_height, 0.0f);
 
   // Nothing solid between the vehicle and the camera: the ground, a ramp, a wall.

@@ -54,7 +54,7 @@ class FollowCamera : public Behaviour {
   Ease distance_{5.0f, 5.0f, 5.0f, 1.0f};
   Ease height_{2.0f, 2.0f, 2.0f, 1.0f};
   float yaw_ = 0.0f;        // radians: the heading the camera looks along
-  float camera_y_ = 0.0f;   // the damped height of the camera in the world
+  float target_y_ = 0.0f;   // the vehicle's height, damped
   bool placed_ = false;
 };
 
