@@ -15,7 +15,8 @@ namespace {
 
 PhysicsWorld* find_world(Component& c, const char* what) {
   PhysicsWorld* world = c.engine().get<PhysicsWorld>();
-  if (!world) log::error(std::string("No physics world: the ") + what + " on " + c.object().path() + " takes no part");
+  if (!world)
+    log::error(std::string("No physics world: the ") + what + " on " + c.object().path() + " takes no part");
   return world;
 }
 

@@ -100,7 +100,8 @@ void WorldImpl::deliver_events() {
   // receiver that left while an earlier one heard the event hears nothing.
   auto tell = [&](Event::Kind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
     SceneObject* receivers[2] = {&self->object(), nullptr};
-    if (RigidBody* rb = self->attached_body(); rb && &rb->object() != receivers[0]) receivers[1] = &rb->object();
+    if (RigidBody* rb = self->attached_body(); rb && &rb->object() != receivers[0])
+      receivers[1] = &rb->object();
     SceneObject& them = other->object();
     for (SceneObject* receiver : receivers) {
       if (!receiver) continue;
@@ -111,9 +112,15 @@ void WorldImpl::deliver_events() {
         if (!b || !b->is_active_and_enabled()) continue;
         try {
           switch (kind) {
-            case Event::Kind::TriggerEnter: b->on_trigger_enter(them); break;
-            case Event::Kind::TriggerExit: b->on_trigger_exit(them); break;
-            case Event::Kind::CollisionEnter: b->on_collision_enter(them); break;
+            case Event::Kind::TriggerEnter:
+              b->on_trigger_enter(them);
+              break;
+            case Event::Kind::TriggerExit:
+              b->on_trigger_exit(them);
+              break;
+            case Event::Kind::CollisionEnter:
+              b->on_collision_enter(them);
+              break;
           }
         } catch (const std::exception& e) {
           log::error(receiver->name() + ": contact event failed: " + e.what());

@@ -56,7 +56,8 @@ float volume_of(const Collider& c, const Vec3& scale) {
       const float r = cap.radius() * std::max(s.x, std::max(s.y, s.z));
       return 3.14159f * r * r * std::max(cap.height() - 2.0f * cap.radius(), 0.0f) + 4.18879f * r * r * r;
     }
-    case Collider::Kind::Mesh: return 1.0f;
+    case Collider::Kind::Mesh:
+      return 1.0f;
   }
   return 1.0f;
 }
@@ -70,7 +71,8 @@ btVector3 inertia_of(btCompoundShape& compound, float mass) {
 
 bool valid_mesh(const TriangleMesh& m) {
   if (m.indices.size() < 3 || m.indices.size() % 3 != 0) return false;
-  return std::all_of(m.indices.begin(), m.indices.end(), [&](std::uint32_t i) { return i < m.vertices.size(); });
+  return std::all_of(m.indices.begin(), m.indices.end(),
+                     [&](std::uint32_t i) { return i < m.vertices.size(); });
 }
 
 }  // namespace
@@ -117,7 +119,8 @@ btCollisionShape* WorldImpl::make_shape(Entity& e, const Collider& c, const Vec3
   };
   switch (c.kind()) {
     case Collider::Kind::Box: {
-      const Vec3 half = glm::max(glm::abs(static_cast<const BoxCollider&>(c).size()) * s * 0.5f, Vec3(0.001f));
+      const Vec3 half =
+          glm::max(glm::abs(static_cast<const BoxCollider&>(c).size()) * s * 0.5f, Vec3(0.001f));
       return own(new btBoxShape(to_bt(half)));
     }
     case Collider::Kind::Sphere: {
@@ -144,7 +147,8 @@ btCollisionShape* WorldImpl::make_shape(Entity& e, const Collider& c, const Vec3
       }
       if (mc.convex() || dynamic) {
         if (!mc.convex())
-          log::error("Mesh collider on " + c.object().path() + " moves with a body, so it collides as its convex hull");
+          log::error("Mesh collider on " + c.object().path() +
+                     " moves with a body, so it collides as its convex hull");
         auto* hull = new btConvexHullShape();
         for (const Vec3& v : mesh->vertices) hull->addPoint(to_bt(v), false);
         hull->recalcLocalAabb();
@@ -442,7 +446,8 @@ void WorldImpl::apply_body_settings(Entity& e) {
     b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.setGravity(zero);
   }
-  b.setDamping(1.0f - std::exp(-std::max(rb.drag_, 0.0f)), 1.0f - std::exp(-std::max(rb.angular_drag_, 0.0f)));
+  b.setDamping(1.0f - std::exp(-std::max(rb.drag_, 0.0f)),
+               1.0f - std::exp(-std::max(rb.angular_drag_, 0.0f)));
   const Freeze f = rb.constraints_;
   const btVector3 linear(frozen(f, Freeze::PositionX) ? 0 : 1, frozen(f, Freeze::PositionY) ? 0 : 1,
                          frozen(f, Freeze::PositionZ) ? 0 : 1);

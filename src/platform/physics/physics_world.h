@@ -48,10 +48,10 @@ class WorldImpl;
 struct RaycastHit {
   SceneObject* object = nullptr;  // the collider's object (its tag is what the game reads)
   Collider* collider = nullptr;
-  RigidBody* body = nullptr;      // the body the collider belongs to, or null when static
+  RigidBody* body = nullptr;  // the body the collider belongs to, or null when static
   Vec3 point{0.0f};
   Vec3 normal{0.0f};
-  float distance = 0.0f;          // from the ray's origin
+  float distance = 0.0f;  // from the ray's origin
 };
 
 struct RaycastOptions {

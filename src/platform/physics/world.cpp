@@ -189,7 +189,8 @@ void WorldImpl::run_hooks(bool pre, float dt) {
 
 // ---------------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(const Vec3& gravity) : impl_(std::make_unique<physics_detail::WorldImpl>(gravity)) {}
+PhysicsWorld::PhysicsWorld(const Vec3& gravity)
+    : impl_(std::make_unique<physics_detail::WorldImpl>(gravity)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }
@@ -202,8 +203,12 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, const RaycastOpt
 void PhysicsWorld::sync() { impl_->pull(); }
 std::uint64_t PhysicsWorld::steps() const { return impl_->steps(); }
 
-std::uint64_t PhysicsWorld::add_pre_step_hook(StepHook hook) { return impl_->add_hook(true, std::move(hook)); }
-std::uint64_t PhysicsWorld::add_post_step_hook(StepHook hook) { return impl_->add_hook(false, std::move(hook)); }
+std::uint64_t PhysicsWorld::add_pre_step_hook(StepHook hook) {
+  return impl_->add_hook(true, std::move(hook));
+}
+std::uint64_t PhysicsWorld::add_post_step_hook(StepHook hook) {
+  return impl_->add_hook(false, std::move(hook));
+}
 void PhysicsWorld::remove_step_hook(std::uint64_t id) { impl_->remove_hook(id); }
 
 void PhysicsWorld::on_fixed_step(Engine&, double dt) { impl_->step(static_cast<float>(dt)); }

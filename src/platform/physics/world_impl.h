@@ -66,15 +66,15 @@ struct Entity {
   std::vector<Part> parts;        // Body: solid colliders by serial; else exactly one
 
   std::unique_ptr<btRigidBody> object;
-  std::unique_ptr<btCollisionShape> shape;                // the compound, for a Body
-  std::vector<std::unique_ptr<btCollisionShape>> owned;   // child shapes and wrappers
-  std::vector<std::shared_ptr<void>> keep;                // shared mesh shapes in use
+  std::unique_ptr<btCollisionShape> shape;               // the compound, for a Body
+  std::vector<std::unique_ptr<btCollisionShape>> owned;  // child shapes and wrappers
+  std::vector<std::shared_ptr<void>> keep;               // shared mesh shapes in use
 
   std::uint64_t world_pose = 0;
   std::uint64_t world_shape = 0;
   Vec3 scale{1.0f};
-  Vec3 com_offset{0.0f};  // Body: object origin to centre of mass, object axes, world units
-  bool moved = false;     // Static, Trigger: moved since built, so simulated as kinematic
+  Vec3 com_offset{0.0f};       // Body: object origin to centre of mass, object axes, world units
+  bool moved = false;          // Static, Trigger: moved since built, so simulated as kinematic
   bool pushed_asleep = false;  // Body: its resting pose has been written back
   bool dirty = true;
   bool dead = false;
@@ -83,7 +83,8 @@ struct Entity {
 
   Collider* collider_at(int index) const {
     if (parts.empty()) return nullptr;
-    if (kind == Kind::Body && index >= 0 && index < static_cast<int>(parts.size())) return parts[index].collider;
+    if (kind == Kind::Body && index >= 0 && index < static_cast<int>(parts.size()))
+      return parts[index].collider;
     return parts.front().collider;
   }
 };

@@ -64,7 +64,8 @@ Vec3 Autopilot::lookahead_point(const Vec3& at, float distance) const {
   // Past the end: straight on along the last leg.
   const Vec3 last = route_.back().position;
   const Vec3 before = route_.size() > 1 ? route_[route_.size() - 2].position : start_;
-  const Vec3 dir = glm::length(last - before) > 1e-6f ? glm::normalize(last - before) : Vec3(0.0f, 0.0f, 1.0f);
+  const Vec3 dir =
+      glm::length(last - before) > 1e-6f ? glm::normalize(last - before) : Vec3(0.0f, 0.0f, 1.0f);
   return last + dir * std::max(left, 0.0f);
 }
 

@@ -36,12 +36,12 @@ class Autopilot : public Behaviour {
   bool driving = true;
   const VehicleInput& input() const { return input_; }
 
-  float arrive_radius = 3.0f;      // m: a waypoint this close counts as reached
-  float lookahead_time = 0.6f;     // s of travel ahead the steering aims at...
-  float lookahead_min = 5.0f;      // ...but never nearer than this (m)
-  float lookahead_max = 25.0f;     // ...nor farther
-  float planned_braking = 5.0f;    // m/s² it counts on when slowing for a waypoint ahead
-  float speed_gain = 0.4f;         // throttle or brake per m/s off the target
+  float arrive_radius = 3.0f;    // m: a waypoint this close counts as reached
+  float lookahead_time = 0.6f;   // s of travel ahead the steering aims at...
+  float lookahead_min = 5.0f;    // ...but never nearer than this (m)
+  float lookahead_max = 25.0f;   // ...nor farther
+  float planned_braking = 5.0f;  // m/s² it counts on when slowing for a waypoint ahead
+  float speed_gain = 0.4f;       // throttle or brake per m/s off the target
 
  protected:
   void fixed_update() override;

@@ -95,7 +95,8 @@ void FollowCamera::place(float dt, bool instant) {
       RaycastOptions options;
       options.max_distance = length + ground_clearance;
       options.ignore = &t->object();
-      if (auto hit = world->raycast({pivot, span / length}, options)) at = hit->point + hit->normal * ground_clearance;
+      if (auto hit = world->raycast({pivot, span / length}, options))
+        at = hit->point + hit->normal * ground_clearance;
     }
   }
 

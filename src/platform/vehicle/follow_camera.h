@@ -33,11 +33,11 @@ class FollowCamera : public Behaviour {
   /// Jump to where the camera wants to be, with no easing or damping.
   void snap();
 
-  float change_time = 0.6f;        // s for a change of distance or height
-  float turn_damping = 3.0f;       // 1/s: how fast it swings round behind the vehicle
-  float height_damping = 4.0f;     // 1/s: how fast it follows the vehicle up and down
-  float look_height = 1.0f;        // m above the vehicle's origin it looks at and casts from
-  float ground_clearance = 0.3f;   // m it keeps off a surface it is pulled in front of
+  float change_time = 0.6f;       // s for a change of distance or height
+  float turn_damping = 3.0f;      // 1/s: how fast it swings round behind the vehicle
+  float height_damping = 4.0f;    // 1/s: how fast it follows the vehicle up and down
+  float look_height = 1.0f;       // m above the vehicle's origin it looks at and casts from
+  float ground_clearance = 0.3f;  // m it keeps off a surface it is pulled in front of
 
  protected:
   void late_update() override;
@@ -53,8 +53,8 @@ class FollowCamera : public Behaviour {
   Ref<Transform> target_;
   Ease distance_{5.0f, 5.0f, 5.0f, 1.0f};
   Ease height_{2.0f, 2.0f, 2.0f, 1.0f};
-  float yaw_ = 0.0f;        // radians: the heading the camera looks along
-  float target_y_ = 0.0f;   // the vehicle's height, damped
+  float yaw_ = 0.0f;       // radians: the heading the camera looks along
+  float target_y_ = 0.0f;  // the vehicle's height, damped
   bool placed_ = false;
 };
 

@@ -25,7 +25,9 @@ SteeringScheme steering_scheme(const SteeringSwitches& switches) {
 float SteeringInput::update(const SteeringControls& controls, float dt, const SteeringSwitches& switches) {
   switch (steering_scheme(switches)) {
     case SteeringScheme::Wheel:
-      steer_ = wheel_lock_degrees > 0.0f ? std::clamp(controls.wheel_degrees / wheel_lock_degrees, -1.0f, 1.0f) : 0.0f;
+      steer_ = wheel_lock_degrees > 0.0f
+                   ? std::clamp(controls.wheel_degrees / wheel_lock_degrees, -1.0f, 1.0f)
+                   : 0.0f;
       break;
     case SteeringScheme::Tilt: {
       const float past = std::max(std::abs(controls.tilt_degrees) - tilt_dead_zone_degrees, 0.0f);

@@ -32,7 +32,8 @@ struct WheelRaycaster final : btVehicleRaycaster {
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-      Callback(const btVector3& f, const btVector3& t, std::uint64_t o) : ClosestRayResultCallback(f, t), owner(o) {}
+      Callback(const btVector3& f, const btVector3& t, std::uint64_t o)
+          : ClosestRayResultCallback(f, t), owner(o) {}
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -72,7 +73,8 @@ struct VehicleController::Sim {
   bool acting = false;  // added to the world as an action
 };
 
-VehicleController::VehicleController(const VehicleTuning& tuning) : tuning_(tuning), sim_(std::make_unique<Sim>()) {}
+VehicleController::VehicleController(const VehicleTuning& tuning)
+    : tuning_(tuning), sim_(std::make_unique<Sim>()) {}
 
 VehicleController::~VehicleController() {
   if (world_ && sim_->vehicle) world_->impl().remove_action(sim_->vehicle.get());
@@ -192,7 +194,8 @@ void VehicleController::drive(float dt) {
   // Steering eases towards the asked angle, and the angle narrows with speed so that a full
   // press at the top speed is a lane change, not a spin.
   const float top = t.top_speed_kmh * kKmh;
-  steer_ = approach(steer_, input_.steer * glm::radians(max_steering_angle_deg()), glm::radians(t.steering_rate_deg) * dt);
+  steer_ = approach(steer_, input_.steer * glm::radians(max_steering_angle_deg()),
+                    glm::radians(t.steering_rate_deg) * dt);
   v.setSteeringValue(steer_, kFrontLeft);
   v.setSteeringValue(steer_, kFrontRight);
 
@@ -230,8 +233,9 @@ void VehicleController::assist(float dt) {
     const btWheelInfo& l = v.getWheelInfo(axle * 2);
     const btWheelInfo& r = v.getWheelInfo(axle * 2 + 1);
     auto travel = [&](const btWheelInfo& w) {
-      return w.m_raycastInfo.m_isInContact ? std::clamp(w.m_raycastInfo.m_suspensionLength / t.suspension_length, 0.0f, 1.0f)
-                                           : 1.0f;
+      return w.m_raycastInfo.m_isInContact
+                 ? std::clamp(w.m_raycastInfo.m_suspensionLength / t.suspension_length, 0.0f, 1.0f)
+                 : 1.0f;
     };
     const float roll = (travel(r) - travel(l)) * t.anti_roll;
     if (l.m_raycastInfo.m_isInContact) rb.add_force_at(up * roll, to_vec(l.m_raycastInfo.m_hardPointWS));
@@ -284,7 +288,8 @@ void VehicleController::after_step() {
     const float lift = t.suspension_length - w.m_raycastInfo.m_suspensionLength;
     const Vec3 center = t.wheel_positions[i] + Vec3(0.0f, lift, 0.0f);
     const float steer = i < 2 ? steer_ : 0.0f;
-    const Quat turn = glm::angleAxis(steer, kUp) * glm::angleAxis(static_cast<float>(w.m_rotation), Vec3(1, 0, 0));
+    const Quat turn =
+        glm::angleAxis(steer, kUp) * glm::angleAxis(static_cast<float>(w.m_rotation), Vec3(1, 0, 0));
     visual->set_position_and_rotation(car.transform_point(center), car_rot * turn * visuals_[i].rest);
   }
 }

@@ -31,33 +31,33 @@ struct VehicleInput {
 };
 
 struct VehicleTuning {
-  float mass = 1000.0f;                              // kg
-  Vec3 size{1.8f, 0.7f, 4.0f};                       // chassis box: width, height, length (m)
-  Vec3 chassis_center{0.0f, 0.75f, 0.0f};            // centre of the chassis box, local
-  Vec3 center_of_mass{0.0f, 0.3f, 0.0f};             // local; low keeps the car on its wheels
-  float wheel_radius = 0.35f;                        // m
+  float mass = 1000.0f;                    // kg
+  Vec3 size{1.8f, 0.7f, 4.0f};             // chassis box: width, height, length (m)
+  Vec3 chassis_center{0.0f, 0.75f, 0.0f};  // centre of the chassis box, local
+  Vec3 center_of_mass{0.0f, 0.3f, 0.0f};   // local; low keeps the car on its wheels
+  float wheel_radius = 0.35f;              // m
   /// Wheel centres with the suspension at rest: front left, front right, rear left, rear right.
-  std::array<Vec3, 4> wheel_positions{{{-0.8f, 0.35f, 1.3f}, {0.8f, 0.35f, 1.3f},
-                                       {-0.8f, 0.35f, -1.3f}, {0.8f, 0.35f, -1.3f}}};
-  float suspension_length = 0.3f;                    // m of travel above the wheel centre
-  float suspension_stiffness = 35.0f;                // per unit of mass (1/s²)
+  std::array<Vec3, 4> wheel_positions{
+      {{-0.8f, 0.35f, 1.3f}, {0.8f, 0.35f, 1.3f}, {-0.8f, 0.35f, -1.3f}, {0.8f, 0.35f, -1.3f}}};
+  float suspension_length = 0.3f;      // m of travel above the wheel centre
+  float suspension_stiffness = 35.0f;  // per unit of mass (1/s²)
   float suspension_compression_damping = 3.0f;
   float suspension_rebound_damping = 4.0f;
-  float engine_force = 6000.0f;                      // N, all wheels together
+  float engine_force = 6000.0f;  // N, all wheels together
   float top_speed_kmh = 110.0f;
   float reverse_top_speed_kmh = 30.0f;
-  float grip = 2.5f;                                 // tyre friction (1 is road and rubber)
-  float brake_force = 9000.0f;                       // N, all wheels together
-  float steering_angle_deg = 35.0f;                  // at standstill
-  float high_speed_steering = 0.25f;                 // share of that angle left at top speed
-  float steering_rate_deg = 220.0f;                  // how fast the wheels turn, degrees per second
-  float anti_roll = 6000.0f;                         // N for a full difference of travel on an axle
-  float roll_influence = 0.2f;                       // how much cornering forces roll the body (0..1)
-  float downforce = 1.5f;                            // N per (m/s)²
-  float air_leveling = 4.0f;                         // rad/s² towards level while airborne
-  float air_damping = 2.5f;                          // 1/s on tumbling while airborne
-  float self_right_delay = 1.5f;                     // s stuck on its side or roof before righting
-  float self_right_rate = 2.5f;                      // rad/s while righting
+  float grip = 2.5f;                  // tyre friction (1 is road and rubber)
+  float brake_force = 9000.0f;        // N, all wheels together
+  float steering_angle_deg = 35.0f;   // at standstill
+  float high_speed_steering = 0.25f;  // share of that angle left at top speed
+  float steering_rate_deg = 220.0f;   // how fast the wheels turn, degrees per second
+  float anti_roll = 6000.0f;          // N for a full difference of travel on an axle
+  float roll_influence = 0.2f;        // how much cornering forces roll the body (0..1)
+  float downforce = 1.5f;             // N per (m/s)²
+  float air_leveling = 4.0f;          // rad/s² towards level while airborne
+  float air_damping = 2.5f;           // 1/s on tumbling while airborne
+  float self_right_delay = 1.5f;      // s stuck on its side or roof before righting
+  float self_right_rate = 2.5f;       // rad/s while righting
 };
 
 class VehicleController : public Behaviour {

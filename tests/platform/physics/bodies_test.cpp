@@ -48,7 +48,7 @@ TEST_F(PhysicsBodies, KinematicMidFallFreezesInPlaceAndReleasesFromRest) {
 
   rb.set_kinematic(false);
   EXPECT_EQ(rb.velocity(), Vec3(0.0f));  // released at rest, not with the speed it had
-  engine.run_frames(6);                   // five steps
+  engine.run_frames(6);                  // five steps
   EXPECT_NEAR(rb.velocity().y, -9.81f * 0.1f, 1e-3f);
   EXPECT_NEAR(box.transform().position().y, frozen_at - 9.81f * 0.0004f * 15.0f, 1e-4f);
   run_seconds(3.0);
@@ -184,17 +184,22 @@ TEST_F(PhysicsBodies, ShapesRestAtTheirOwnHeights) {
   };
   const std::vector<Case> cases = {
       {"Sphere", [](SceneObject& o) { o.add<SphereCollider>(0.5f); }, 0.5f},
-      {"Capsule", [](SceneObject& o) { o.add<CapsuleCollider>(0.25f, 2.0f, CapsuleCollider::Axis::X); }, 0.25f},
-      {"ScaledBox", [](SceneObject& o) {
+      {"Capsule", [](SceneObject& o) { o.add<CapsuleCollider>(0.25f, 2.0f, CapsuleCollider::Axis::X); },
+       0.25f},
+      {"ScaledBox",
+       [](SceneObject& o) {
          o.transform().set_local_scale(Vec3(2.0f));
          o.add<BoxCollider>(Vec3(1.0f));
-       }, 1.0f},
-      {"Hull", [](SceneObject& o) {
+       },
+       1.0f},
+      {"Hull",
+       [](SceneObject& o) {
          auto mesh = std::make_shared<TriangleMesh>();
          mesh->vertices = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0, 0, 0.5f}, {0, 0.8f, 0}};
          mesh->indices = {0, 1, 2, 0, 1, 3, 1, 2, 3, 2, 0, 3};
          o.add<MeshCollider>(mesh, true);
-       }, 0.0f},
+       },
+       0.0f},
   };
   std::vector<SceneObject*> objects;
   float x = -12.0f;

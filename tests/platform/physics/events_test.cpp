@@ -9,7 +9,8 @@ class PhysicsEvents : public PhysicsFixture {
  protected:
   PhysicsEvents() { world->set_gravity(Vec3(0.0f)); }
 
-  SceneObject& mover(const std::string& name, const Vec3& at, const Vec3& velocity, const std::string& tag = "Player") {
+  SceneObject& mover(const std::string& name, const Vec3& at, const Vec3& velocity,
+                     const std::string& tag = "Player") {
     SceneObject& o = dynamic_box(name, at);
     o.set_tag(tag);
     o.get<RigidBody>()->set_velocity(velocity);

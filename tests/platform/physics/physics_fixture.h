@@ -62,7 +62,8 @@ class PhysicsFixture : public ::testing::Test {
     return o;
   }
 
-  SceneObject& trigger_box(const std::string& name, const Vec3& at, const Vec3& size, const std::string& tag = "Untagged") {
+  SceneObject& trigger_box(const std::string& name, const Vec3& at, const Vec3& size,
+                           const std::string& tag = "Untagged") {
     SceneObject& o = engine.create_object(name);
     o.set_tag(tag);
     o.transform().set_position(at);

@@ -46,8 +46,10 @@ TEST_F(VehicleAutopilot, DrivesTheCourseThroughTheCurveAndOverTheRampToTheEnd) {
     const Vec3 p = c.transform().position();
     lowest = std::min(lowest, upright(c));
     highest = std::max(highest, p.y);
-    if (pilot.next_waypoint() >= 7 && pilot.next_waypoint() <= 11) fastest_in_curve = std::max(fastest_in_curve, car.speed_kmh());
-    if (p.z > 25.0f && p.z < 50.0f && p.x < 1.0f) slowest_on_straight = std::min(slowest_on_straight, car.speed_kmh());
+    if (pilot.next_waypoint() >= 7 && pilot.next_waypoint() <= 11)
+      fastest_in_curve = std::max(fastest_in_curve, car.speed_kmh());
+    if (p.z > 25.0f && p.z < 50.0f && p.x < 1.0f)
+      slowest_on_straight = std::min(slowest_on_straight, car.speed_kmh());
     // The autopilot never leaves the course by more than a lane.
     if (p.z < 55.0f) {
       ASSERT_LT(std::abs(p.x), 1.5f) << "at z " << p.z;

@@ -17,7 +17,9 @@ class VehicleCamera : public VehicleFixture {
     f.set_target(car.transform());
     return f;
   }
-  static Vec3 pivot(const FollowCamera& f) { return f.target()->position() + Vec3(0.0f, f.look_height, 0.0f); }
+  static Vec3 pivot(const FollowCamera& f) {
+    return f.target()->position() + Vec3(0.0f, f.look_height, 0.0f);
+  }
   static void expect_looks_at_car(const FollowCamera& f) {
     const Vec3 view = glm::normalize(pivot(f) - f.transform().position());
     EXPECT_NEAR(glm::dot(f.transform().forward(), view), 1.0f, 1e-4f);

@@ -20,11 +20,11 @@ TEST(VehicleSteering, WheelAndTiltMapOntoTheSteerRange) {
     float wheel_degrees, tilt_degrees, steer;
   };
   const Case cases[] = {
-      {{true, false}, 90.0f, 0.0f, 0.5f},     {{true, false}, -360.0f, 0.0f, -1.0f},
-      {{true, false}, 0.0f, 25.0f, 0.0f},     // tilt means nothing to the wheel scheme
-      {{false, true}, 0.0f, 2.5f, 0.0f},      // inside the dead zone
-      {{false, true}, 0.0f, 16.5f, 0.5f},     {{false, true}, 0.0f, -40.0f, -1.0f},
-      {{false, true}, 90.0f, 0.0f, 0.0f},     {{true, true}, 45.0f, -30.0f, 0.25f},
+      {{true, false}, 90.0f, 0.0f, 0.5f}, {{true, false}, -360.0f, 0.0f, -1.0f},
+      {{true, false}, 0.0f, 25.0f, 0.0f},  // tilt means nothing to the wheel scheme
+      {{false, true}, 0.0f, 2.5f, 0.0f},   // inside the dead zone
+      {{false, true}, 0.0f, 16.5f, 0.5f}, {{false, true}, 0.0f, -40.0f, -1.0f},
+      {{false, true}, 90.0f, 0.0f, 0.0f}, {{true, true}, 45.0f, -30.0f, 0.25f},
   };
   for (const Case& c : cases) {
     SteeringInput input;
@@ -32,7 +32,8 @@ TEST(VehicleSteering, WheelAndTiltMapOntoTheSteerRange) {
     controls.wheel_degrees = c.wheel_degrees;
     controls.tilt_degrees = c.tilt_degrees;
     controls.right = true;  // buttons are ignored by the other schemes
-    EXPECT_FLOAT_EQ(input.update(controls, 0.02f, c.switches), c.steer) << c.wheel_degrees << " " << c.tilt_degrees;
+    EXPECT_FLOAT_EQ(input.update(controls, 0.02f, c.switches), c.steer)
+        << c.wheel_degrees << " " << c.tilt_degrees;
   }
 }
 
@@ -47,7 +48,7 @@ TEST(VehicleSteering, ButtonsRampInAndBackThroughTheCentre) {
   EXPECT_NEAR(input.update({}, 0.1f, buttons), 0.4f, 1e-6f);  // released: back at the faster rate
   SteeringControls left;
   left.left = true;
-  EXPECT_FLOAT_EQ(input.update(left, 0.1f, buttons), 0.0f);   // to the centre first...
+  EXPECT_FLOAT_EQ(input.update(left, 0.1f, buttons), 0.0f);      // to the centre first...
   EXPECT_NEAR(input.update(left, 0.1f, buttons), -0.4f, 1e-6f);  // ...then out the other way
   SteeringControls both = left;
   both.right = true;

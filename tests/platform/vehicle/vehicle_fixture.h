@@ -10,8 +10,8 @@
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/vehicle_controller.h"
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include <cmath>
 #include <memory>
@@ -29,10 +29,12 @@ inline SceneObject& flat_ground(Engine& engine, float size = 400.0f) {
 
 /// A wedge rising along its local +z from nothing at its origin to `height` at `length`, with
 /// a sheer back, as a triangle mesh.
-inline SceneObject& ramp(Engine& engine, const Vec3& foot, float yaw_degrees, float width, float length, float height) {
+inline SceneObject& ramp(Engine& engine, const Vec3& foot, float yaw_degrees, float width, float length,
+                         float height) {
   auto mesh = std::make_shared<TriangleMesh>();
   const float w = width * 0.5f;
-  mesh->vertices = {{-w, 0, 0}, {w, 0, 0}, {w, height, length}, {-w, height, length}, {-w, 0, length}, {w, 0, length}};
+  mesh->vertices = {{-w, 0, 0},           {w, 0, 0},       {w, height, length},
+                    {-w, height, length}, {-w, 0, length}, {w, 0, length}};
   mesh->indices = {0, 2, 1, 0, 3, 2, 4, 5, 2, 4, 2, 3, 0, 4, 3, 1, 2, 5};
   SceneObject& r = engine.create_object("Ramp");
   r.transform().set_position_and_rotation(foot, quat_from_euler(Vec3(0.0f, yaw_degrees, 0.0f)));
@@ -41,7 +43,8 @@ inline SceneObject& ramp(Engine& engine, const Vec3& foot, float yaw_degrees, fl
 }
 
 /// A car with four wheel visuals (cylinders lying on their sides), facing yaw_degrees.
-inline SceneObject& make_car(Engine& engine, const Vec3& at, float yaw_degrees = 0.0f, const VehicleTuning& tuning = {}) {
+inline SceneObject& make_car(Engine& engine, const Vec3& at, float yaw_degrees = 0.0f,
+                             const VehicleTuning& tuning = {}) {
   SceneObject& c = engine.create_object("Car");
   c.set_tag("Player");
   c.transform().set_position_and_rotation(at, quat_from_euler(Vec3(0.0f, yaw_degrees, 0.0f)));
