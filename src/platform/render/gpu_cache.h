@@ -1,0 +1,67 @@
+// GPU copies of what the scene shares: meshes as vertex arrays, registry textures as GL
+// textures. Entries follow their sources: a mesh whose last owner let go, or a texture name
+// registered again, is uploaded again or freed at the next frame's sweep.
+#pragma once
+
+#include "platform/fx/mesh.h"
+#include "platform/fx/texture.h"
+
+#include <epoxy/gl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace axle::gl {
+
+struct MeshBuffers {
+  GLuint vao = 0;
+  GLuint vertices = 0;
+  GLuint indices = 0;
+  GLsizei index_count = 0;
+};
+
+class GpuCache {
+ public:
+  GpuCache();
+  ~GpuCache();
+  GpuCache(const GpuCache&) = delete;
+  GpuCache& operator=(const GpuCache&) = delete;
+
+  /// The buffers of a mesh, uploaded on first use.
+  const MeshBuffers& mesh(const MeshPtr& mesh);
+  /// The GL texture of a registered name; white for an empty name or one not registered.
+  GLuint texture(const TextureRegistry& registry, std::string_view name);
+  GLuint white() const { return white_; }
+
+  /// Frees what nothing uses any more; call once a frame.
+  void sweep(const TextureRegistry& registry);
+  std::size_t mesh_count() const { return meshes_.size(); }
+
+ private:
+  struct MeshEntry {
+    std::weak_ptr<const Mesh> source;
+    MeshBuffers buffers;
+  };
+  struct TextureEntry {
+    std::weak_ptr<const Texture> source;
+    GLuint id = 0;
+  };
+  static void release(MeshBuffers& b);
+
+  std::unordered_map<const Mesh*, MeshEntry> meshes_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, TextureEntry, NameHash, std::equal_to<>> textures_;
+  std::uint64_t seen_registry_version_ = 0;
+  GLuint white_ = 0;
+};
+
+/// Uploads an RGBA8 picture (rows top to bottom) as a mipmapped, repeating texture.
+GLuint upload_texture(const Texture& texture);
+
+}  // namespace axle::gl

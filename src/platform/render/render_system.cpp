@@ -1,0 +1,118 @@
+#include "platform/render/render_system.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/fx/fx.h"
+#include "platform/render/builtin_textures.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+
+namespace axle {
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+class UiRenderer {};
+
+RenderSystem::RenderSystem(const WindowOptions& options)
+    : window_(std::make_unique<Window>(options)), scene_(std::make_unique<SceneRenderer>()) {}
+
+RenderSystem::~RenderSystem() {
+  // GL objects go while their context is still there.
+  ui_.reset();
+  scene_.reset();
+  window_.reset();
+}
+
+void RenderSystem::resized(Engine& engine) {
+  size_ = window_->drawable_size();
+  if (Fx* fx = engine.get<Fx>()) fx->set_screen_size(Vec2(size_));
+  for (auto& l : resize_listeners_) l(engine, size_);
+}
+
+void RenderSystem::on_input(Engine& engine) {
+  if (size_.x == 0) resized(engine);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        engine.quit();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            engine.quit();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.set_application_paused(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.set_application_paused(false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resized(engine);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->toggle_fullscreen();
+        break;
+      default:
+        break;
+    }
+    for (auto& l : listeners_) l(engine, e);
+  }
+}
+
+void RenderSystem::draw(Engine& engine) {
+  if (size_.x == 0) resized(engine);
+  Fx* fx = engine.get<Fx>();
+  if (!fx) {
+    glViewport(0, 0, size_.x, size_.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  // The particle shapes and skies every scene may name; a game that registered its own
+  // pictures under these names keeps them.
+  if (!fx->textures().contains(textures::kParticleSoft)) register_builtin_textures(fx->textures());
+  auto start = std::chrono::steady_clock::now();
+  scene_->collect(*fx, size_);
+  timings_.scene_walk = seconds_since(start);
+  start = std::chrono::steady_clock::now();
+  scene_->submit(*fx);
+  timings_.submit = seconds_since(start);
+  start = std::chrono::steady_clock::now();
+  timings_.ui = seconds_since(start);
+}
+
+void RenderSystem::on_render(Engine& engine) {
+  draw(engine);
+  const auto start = std::chrono::steady_clock::now();
+  window_->swap();
+  if (finish_after_swap) glFinish();
+  timings_.swap = seconds_since(start);
+  ++frames_drawn_;
+}
+
+Picture RenderSystem::capture(Engine& engine) {
+  draw(engine);
+  glFinish();
+  return read_framebuffer(size_.x, size_.y);
+}
+
+void RenderSystem::screenshot(Engine& engine, const std::filesystem::path& path) {
+  write_png(capture(engine), path);
+  log::info("Screenshot: " + path.string());
+}
+
+}  // namespace axle

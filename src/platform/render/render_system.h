@@ -1,0 +1,78 @@
+// The window build's system: it owns the window and the renderer, reads the window's events at
+// the start of each frame (closing, focus, resizing, F11 for fullscreen, and whatever the input
+// feed wants) and draws the frame at its end: the 3D scene, then the UI. It only reads the
+// scene; headless runs never have one.
+//
+// Add it before the game's other systems so that its events reach them in the same frame:
+//   auto& render = engine.add_system(std::make_unique<RenderSystem>(window_options));
+#pragma once
+
+#include "platform/core/system.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/window.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+union SDL_Event;
+
+namespace axle {
+
+class Engine;
+class UiRenderer;
+
+/// Seconds spent in each step of the last frame drawn.
+struct FrameTimings {
+  double scene_walk = 0.0;
+  double submit = 0.0;
+  double ui = 0.0;
+  double swap = 0.0;
+};
+
+class RenderSystem final : public System {
+ public:
+  /// Opens the window (throws DisplayError when it cannot) and compiles the shaders.
+  explicit RenderSystem(const WindowOptions& options = {});
+  ~RenderSystem() override;
+
+  Window& window() { return *window_; }
+  SceneRenderer& scene_renderer() { return *scene_; }
+  const FrameTimings& timings() const { return timings_; }
+  std::uint64_t frames_drawn() const { return frames_drawn_; }
+
+  /// Called with every SDL event, in order, before the frame's systems run (input feeds).
+  using EventListener = std::function<void(Engine&, const SDL_Event&)>;
+  void add_event_listener(EventListener listener) { listeners_.push_back(std::move(listener)); }
+  /// The drawable size changed (and once at the first frame): for whoever lays out screens.
+  using ResizeListener = std::function<void(Engine&, glm::ivec2 pixels)>;
+  void add_resize_listener(ResizeListener listener) { resize_listeners_.push_back(std::move(listener)); }
+
+  /// Glass-to-glass: wait for the swap to finish (benchmarks; the game lets the GPU run on).
+  bool finish_after_swap = false;
+
+  /// Draws what the scene holds now (the state the last frame showed) and reads it back.
+  Picture capture(Engine& engine);
+  /// capture() into a PNG; throws std::runtime_error when the file cannot be written.
+  void screenshot(Engine& engine, const std::filesystem::path& path);
+
+  void on_input(Engine& engine) override;
+  void on_render(Engine& engine) override;
+
+ private:
+  void draw(Engine& engine);
+  void resized(Engine& engine);
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::vector<EventListener> listeners_;
+  std::vector<ResizeListener> resize_listeners_;
+  glm::ivec2 size_{0, 0};
+  FrameTimings timings_;
+  std::uint64_t frames_drawn_ = 0;
+};
+
+}  // namespace axle

@@ -1,0 +1,221 @@
+// The 3D picture: a scene of known layout lands where the camera says and in its colours;
+// the sun, lamps, spot cones, shadows, fog, see-through surfaces, sprites and particles each
+// change the pixels they should and only those.
+#include "render_fixture.h"
+
+#include "platform/fx/particle_effect.h"
+#include "platform/render/builtin_textures.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace axle::test {
+namespace {
+
+class RenderScene : public RenderFixture {
+ protected:
+  Vec2 screen() const { return {static_cast<float>(kTestWidth), static_cast<float>(kTestHeight)}; }
+  /// The mean colour of a small square around where a world point shows.
+  Color at(const Picture& p, const Camera& camera, const Vec3& world, int half = 2) const {
+    const Vec3 s = camera.world_to_screen(world, screen());
+    return p.mean(static_cast<int>(s.x) - half, static_cast<int>(s.y) - half, 2 * half + 1, 2 * half + 1);
+  }
+  Light& add_sun(const Vec3& travels, float intensity = 1.0f) {
+    SceneObject& o = engine.create_object("Sun");
+    o.transform().set_rotation(Quat(Vec3(0, 0, 1), glm::normalize(travels)));
+    return o.add<Light>(LightType::Directional, kWhite, intensity);
+  }
+  void dark_ambient() { fx->render_settings().ambient = Color(0.1f, 0.1f, 0.1f, 1.0f); }
+};
+
+TEST_F(RenderScene, KnownLayoutShowsEachColourWhereTheCameraPutsIt) {
+  Camera& cam = add_camera({0, 0, -10});
+  register_builtin_textures(fx->textures());
+  fx->render_settings().sky->main_texture = std::string(textures::kSkyDay);
+  const Color red = rgb(0xE5484D), green = rgb(0x3DBE6B), blue = rgb(0x2F80ED);
+  add_box({-2, 0, 0}, Vec3(1.5f), unlit(red));
+  add_box({2, 0, 0}, Vec3(1.5f), unlit(green));
+  add_box({0, 2.2f, 0}, Vec3(1.0f), unlit(blue));
+  const Picture p = frame();
+
+  ASSERT_EQ(p.width, kTestWidth);
+  ASSERT_EQ(p.height, kTestHeight);
+  EXPECT_GT(p.distinct_colors(), 20u);  // boxes and a painted sky, not one flat fill
+  // x runs to the right and y up on screen, as the camera's conversions say.
+  EXPECT_LT(cam.world_to_screen({-2, 0, 0}, screen()).x, kTestWidth / 2.0f);
+  EXPECT_TRUE(near_color(at(p, cam, {-2, 0, 0}), red));
+  EXPECT_TRUE(near_color(at(p, cam, {2, 0, 0}), green));
+  EXPECT_TRUE(near_color(at(p, cam, {0, 2.2f, 0}), blue));
+  EXPECT_LT(cam.world_to_screen({0, 2.2f, 0}, screen()).y, kTestHeight / 2.0f);
+  // Between the boxes the sky shows: the day picture, blue above the pale horizon.
+  const Color high = p.mean(kTestWidth / 2 - 4, 4, 8, 8);
+  const Color horizon = at(p, cam, {0, 0, 0}, 3);
+  EXPECT_GT(high.b, high.r + 0.1f);
+  EXPECT_GT(brightness(horizon), brightness(high));
+}
+
+TEST_F(RenderScene, TheSunLightsTheSideItComesFromAndFrontFacesFaceTheCamera) {
+  struct Case {
+    const char* what;
+    Vec3 travels;
+    Vec3 brighter, darker;  // points on the sphere's surface as the camera sees it
+  };
+  const Case cases[] = {
+      {"sun from the left", {1, 0, 0.2f}, {-0.8f, 0, -0.5f}, {0.8f, 0, -0.5f}},
+      {"sun from the right", {-1, 0, 0.2f}, {0.8f, 0, -0.5f}, {-0.8f, 0, -0.5f}},
+      {"sun from above", {0, -1, 0.2f}, {0, 0.8f, -0.5f}, {0, -0.8f, -0.5f}},
+  };
+  Camera& cam = add_camera({0, 0, -6});
+  dark_ambient();
+  SceneObject& ball = engine.create_object("Ball");
+  ball.add<MeshRenderer>(share(meshes::sphere(1.0f, 48, 32)), make_material(kWhite));
+  Light& sun = add_sun({1, 0, 0});
+  for (const Case& c : cases) {
+    sun.transform().set_rotation(Quat(Vec3(0, 0, 1), glm::normalize(c.travels)));
+    const Picture p = frame();
+    EXPECT_GT(brightness(at(p, cam, c.brighter)), brightness(at(p, cam, c.darker)) + 0.3f) << c.what;
+  }
+  // A sun behind the camera lights the face the camera sees: were the winding wrong, the
+  // inside of the far faces (turned away from the sun) would show instead, dark.
+  ball.set_active(false);
+  add_box({0, 0, 0}, Vec3(2.0f), make_material(kWhite));
+  sun.transform().set_rotation(Quat(Vec3(0, 0, 1), Vec3(0, 0, 1)));
+  EXPECT_GT(brightness(at(frame(), cam, {0, 0, -1})), 0.9f);
+}
+
+TEST_F(RenderScene, LampsAndSpotConesLightOnlyWhatTheyReach) {
+  // Looking straight down at a floor lit by nothing but one lamp and one spot.
+  Camera& cam = add_camera({0, 20, 0}, glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0)));
+  dark_ambient();
+  SceneObject& floor = engine.create_object("Floor");
+  floor.add<MeshRenderer>(share(meshes::plane(Vec2(40.0f), 8)), make_material(kWhite));
+  SceneObject& lamp = engine.create_object("Lamp");
+  lamp.transform().set_position({-6, 1.5f, 0});
+  Light& point = lamp.add<Light>(LightType::Point, rgb(0xFFD08A), 1.0f);
+  point.range = 5.0f;
+  SceneObject& spot_object = engine.create_object("Headlight");
+  spot_object.transform().set_position({6, 6, 0});
+  spot_object.transform().set_rotation(Quat(Vec3(0, 0, 1), Vec3(0, -1, 0)));
+  Light& spot = spot_object.add<Light>(LightType::Spot, kWhite, 3.0f);
+  spot.range = 12.0f;
+  spot.spot_angle = 30.0f;  // a cone about 3.2 units wide where it meets the floor
+  const Picture p = frame();
+
+  const float under_lamp = brightness(at(p, cam, {-6, 0, 0}));
+  const float beyond_lamp = brightness(at(p, cam, {-6, 0, 6}));  // farther than its range
+  const float in_cone = brightness(at(p, cam, {6, 0, 0}));
+  const float beside_cone = brightness(at(p, cam, {6, 0, 3}));  // in range, outside the cone
+  const float dark = brightness(at(p, cam, {0, 0, -8}));
+  EXPECT_GT(under_lamp, 0.6f);
+  EXPECT_GT(in_cone, 0.6f);
+  EXPECT_NEAR(beyond_lamp, dark, 0.02f);
+  EXPECT_NEAR(beside_cone, dark, 0.02f);
+  EXPECT_LT(dark, 0.15f);
+  // The lamp's warm colour shows in what it lights.
+  const Color warm = at(p, cam, {-6, 0, 0});
+  EXPECT_GT(warm.r, warm.b + 0.1f);
+}
+
+TEST_F(RenderScene, TheSunCastsShadowsWhenItSaysSo) {
+  // From above: a slab at height 3 with the sun slanting 45 degrees from the left throws its
+  // shadow about 3 units to the right, onto floor the slab does not hide from the camera.
+  Camera& cam = add_camera({0, 20, 0}, glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0)));
+  dark_ambient();
+  engine.create_object("Floor").add<MeshRenderer>(share(meshes::plane(Vec2(40.0f))), make_material(kWhite));
+  add_box({0, 3, 0}, Vec3(4, 0.5f, 4), make_material(rgb(0x808080)));
+  Light& sun = add_sun({1.0f, -1.0f, 0.0f});
+  const Vec3 shaded(3.5f, 0, 0);
+  const Vec3 open(-3.5f, 0, 0);
+
+  sun.cast_shadows = true;
+  const Picture with = frame();
+  EXPECT_LT(brightness(at(with, cam, shaded)), 0.2f);
+  EXPECT_GT(brightness(at(with, cam, open)), 0.6f);
+  EXPECT_GT(render->scene_renderer().stats().shadow_casters, 0);
+
+  sun.cast_shadows = false;
+  const Picture without = frame();
+  // (the highlight differs a little with the angle the camera sees each point at)
+  EXPECT_NEAR(brightness(at(without, cam, shaded)), brightness(at(without, cam, open)), 0.05f);
+  EXPECT_NEAR(brightness(at(without, cam, open)), brightness(at(with, cam, open)), 0.02f);
+}
+
+TEST_F(RenderScene, FogHidesFarThingsInItsColourAndLeavesNearOnesAlone) {
+  Camera& cam = add_camera({0, 0, -10});
+  cam.far_clip = 500.0f;
+  const Color grey = rgb(0x606060);
+  const Color red = rgb(0xE5484D);
+  add_box({-3, 0, 0}, Vec3(1.0f), unlit(red));                       // 10 units away
+  add_box({40, 0, 290}, Vec3(40.0f), unlit(red));                    // 300 units away
+  Fog& fog = fx->render_settings().fog;
+  fog.color = grey;
+  fog.start = 20.0f;
+  fog.end = 200.0f;
+  fog.enabled = true;
+  struct Case {
+    FogMode mode;
+    float density;
+  };
+  for (const Case c : {Case{FogMode::Linear, 0.0f}, Case{FogMode::Exponential, 0.05f},
+                       Case{FogMode::ExponentialSquared, 0.02f}}) {
+    fog.mode = c.mode;
+    fog.density = c.density;
+    const Picture p = frame();
+    EXPECT_TRUE(near_color(at(p, cam, {40, 0, 270}), grey, 4.0f / 255.0f)) << static_cast<int>(c.mode);
+    // Near: within 10 units the exponential fogs have barely begun, the linear one not at all.
+    const Color near = at(p, cam, {-3, 0, -0.5f});
+    EXPECT_NEAR(near.r, red.r * fog.visibility(9.5f) + grey.r * (1 - fog.visibility(9.5f)), 4.0f / 255.0f);
+  }
+}
+
+TEST_F(RenderScene, SeeThroughSurfacesBlendOverWhatIsBehind) {
+  Camera& cam = add_camera({0, 0, -10});
+  add_box({0, 0, 3}, Vec3(4.0f), unlit(kBlack));
+  add_box({0, 0, -2}, Vec3(1.0f), unlit(Color(1, 1, 1, 0.5f)));
+  const Color mixed = at(frame(), cam, {0, 0, -2.5f});
+  EXPECT_NEAR(mixed.r, 0.5f, 0.02f);
+  EXPECT_NEAR(mixed.g, 0.5f, 0.02f);
+}
+
+TEST_F(RenderScene, SpritesAndParticlesShowTheirColours) {
+  Camera& cam = add_camera({0, 0, -10});
+  register_builtin_textures(fx->textures());
+  SceneObject& cell = engine.create_object("Cell");
+  cell.transform().set_position({-3, 0, 0});
+  cell.add<SpriteRenderer>("", rgb(0x3DBE6B), Vec2(2.0f));
+
+  ParticleSettings burst;
+  burst.looping = false;
+  burst.rate = 0.0f;
+  burst.burst = 20;
+  burst.speed = {0.0f, 0.0f};
+  burst.lifetime = {10.0f, 10.0f};
+  burst.size = {3.0f, 3.0f};
+  burst.color = burst.end_color = rgb(0xFFB627);
+  burst.shape = EmitShape::Point;
+  burst.texture = "white";
+  SceneObject& boom = engine.create_object("Explosion");
+  boom.transform().set_position({3, 0, 0});
+  boom.add<ParticleEffect>(burst);
+  const Picture p = frame();
+  EXPECT_TRUE(near_color(at(p, cam, {-3, 0, 0}), rgb(0x3DBE6B)));
+  EXPECT_TRUE(near_color(at(p, cam, {3, 0, 0}), rgb(0xFFB627)));
+  EXPECT_EQ(render->scene_renderer().stats().particles, 20);
+  // Gone once the effect's object is switched off.
+  boom.set_active(false);
+  EXPECT_FALSE(near_color(at(frame(), cam, {3, 0, 0}), rgb(0xFFB627)));
+}
+
+TEST_F(RenderScene, WhatTheCameraCannotSeeIsNotDrawn) {
+  add_camera({0, 0, -10});
+  // At 10 units the view is about 20.5 units wide: a row of ten boxes from x = -9 to 9 fits.
+  for (int i = 0; i < 10; ++i) add_box({static_cast<float>(i) * 2.0f - 9.0f, 0, 0}, Vec3(1.0f), unlit(kWhite));
+  add_box({0, 0, -30}, Vec3(1.0f), unlit(kWhite));   // behind
+  add_box({200, 0, 0}, Vec3(1.0f), unlit(kWhite));   // far to the side
+  frame();
+  const RenderStats& s = render->scene_renderer().stats();
+  EXPECT_EQ(s.meshes_culled, 2);
+  EXPECT_EQ(s.meshes_drawn, 10);
+}
+
+}  // namespace
+}  // namespace axle::test
