@@ -37,7 +37,9 @@ bool contains(const std::unordered_set<std::string>& set, std::string_view name)
 }  // namespace
 
 std::string Input::key_name(std::string_view name) {
-  return alias(lower(name), {{"enter", "return"}, {"esc", "escape"}, {"spacebar", "space"}, {"_", "space"}, {"\b", "backspace"}});
+  return alias(
+      lower(name),
+      {{"enter", "return"}, {"esc", "escape"}, {"spacebar", "space"}, {"_", "space"}, {"\b", "backspace"}});
 }
 
 std::string Input::button_name(std::string_view name) {
@@ -76,7 +78,9 @@ void Input::pointer_move(float x, float y, int pointer) {
 void Input::pointer_up(float x, float y, int pointer) {
   push({InputEvent::Kind::PointerUp, pointer, Vec2(x, y), {}, 0.0f, false});
 }
-void Input::wheel(float dx, float dy) { push({InputEvent::Kind::Wheel, kPrimary, Vec2(dx, dy), {}, 0.0f, false}); }
+void Input::wheel(float dx, float dy) {
+  push({InputEvent::Kind::Wheel, kPrimary, Vec2(dx, dy), {}, 0.0f, false});
+}
 void Input::key_down(std::string_view name, bool repeat) {
   push({InputEvent::Kind::KeyDown, kPrimary, Vec2(0.0f), key_name(name), 0.0f, repeat});
 }
@@ -160,7 +164,9 @@ void Input::apply(const InputEvent& e) {
       p.pressed = true;
       break;
     }
-    case Kind::PointerMove: pointers_[e.pointer].position = e.position; break;
+    case Kind::PointerMove:
+      pointers_[e.pointer].position = e.position;
+      break;
     case Kind::PointerUp: {
       Pointer& p = pointers_[e.pointer];
       p.position = e.position;
@@ -169,7 +175,8 @@ void Input::apply(const InputEvent& e) {
       p.released = true;
       break;
     }
-    case Kind::Wheel: break;
+    case Kind::Wheel:
+      break;
     case Kind::KeyDown:
     case Kind::ButtonDown: {
       Keys& keys = e.kind == Kind::KeyDown ? keys_ : buttons_;
@@ -190,8 +197,11 @@ void Input::apply(const InputEvent& e) {
       keys.released.insert(e.name);
       break;
     }
-    case Kind::Axis: axes_[e.name] = e.value; break;
-    case Kind::Text: break;
+    case Kind::Axis:
+      axes_[e.name] = e.value;
+      break;
+    case Kind::Text:
+      break;
   }
   events_.push_back(e);
 }
@@ -243,7 +253,9 @@ bool Input::key_held(std::string_view name) const { return contains(keys_.held, 
 bool Input::key_pressed(std::string_view name) const { return contains(keys_.pressed, key_name(name)); }
 bool Input::key_released(std::string_view name) const { return contains(keys_.released, key_name(name)); }
 bool Input::button_held(std::string_view name) const { return contains(buttons_.held, button_name(name)); }
-bool Input::button_pressed(std::string_view name) const { return contains(buttons_.pressed, button_name(name)); }
+bool Input::button_pressed(std::string_view name) const {
+  return contains(buttons_.pressed, button_name(name));
+}
 bool Input::button_released(std::string_view name) const {
   return contains(buttons_.released, button_name(name));
 }

@@ -27,12 +27,23 @@ namespace axle {
 
 /// One event as the frame saw it, in the order it was fed.
 struct InputEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, ButtonDown, ButtonUp, Axis, Text };
+  enum class Kind {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Wheel,
+    KeyDown,
+    KeyUp,
+    ButtonDown,
+    ButtonUp,
+    Axis,
+    Text
+  };
   Kind kind = Kind::PointerMove;
-  int pointer = 0;     // pointer id (0 is the primary pointer)
+  int pointer = 0;      // pointer id (0 is the primary pointer)
   Vec2 position{0.0f};  // pointer position in pixels, or the wheel's (dx, dy) in notches
-  std::string name;    // key, controller button or axis name; the typed UTF-8 text for Text
-  float value = 0.0f;  // the axis value for Axis
+  std::string name;     // key, controller button or axis name; the typed UTF-8 text for Text
+  float value = 0.0f;   // the axis value for Axis
   bool repeat = false;  // a KeyDown that the keyboard repeats while the key is held
 };
 

@@ -39,9 +39,12 @@ glm::ivec2 GridLayout::grid_size() const {
   if (n == 0) return {0, 0};
   const int count = std::max(1, constraint_count);
   switch (constraint) {
-    case GridConstraint::FixedColumnCount: return {std::min(count, n), ceil_div(n, count)};
-    case GridConstraint::FixedRowCount: return {ceil_div(n, count), std::min(count, n)};
-    case GridConstraint::Flexible: break;
+    case GridConstraint::FixedColumnCount:
+      return {std::min(count, n), ceil_div(n, count)};
+    case GridConstraint::FixedRowCount:
+      return {ceil_div(n, count), std::min(count, n)};
+    case GridConstraint::Flexible:
+      break;
   }
   const ScreenRect r = ui_placement(object()).rect;
   if (start_axis == GridAxis::Horizontal) {

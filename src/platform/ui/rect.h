@@ -42,12 +42,14 @@ struct UiMapping {
   Vec2 apply(const Vec2& p) const { return offset + scale * p; }
   ScreenRect apply(const ScreenRect& r) const { return {apply(r.min), apply(r.max)}; }
   /// This mapping after inner: first inner, then this.
-  UiMapping then_inner(const UiMapping& inner) const { return {scale * inner.scale, offset + scale * inner.offset}; }
+  UiMapping then_inner(const UiMapping& inner) const {
+    return {scale * inner.scale, offset + scale * inner.offset};
+  }
 };
 
 /// An object's rectangle in its layout space and how that space maps to the screen.
 struct UiPlacement {
-  ScreenRect rect;   // in the layout space its parent's rect is in
+  ScreenRect rect;    // in the layout space its parent's rect is in
   UiMapping mapping;  // layout space of its children -> screen pixels (its own scale included)
   ScreenRect screen() const { return mapping.apply(rect); }
 };

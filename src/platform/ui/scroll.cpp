@@ -99,7 +99,8 @@ void ScrollView::apply() {
   const Vec2 wanted = f.viewport.min - position_ * over;
   c->anchored_position += wanted - f.content.min;
 
-  const Vec2 share = glm::clamp(f.viewport.size() / glm::max(f.content.size(), Vec2(1e-6f)), Vec2(0.0f), Vec2(1.0f));
+  const Vec2 share =
+      glm::clamp(f.viewport.size() / glm::max(f.content.size(), Vec2(1e-6f)), Vec2(0.0f), Vec2(1.0f));
   // The bars follow silently here and report a changed value afterwards, so a listener that
   // reads the view sees it already moved.
   Scrollbar* bars[2] = {horizontal_bar_.get(), vertical_bar_.get()};
@@ -144,9 +145,13 @@ void Scrollbar::place_handle() {
   float start = 0.0f;
   switch (direction) {
     case ScrollbarDirection::LeftToRight:
-    case ScrollbarDirection::TopToBottom: start = value_ * travel; break;
+    case ScrollbarDirection::TopToBottom:
+      start = value_ * travel;
+      break;
     case ScrollbarDirection::RightToLeft:
-    case ScrollbarDirection::BottomToTop: start = (1.0f - value_) * travel; break;
+    case ScrollbarDirection::BottomToTop:
+      start = (1.0f - value_) * travel;
+      break;
   }
   if (vertical_direction()) {
     h->anchor_min = Vec2(0.0f, start);
@@ -164,7 +169,8 @@ float Scrollbar::value_at(const Vec2& screen_point) const {
   const float travel = length * (1.0f - size_);
   if (travel <= 0.0f) return value_;
   const float t = std::clamp((screen_point[axis] - r.min[axis] - length * size_ * 0.5f) / travel, 0.0f, 1.0f);
-  const bool reversed = direction == ScrollbarDirection::RightToLeft || direction == ScrollbarDirection::BottomToTop;
+  const bool reversed =
+      direction == ScrollbarDirection::RightToLeft || direction == ScrollbarDirection::BottomToTop;
   return reversed ? 1.0f - t : t;
 }
 

@@ -22,10 +22,14 @@ SelectableLook Selectable::look() const {
 
 const Color& Selectable::look_color() const {
   switch (look()) {
-    case SelectableLook::Disabled: return colors.disabled;
-    case SelectableLook::Pressed: return colors.pressed;
-    case SelectableLook::Focused: return colors.focused;
-    case SelectableLook::Normal: break;
+    case SelectableLook::Disabled:
+      return colors.disabled;
+    case SelectableLook::Pressed:
+      return colors.pressed;
+    case SelectableLook::Focused:
+      return colors.focused;
+    case SelectableLook::Normal:
+      break;
   }
   return colors.normal;
 }

@@ -57,7 +57,8 @@ UiDriver::Result locate(Engine& engine, std::string_view path, bool need_reach, 
   if (!screen.contains(out.centre)) return quoted(path) + " is off screen at " + point_text(out.centre);
   if (!ui->reachable(*control)) {
     const UiHit hit = ui->hit_test(out.centre);
-    if (!hit.object) return quoted(path) + " is not under the pointer at " + point_text(out.centre) + " (clipped)";
+    if (!hit.object)
+      return quoted(path) + " is not under the pointer at " + point_text(out.centre) + " (clipped)";
     return quoted(path) + " is covered by \"" + hit.object->path() + "\" at " + point_text(out.centre);
   }
   return std::nullopt;
@@ -110,8 +111,12 @@ UiDriver::Result UiDriver::release(Engine& engine, std::string_view path) {
   return std::nullopt;
 }
 
-UiDriver::Result UiDriver::key_down(Engine& engine, std::string_view key) { return key_event(engine, key, true); }
-UiDriver::Result UiDriver::key_up(Engine& engine, std::string_view key) { return key_event(engine, key, false); }
+UiDriver::Result UiDriver::key_down(Engine& engine, std::string_view key) {
+  return key_event(engine, key, true);
+}
+UiDriver::Result UiDriver::key_up(Engine& engine, std::string_view key) {
+  return key_event(engine, key, false);
+}
 UiDriver::Result UiDriver::key_tap(Engine& engine, std::string_view key) {
   if (auto err = key_event(engine, key, true)) return err;
   return key_event(engine, key, false);

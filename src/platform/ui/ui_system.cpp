@@ -152,11 +152,13 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
   for (Canvas* canvas : sorted_canvases()) {
     const ScreenRect screen{Vec2(0.0f), canvas->screen_size()};
     // Depth first, parents before children; the clip narrows inside each clipping view.
-    auto walk = [&](auto& self, SceneObject& o, const UiPlacement& placement, const ScreenRect& clip) -> void {
+    auto walk = [&](auto& self, SceneObject& o, const UiPlacement& placement,
+                    const ScreenRect& clip) -> void {
       const ScreenRect rect = placement.screen();
       items.push_back({&o, canvas, rect, placement.mapping.scale, clip});
       ScreenRect inner = clip;
-      if (const ScrollView* v = o.get<ScrollView>(); v && v->enabled() && v->clip) inner = clip.intersect(rect);
+      if (const ScrollView* v = o.get<ScrollView>(); v && v->enabled() && v->clip)
+        inner = clip.intersect(rect);
       for (std::size_t i = 0; i < o.child_count(); ++i) {
         SceneObject& child = o.child(i);
         if (!child.active_self() || child.destroying()) continue;
@@ -240,7 +242,8 @@ std::vector<Selectable*> UiSystem::focusable_in(const std::vector<UiDrawItem>& i
     const float reach = found[i].rect.height() * 0.5f;
     std::size_t j = i;
     while (j < found.size() && found[j].rect.centre().y - row_y <= reach) ++j;
-    std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(i), found.begin() + static_cast<std::ptrdiff_t>(j),
+    std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(i),
+                     found.begin() + static_cast<std::ptrdiff_t>(j),
                      [](const Entry& a, const Entry& b) { return a.rect.centre().x < b.rect.centre().x; });
     for (std::size_t k = i; k < j; ++k) out.push_back(found[k].control);
     i = j;
@@ -365,7 +368,9 @@ void UiSystem::forget_source(Source source) {
         if (a.id == id >> 1) ((id & 1) ? a.positive_holding : a.negative_holding) = false;
       }
       break;
-    case SourceKind::Activate: activated_.reset(); break;
+    case SourceKind::Activate:
+      activated_.reset();
+      break;
   }
 }
 
@@ -424,23 +429,38 @@ void UiSystem::on_scene_loaded(Engine&, int) {
 void UiSystem::handle(const InputEvent& e) {
   using Kind = InputEvent::Kind;
   switch (e.kind) {
-    case Kind::PointerDown: pointer_down(e.pointer, e.position); break;
-    case Kind::PointerMove: pointer_move(e.pointer, e.position); break;
-    case Kind::PointerUp: pointer_up(e.pointer, e.position); break;
+    case Kind::PointerDown:
+      pointer_down(e.pointer, e.position);
+      break;
+    case Kind::PointerMove:
+      pointer_move(e.pointer, e.position);
+      break;
+    case Kind::PointerUp:
+      pointer_up(e.pointer, e.position);
+      break;
     case Kind::Wheel: {
       const Input* input = engine_.get<Input>();
       const UiHit hit = hit_test(input ? input->pointer_position() : Vec2(0.0f));
       if (hit.scroll_view) hit.scroll_view->scroll_wheel(e.position);
       break;
     }
-    case Kind::KeyDown: key_down(false, e.name, e.repeat); break;
-    case Kind::KeyUp: key_up(false, e.name); break;
-    case Kind::ButtonDown: key_down(true, e.name, e.repeat); break;
-    case Kind::ButtonUp: key_up(true, e.name); break;
+    case Kind::KeyDown:
+      key_down(false, e.name, e.repeat);
+      break;
+    case Kind::KeyUp:
+      key_up(false, e.name);
+      break;
+    case Kind::ButtonDown:
+      key_down(true, e.name, e.repeat);
+      break;
+    case Kind::ButtonUp:
+      key_up(true, e.name);
+      break;
     case Kind::Text:
       if (InputField* field = editing_.get(); field && usable(*field)) field->type(e.name);
       break;
-    case Kind::Axis: break;  // sticks are read once the events are done
+    case Kind::Axis:
+      break;  // sticks are read once the events are done
   }
 }
 
@@ -613,8 +633,8 @@ void UiSystem::bind_controller_button(std::string_view name, Button& button) {
 }
 
 void UiSystem::bind_axis(std::string_view axis, float threshold, Button* negative, Button* positive) {
-  axis_bindings_.push_back(
-      {next_binding_++, Input::axis_name(axis), std::abs(threshold), Ref<Button>(negative), Ref<Button>(positive)});
+  axis_bindings_.push_back({next_binding_++, Input::axis_name(axis), std::abs(threshold),
+                            Ref<Button>(negative), Ref<Button>(positive)});
 }
 
 void UiSystem::unbind(const Button& button) {
@@ -623,7 +643,8 @@ void UiSystem::unbind(const Button& button) {
     if (b.button.get() == &button && b.holding) ending.push_back(source(SourceKind::Binding, b.id));
   }
   for (const AxisBinding& a : axis_bindings_) {
-    if (a.negative.get() == &button && a.negative_holding) ending.push_back(source(SourceKind::Axis, a.id << 1));
+    if (a.negative.get() == &button && a.negative_holding)
+      ending.push_back(source(SourceKind::Axis, a.id << 1));
     if (a.positive.get() == &button && a.positive_holding)
       ending.push_back(source(SourceKind::Axis, (a.id << 1) | 1));
   }

@@ -57,7 +57,8 @@ void pop_back(std::string& text) {
   // Walk back over continuation bytes to the lead byte, but only as far as one sequence can
   // reach, and only if that lead byte really starts a sequence ending at the end.
   std::size_t start = text.size() - 1;
-  while (start > 0 && text.size() - start < 4 && continuation(static_cast<unsigned char>(text[start]))) --start;
+  while (start > 0 && text.size() - start < 4 && continuation(static_cast<unsigned char>(text[start])))
+    --start;
   char32_t cp = 0;
   if (sequence(text, start, cp) == text.size() - start) {
     text.resize(start);

@@ -1,0 +1,124 @@
+// The driver's actions and errors, and a two-panel scene played through the real input path
+// by pointer, by bound key and by the driver.
+#include "platform/ui/ui_driver.h"
+#include "platform/core/behaviour.h"
+#include "platform/ui/input_field.h"
+#include "ui_test_util.h"
+
+namespace axle {
+namespace {
+
+// The press effect of a hold control: grows the button while it is held.
+class PressGrow : public Behaviour {
+ public:
+  Ref<Button> button;
+  void start() override {
+    if (Button* b = button.get()) {
+      b->on_press.add(*this, &PressGrow::grow);
+      b->on_release.add(*this, &PressGrow::shrink);
+    }
+  }
+  void grow() { button->transform().set_local_scale(Vec3(1.3f)); }
+  void shrink() { button->transform().set_local_scale(Vec3(1.0f)); }
+};
+
+// Menu/First holds the Open button, which shows Menu/Second and hides Menu/First.
+class UiScene : public testing::UiFixture {
+ protected:
+  UiScene() {
+    SceneObject& menu = canvas("Menu");
+    first = &panel(menu, "First");
+    second = &panel(menu, "Second");
+    second->set_active(false);
+    open = &button(*first, "Open", 590, 335);
+    open->object().add<Text>("Open").font_size = 32;
+    open->on_click.add([this] {
+      first->set_active(false);
+      second->set_active(true);
+    });
+    menu.add<PressGrow>().button = open;
+    engine.run_frames(1);  // the behaviour starts
+  }
+  float width_of_open() const { return ui_placement(open->object()).screen().width(); }
+
+  SceneObject* first = nullptr;
+  SceneObject* second = nullptr;
+  Button* open = nullptr;
+};
+
+TEST_F(UiScene, APointerOnTheButtonGrowsItAndItsClickOpensTheSecondPanel) {
+  const Vec2 at = centre(open->object());
+  EXPECT_EQ(at, Vec2(640, 360));
+  input.pointer_down(at.x, at.y);
+  engine.run_frames(1);
+  EXPECT_FLOAT_EQ(open->transform().local_scale().x, 1.3f);
+  EXPECT_FLOAT_EQ(width_of_open(), 130.0f) << "the drawn rect grows with it";
+  EXPECT_TRUE(first->active_self());
+  input.pointer_up(at.x, at.y);
+  engine.run_frames(1);
+  EXPECT_FALSE(first->active_self());
+  EXPECT_TRUE(second->active_self());
+  EXPECT_FLOAT_EQ(open->transform().local_scale().x, 1.0f);
+}
+
+TEST_F(UiScene, ABoundKeyDoesTheSame) {
+  ui.bind_key("space", *open);
+  input.key_down("space");
+  engine.run_frames(1);
+  EXPECT_FLOAT_EQ(open->transform().local_scale().x, 1.3f);
+  EXPECT_TRUE(first->active_self());
+  input.key_up("space");
+  engine.run_frames(1);
+  EXPECT_TRUE(second->active_self());
+  EXPECT_FALSE(first->active_self());
+  EXPECT_FLOAT_EQ(open->transform().local_scale().x, 1.0f);
+}
+
+TEST_F(UiScene, TheDriverPressesReleasesAndClicksByPath) {
+  EXPECT_EQ(UiDriver::press(engine, "Menu/First/Open"), std::nullopt);
+  EXPECT_FLOAT_EQ(open->transform().local_scale().x, 1.3f);
+  EXPECT_EQ(UiDriver::release(engine, "Menu/First/Open"), std::nullopt);
+  EXPECT_EQ(UiDriver::is_active(engine, "Menu/Second").value, true);
+  EXPECT_EQ(UiDriver::is_active(engine, "Menu/First/Open").value, false);
+  EXPECT_EQ(UiDriver::text_of(engine, "Menu/First/Open").value, "Open");
+}
+
+TEST_F(UiScene, TheDriverSaysWhyItCannotClick) {
+  EXPECT_EQ(UiDriver::click(engine, "Menu/Nope"), "no object at \"Menu/Nope\"");
+  EXPECT_EQ(UiDriver::click(engine, "Menu/First"),
+            "\"Menu/First\" has no control (button, input field or scrollbar)");
+
+  open->set_interactable(false);
+  EXPECT_EQ(UiDriver::click(engine, "Menu/First/Open"), "\"Menu/First/Open\" is not interactable");
+  EXPECT_EQ(UiDriver::is_interactable(engine, "Menu/First/Open").value, false);
+  open->set_interactable(true);
+
+  second->set_active(true);  // drawn after First: it covers the button
+  EXPECT_EQ(UiDriver::click(engine, "Menu/First/Open"),
+            "\"Menu/First/Open\" is covered by \"Menu/Second\" at (640, 360)");
+  EXPECT_TRUE(first->active_self()) << "nothing was clicked";
+
+  first->set_active(false);
+  EXPECT_EQ(UiDriver::click(engine, "Menu/First/Open"), "\"Menu/First/Open\" is inactive");
+  EXPECT_EQ(UiDriver::is_active(engine, "Menu/Gone").error, "no object at \"Menu/Gone\"");
+}
+
+TEST_F(UiScene, TheDriverTypesIntoAFieldAndTapsKeys) {
+  SceneObject& f = box(*first, "Name", 100, 100, 300, 50);
+  f.add<Image>();
+  auto& field = f.add<InputField>();
+  std::string ended;
+  field.on_end_edit.add([&](const std::string& t) { ended = t; });
+  EXPECT_EQ(UiDriver::type(engine, "Menu/First/Name", "Ann\bna"), std::nullopt);
+  EXPECT_EQ(UiDriver::text_of(engine, "Menu/First/Name").value, "Anna");
+  EXPECT_EQ(UiDriver::key_tap(engine, "return"), std::nullopt);
+  EXPECT_EQ(ended, "Anna");
+  EXPECT_EQ(UiDriver::type(engine, "Menu/First/Open", "x"), "\"Menu/First/Open\" is not an input field");
+
+  ui.bind_controller_button("start", *open);
+  EXPECT_EQ(UiDriver::key_tap(engine, "pad:start"), std::nullopt);
+  EXPECT_TRUE(second->active_self());
+}
+
+}  // namespace
+}  // namespace axle
