@@ -9,6 +9,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/settings/settings.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/ui_system.h"
 #include "platform/script/script.h"
 #include "state/GameConstants.h"
 
@@ -46,6 +47,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
     engine.add_system(axle::PreferenceStore::open(options.data_dir / "prefs.sqlite"));
 
   axle::install_device_services(engine);
+  axle::UiSystem::install(engine);  // and the input it reads, first in the frame
   engine.emplace_system<axle::Tweens>(engine);
   engine.emplace_system<axle::Audio>();  // the recording backend; the window build brings sound
   engine.emplace_system<axle::Fx>();
@@ -57,6 +59,7 @@ void boot(axle::Engine& engine) { engine.load_scene_now(kSplash); }
 
 void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_base_commands(runner);
+  axle::add_ui_commands(runner);
   add_ad_and_analytics_script_commands(runner);
 }
 

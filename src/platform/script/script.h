@@ -53,5 +53,8 @@ class ScriptRunner {
 /// The commands every run has: wait, frames, expect scene, expect pref, set pref, expect log,
 /// clock advance.
 void add_base_commands(ScriptRunner& runner);
+/// The commands that use the on-screen controls: click, press, release, key, pointer, type,
+/// expect active, expect text, expect interactable.
+void add_ui_commands(ScriptRunner& runner);
 
 }  // namespace axle

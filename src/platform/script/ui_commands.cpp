@@ -1,0 +1,103 @@
+// Script commands that use the controls the way a player would: every click, press and key
+// goes through the real input path (see UiDriver).
+#include "platform/core/engine.h"
+#include "platform/script/script.h"
+#include "platform/ui/ui_driver.h"
+
+namespace axle {
+namespace {
+
+using Failure = std::optional<std::string>;
+
+std::optional<float> to_float(const std::string& s) {
+  try {
+    std::size_t used = 0;
+    const float v = std::stof(s, &used);
+    if (used != s.size()) return std::nullopt;
+    return v;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<bool> to_bool(const std::string& s) {
+  if (s == "true") return true;
+  if (s == "false") return false;
+  return std::nullopt;
+}
+
+const char* yes_no(bool b) { return b ? "true" : "false"; }
+
+// "click PATH", "press PATH", "release PATH"
+ScriptRunner::Handler path_action(UiDriver::Result (*act)(Engine&, std::string_view), const char* usage) {
+  return [act, usage](Engine& engine, const ScriptArgs& a) -> Failure {
+    if (a.words.size() != 1) return std::string("expected: ") + usage;
+    return act(engine, a.words[0]);
+  };
+}
+
+// "key down NAME", "pointer down X Y", ...
+ScriptRunner::Handler key_action(UiDriver::Result (*act)(Engine&, std::string_view), const char* usage) {
+  return [act, usage](Engine& engine, const ScriptArgs& a) -> Failure {
+    if (a.words.size() != 1) return std::string("expected: ") + usage;
+    return act(engine, a.words[0]);
+  };
+}
+
+ScriptRunner::Handler pointer_action(UiDriver::Result (*act)(Engine&, const Vec2&), const char* usage) {
+  return [act, usage](Engine& engine, const ScriptArgs& a) -> Failure {
+    if (a.words.size() != 2) return std::string("expected: ") + usage;
+    auto x = to_float(a.words[0]);
+    auto y = to_float(a.words[1]);
+    if (!x || !y) return std::string("expected: ") + usage;
+    return act(engine, Vec2(*x, *y));
+  };
+}
+
+ScriptRunner::Handler expect_flag(UiReading<bool> (*read)(Engine&, std::string_view), const char* usage) {
+  return [read, usage](Engine& engine, const ScriptArgs& a) -> Failure {
+    if (a.words.size() != 2 || !to_bool(a.words[1])) return std::string("expected: ") + usage;
+    const auto reading = read(engine, a.words[0]);
+    if (!reading) return reading.error;
+    if (*reading != *to_bool(a.words[1])) return std::string("found ") + yes_no(*reading);
+    return std::nullopt;
+  };
+}
+
+}  // namespace
+
+void add_ui_commands(ScriptRunner& runner) {
+  runner.add_command("click", path_action(UiDriver::click, "click PATH"), "PATH  (pointer down and up at its centre)");
+  runner.add_command("press", path_action(UiDriver::press, "press PATH"), "PATH  (pointer down on it, held)");
+  runner.add_command("release", path_action(UiDriver::release, "release PATH"), "PATH  (pointer up over it)");
+  runner.add_command("key down", key_action(UiDriver::key_down, "key down NAME"), "NAME");
+  runner.add_command("key up", key_action(UiDriver::key_up, "key up NAME"), "NAME");
+  runner.add_command("key tap", key_action(UiDriver::key_tap, "key tap NAME"), "NAME  (down, a frame, up, a frame)");
+  runner.add_command("pointer down", pointer_action(UiDriver::pointer_down, "pointer down X Y"), "X Y  (screen pixels)");
+  runner.add_command("pointer move", pointer_action(UiDriver::pointer_move, "pointer move X Y"), "X Y");
+  runner.add_command("pointer up", pointer_action(UiDriver::pointer_up, "pointer up X Y"), "X Y");
+  runner.add_command(
+      "type",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 2) return std::string("expected: type PATH TEXT  (quote TEXT with blanks)");
+        return UiDriver::type(engine, a.words[0], a.words[1]);
+      },
+      "PATH TEXT  (into an input field)");
+  runner.add_command("expect active", expect_flag(UiDriver::is_active, "expect active PATH true|false"),
+                     "PATH true|false  (active in the hierarchy)");
+  runner.add_command("expect interactable",
+                     expect_flag(UiDriver::is_interactable, "expect interactable PATH true|false"),
+                     "PATH true|false");
+  runner.add_command(
+      "expect text",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 2) return std::string("expected: expect text PATH TEXT  (quote TEXT with blanks)");
+        const auto reading = UiDriver::text_of(engine, a.words[0]);
+        if (!reading) return reading.error;
+        if (*reading != a.words[1]) return "found \"" + *reading + "\"";
+        return std::nullopt;
+      },
+      "PATH TEXT");
+}
+
+}  // namespace axle
