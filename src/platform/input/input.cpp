@@ -37,9 +37,12 @@ bool contains(const std::unordered_set<std::string>& set, std::string_view name)
 }  // namespace
 
 std::string Input::key_name(std::string_view name) {
-  return alias(
-      lower(name),
-      {{"enter", "return"}, {"esc", "escape"}, {"spacebar", "space"}, {"_", "space"}, {"\b", "backspace"}});
+  return alias(lower(name), {{"enter", "return"},
+                             {"esc", "escape"},
+                             {"spacebar", "space"},
+                             {"_", "space"},
+                             {"keypad_enter", "kp_enter"},
+                             {"\b", "backspace"}});
 }
 
 std::string Input::button_name(std::string_view name) {

@@ -9,7 +9,8 @@
 //
 // Screen points are in pixels with the origin at the top-left corner, x to the right, y down.
 // Names of keys, buttons and axes are lower case ("left", "return", "f11", "a", "7";
-// controller "a", "dpad_left", "start"; axes "left_x", "right_trigger").
+// controller "a", "dpad_left", "start"; axes "left_x", "right_trigger"). SDL's own names
+// ("Left Shift", "Keypad Enter", "dpleft", "lefttrigger") may be fed as they are.
 #pragma once
 
 #include "platform/core/math.h"

@@ -301,7 +301,7 @@ void UiSystem::navigate(const Vec2& direction, int reading_step) {
 
 void UiSystem::check_focus() {
   Selectable* f = focus_.get();
-  if (!f && !focus_.get() && !navigating_) return;
+  if (!f && !navigating_) return;
   if (f && usable(*f) && reachable(*f)) return;
   set_focus(nullptr);
   // A controller player keeps a focus: when a panel closes under it, the new top panel's

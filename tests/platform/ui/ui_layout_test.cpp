@@ -247,6 +247,17 @@ TEST_F(UiScroll, AFingerThatMovesScrollsInsteadOfClicking) {
   EXPECT_NEAR(view->normalized_position().x, 120.0f / 1200.0f, 1e-5f) << "the content followed the finger";
 }
 
+TEST_F(UiScroll, AWheelOverASidewaysListTurnsIt) {
+  input.pointer_move(300, 150);
+  input.wheel(0, -3);  // three notches towards the player
+  engine.run_frames(1);
+  EXPECT_NEAR(view->normalized_position().x, 3 * 40.0f / 1200.0f, 1e-5f);
+  input.pointer_move(300, 400);  // away from the view
+  input.wheel(0, -3);
+  engine.run_frames(1);
+  EXPECT_NEAR(view->normalized_position().x, 0.1f, 1e-5f);
+}
+
 TEST_F(UiScroll, ContentOutsideTheViewportCannotBeHit) {
   testing::ButtonLog log;
   log.watch(*item);
