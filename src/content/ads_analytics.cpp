@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -123,6 +124,13 @@ Failure watch_ad(axle::Engine& engine) {
   return std::nullopt;
 }
 
+std::optional<double> non_negative(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0.0) return std::nullopt;
+  return v;
+}
+
 Failure set_network(axle::Engine& engine, const axle::ScriptArgs& a) {
   constexpr const char* usage = "expected: ad set latency_s|fill_rate|video_seconds|failure VALUE";
   auto* network = network_of(engine);
@@ -136,20 +144,14 @@ Failure set_network(axle::Engine& engine, const axle::ScriptArgs& a) {
     if (!f) return "not a failure mode: " + value;
     c.failure = *f;
   } else {
-    double v = 0.0;
-    try {
-      std::size_t used = 0;
-      v = std::stod(value, &used);
-      if (used != value.size() || !std::isfinite(v) || v < 0.0) throw 0;
-    } catch (...) {
-      return "not a number: " + value;
-    }
+    const auto v = non_negative(value);
+    if (!v) return "not a number: " + value;
     if (key == "latency_s")
-      c.latency_seconds = v;
+      c.latency_seconds = *v;
     else if (key == "fill_rate")
-      c.fill_rate = std::min(v, 1.0);
+      c.fill_rate = std::min(*v, 1.0);
     else if (key == "video_seconds")
-      c.video_seconds = v;
+      c.video_seconds = *v;
     else
       return std::string(usage);
   }

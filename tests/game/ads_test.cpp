@@ -297,6 +297,38 @@ TEST_F(AdsService, AnAdThatFailsToOpenIsLoggedKeptAndNotReloaded) {
   EXPECT_TRUE(caller().rewards.empty());
 }
 
+// As in the windowed game: the network's callbacks run while the frame goes on, and the main
+// thread keeps reading and replacing the held ad. (The virtual clock runs far ahead of real
+// time, so each frame ends by letting the network's thread catch up.)
+TEST_F(AdsService, WithFreeRunningCallbacksEveryWatchedAdStillPaysOnce) {
+  boot({"ads.latency_s=0.05", "ads.video_seconds=0.1"});
+  auto config = network->config();
+  config.lockstep = false;
+  network->set_config(config);
+  auto frames_until = [&](auto done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      engine.run_frame(axle::kHeadlessFrame);
+      (void)service()._rewardedAd();
+      network->wait_idle();
+    }
+    return done();
+  };
+  constexpr int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_TRUE(frames_until([&] { return ready(); })) << round;
+    service().ShowRewardedAd(RewardAction(caller(), &Caller::GiveA));
+    ASSERT_TRUE(network->screen().showing);
+    ASSERT_TRUE(frames_until([&] { return network->screen().reward_earned; }));
+    network->close_ad();
+    if (round % 5 == 4) service().RequestRewardedAd();  // a reload racing the one after the close
+    // Each reward before the next request: a later request would replace the pending action.
+    ASSERT_TRUE(frames_until([&] { return caller().rewards.size() == static_cast<std::size_t>(round + 1); }));
+  }
+  engine.run_for(0.5);
+  network->wait_idle();
+  EXPECT_EQ(caller().rewards.size(), static_cast<std::size_t>(kRounds));
+}
+
 TEST_F(AdsService, OnlyReadyAndNotReadyAdaptersAreLogged) {
   boot({"ads.adapters=null", R"(ads.adapters={"Alpha":true,"Beta":false,"Gamma":2})"});
   engine.run_frames(2);

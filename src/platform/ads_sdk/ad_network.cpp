@@ -378,11 +378,9 @@ void AdNetwork::pump(double now) {
     }
     if (net.showing && !net.earned && net.now - net.shown_at + kTimeEpsilon >= net.config.video_seconds) {
       net.earned = true;
-      net.queue(0.0, [ad = net.showing, fn = std::move(net.on_earned)] {
-        {
-          std::lock_guard lock(ad->network_->mutex);
-          if (ad->phase_ == RewardedAd::Phase::Destroyed) return;
-        }
+      // Once the video has played out the reward is the player's: destroying the ad before
+      // this reaches the worker does not take it back.
+      net.queue(0.0, [fn = std::move(net.on_earned)] {
         if (fn) fn(Reward{});
       });
       net.on_earned = nullptr;

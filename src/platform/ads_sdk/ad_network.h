@@ -107,7 +107,8 @@ class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
   /// player closes the ad after that, or earlier and earns nothing. A show that cannot
   /// happen is reported by the failed-to-open event.
   void show(std::function<void(const Reward&)> on_earned);
-  /// No event of this ad arrives after this; an ad on screen goes away.
+  /// No event of this ad arrives after this; an ad on screen goes away. A reward already
+  /// earned (the video played out) is still reported.
   void destroy();
   /// Which source served it; may be empty.
   std::optional<ResponseInfo> response_info() const;

@@ -258,6 +258,29 @@ TEST_F(AdsNetwork, ADestroyedAdSendsNothingMoreAndLeavesTheScreen) {
   EXPECT_FALSE(ad->can_show_ad());
 }
 
+TEST_F(AdsNetwork, ARewardEarnedIsStillDeliveredWhenTheAdIsDestroyedBeforeItArrives) {
+  auto config = quick();
+  config.lockstep = false;
+  AdNetwork network(config);
+  const double now = 0.5;
+  std::shared_ptr<RewardedAd> ad;
+  network.load_rewarded("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) { ad = a; });
+  network.pump(now);
+  network.wait_idle();
+  ASSERT_TRUE(ad);
+  // Hold the worker in the opened event, so the reward queues up behind it.
+  std::mutex gate;
+  std::unique_lock closed_gate(gate);
+  ad->set_on_full_screen_content_opened([&] { std::lock_guard wait(gate); });
+  ad->show([&](const Reward&) { recorder.add("earned"); });
+  network.pump(now);
+  network.pump(now + 5.0);
+  ad->destroy();  // the player has watched it all: too late to take the reward back
+  closed_gate.unlock();
+  network.wait_idle();
+  EXPECT_EQ(recorder.take(), Strings{"earned"});
+}
+
 TEST_F(AdsNetwork, ShowIsTheMainThreadsAlone) {
   AdNetwork network(quick());
   double now = 0.0;
