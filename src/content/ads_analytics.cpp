@@ -12,6 +12,7 @@
 #include "platform/device/local_clock.h"
 #include "platform/script/script.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/ui_driver.h"
 
 #include <nlohmann/json.hpp>
 
@@ -120,8 +121,8 @@ Failure watch_ad(axle::Engine& engine) {
     screen = network->screen();
     if (!screen.showing) return std::string("the ad went away before its end");
   }
-  network->close_ad();
-  return std::nullopt;
+  // The player's close control, through the real input path.
+  return axle::UiDriver::click(engine, axle::ads::kOverlayClose);
 }
 
 std::optional<double> non_negative(const std::string& text) {
@@ -189,16 +190,16 @@ void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner) {
       "ad close",
       [](axle::Engine& engine, const axle::ScriptArgs&) -> Failure {
         auto* network = network_of(engine);
-        if (!network || !network->close_ad()) return std::string("no ad is showing");
-        return std::nullopt;
+        if (!network || !network->screen().showing) return std::string("no ad is showing");
+        return axle::UiDriver::click(engine, axle::ads::kOverlayClose);
       },
-      " (close the ad on screen now; before its end nothing is earned)");
+      " (press the close control of the ad on screen; before its end nothing is earned)");
   runner.add_command(
       "ad click",
       [](axle::Engine& engine, const axle::ScriptArgs&) -> Failure {
         auto* network = network_of(engine);
-        if (!network || !network->click_ad()) return std::string("no ad is showing");
-        return std::nullopt;
+        if (!network || !network->screen().showing) return std::string("no ad is showing");
+        return axle::UiDriver::click(engine, axle::ads::kOverlayPanel);
       },
       " (tap the ad on screen)");
   runner.add_command(

@@ -29,23 +29,20 @@ class AdOverlay {
   virtual void close() = 0;
 };
 
-/// The overlay as scene objects that survive scene loads: "RewardedAdOverlay" with a
-/// "Panel" holding the title, "Panel/Countdown" (its x scale is the share left) and
-/// "Panel/Close".
+/// The overlay as UI objects that survive scene loads, on a canvas drawn over every other
+/// (kCanvasOrder) whose full-screen panel catches the pointer, so nothing of the game under
+/// it can be pressed while an ad shows:
+///   RewardedAdOverlay                 the canvas
+///   RewardedAdOverlay/Panel           the ad itself: a tap on it is a click on the ad
+///   RewardedAdOverlay/Panel/Title     "Rewarded video"
+///   RewardedAdOverlay/Panel/TimeLeft  "Reward in 3 s", then "Reward earned"
+///   RewardedAdOverlay/Panel/Countdown a bar whose fill is the share of the video left
+///   RewardedAdOverlay/Panel/Close     the close control
 std::unique_ptr<AdOverlay> make_scene_overlay(Engine& engine);
 
-}  // namespace axle::ads
-
-#include "platform/core/component.h"
-
-namespace axle::ads {
-
-/// What the scene overlay's panel shows, for whatever draws it (and for tests).
-class AdOverlayPanel final : public Component {
- public:
-  OverlayModel model;
-  std::function<void()> on_close;
-  std::function<void()> on_click;
-};
+inline constexpr int kCanvasOrder = 10'000;
+inline constexpr const char* kOverlayPanel = "RewardedAdOverlay/Panel";
+inline constexpr const char* kOverlayClose = "RewardedAdOverlay/Panel/Close";
 
 }  // namespace axle::ads
+

@@ -6,6 +6,11 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_system.h"
 
 #include <gtest/gtest.h>
 
@@ -293,40 +298,54 @@ TEST_F(AdsNetwork, ShowIsTheMainThreadsAlone) {
 
 TEST_F(AdsNetwork, TheOverlayCountsDownOnRealTimeAtTimeScaleZeroAndSurvivesSceneLoads) {
   Engine engine;
-  engine.scenes().register_scene(0, "A", [](Engine& e) { e.create_object("A"); });
+  UiSystem::install(engine);
+  // The game under the ad: a full-screen button the overlay must keep the player from.
+  int game_presses = 0;
+  engine.scenes().register_scene(0, "A", [&](Engine& e) {
+    SceneObject& root = e.create_object("Game");
+    root.add<Canvas>();
+    SceneObject& b = e.create_object("Button", &root);
+    b.add<UiRect>().fill_parent();
+    b.add<Image>();
+    b.add<Button>().on_click.add([&] { ++game_presses; });
+  });
   engine.scenes().register_scene(1, "B", [](Engine& e) { e.create_object("B"); });
   engine.load_scene_now(0);
   auto& network = engine.emplace_system<AdNetwork>(quick(0.0), make_scene_overlay(engine));
   engine.time().set_scale(0.0f);
+  ASSERT_FALSE(UiDriver::click(engine, "Game/Button"));
+  ASSERT_EQ(game_presses, 1);
 
   std::shared_ptr<RewardedAd> ad;
   network.load_rewarded("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) { ad = a; });
   engine.run_frames(1);
   ASSERT_TRUE(ad);
+  recorder.watch(*ad);
   std::atomic<bool> earned{false};
   ad->show([&](const Reward&) { earned = true; });
   engine.run_frames(1);
-  SceneObject* panel = engine.find("RewardedAdOverlay/Panel");
-  ASSERT_TRUE(panel);
-  auto* face = panel->get<AdOverlayPanel>();
-  ASSERT_TRUE(face);
-  EXPECT_EQ(face->model.title, "Rewarded video");
+  EXPECT_EQ(*UiDriver::text_of(engine, "RewardedAdOverlay/Panel/Title"), "Rewarded video");
+  EXPECT_EQ(*UiDriver::text_of(engine, "RewardedAdOverlay/Panel/TimeLeft"), "Reward in 5 s");
+  EXPECT_TRUE(UiDriver::check_reachable(engine, "Game/Button"));  // covered by the ad
+  EXPECT_FALSE(UiDriver::click(engine, kOverlayPanel));            // a tap on the ad is a click
+  EXPECT_EQ(game_presses, 1);
 
   engine.scenes().load(1);
   engine.run_for(2.5);
-  ASSERT_EQ(engine.find("RewardedAdOverlay/Panel"), panel);
-  EXPECT_NEAR(face->model.seconds_left, 2.5, 0.02);
-  EXPECT_NEAR(engine.find("RewardedAdOverlay/Panel/Countdown")->transform().local_scale().x, 0.5f, 0.01f);
+  const auto* bar = engine.find("RewardedAdOverlay/Panel/Countdown")->get<Image>();
+  EXPECT_NEAR(bar->fill_amount(), 0.5f, 0.02f);
+  EXPECT_EQ(*UiDriver::text_of(engine, "RewardedAdOverlay/Panel/TimeLeft"), "Reward in 3 s");
   EXPECT_FALSE(earned);
 
   engine.run_for(2.6);
   EXPECT_TRUE(earned);
-  EXPECT_TRUE(face->model.reward_earned);
-  EXPECT_EQ(face->model.fraction_left, 0.0f);
-  face->on_close();  // the player's close control
+  EXPECT_EQ(*UiDriver::text_of(engine, "RewardedAdOverlay/Panel/TimeLeft"), "Reward earned");
+  EXPECT_EQ(engine.find("RewardedAdOverlay/Panel/Countdown")->get<Image>()->fill_amount(), 0.0f);
+  ASSERT_FALSE(UiDriver::click(engine, kOverlayClose));
   engine.run_frames(1);
   EXPECT_FALSE(engine.find("RewardedAdOverlay"));
   EXPECT_FALSE(network.screen().showing);
+  EXPECT_EQ(recorder.take(), (Strings{"opened", "impression", "paid 2500 USD", "clicked", "closed"}));
   EXPECT_EQ(engine.time().time(), 0.0);  // none of it was game time
 }
 
