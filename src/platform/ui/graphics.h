@@ -2,17 +2,13 @@
 // they are; the hit test reads raycast_target.
 #pragma once
 
+#include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/ui/rect.h"
-
-#include <glm/vec4.hpp>
 
 #include <string>
 
 namespace axle {
-
-/// Linear RGBA, each channel 0..1 (the same type the effects use).
-using Color = glm::vec4;
 
 /// Where a text sits in its rect.
 enum class TextAlign {
