@@ -113,7 +113,8 @@ void MediationManager::awake() {
   shared_->owner = this;
   shared_->network = engine().get<axle::ads::AdNetwork>();
   shared_->tweens = engine().get<axle::Tweens>();
-  if (!shared_->network || !shared_->tweens) axle::log::error("MediationManager: this game has no ad network or tweens");
+  if (!shared_->network || !shared_->tweens)
+    axle::log::error("MediationManager: this game has no ad network or tweens");
 }
 
 void MediationManager::start() { RequestRewardedAd(); }

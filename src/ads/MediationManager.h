@@ -25,8 +25,7 @@ class RewardAction {
   RewardAction(axle::Behaviour& owner, std::function<void()> fn) : owner_(owner), fn_(std::move(fn)) {}
   /// One of the owner's own operations: RewardAction(*this, &Main::Give250Reward).
   template <class T>
-    requires std::derived_from<T, axle::Behaviour>
-  RewardAction(T& owner, void (T::*operation)())
+  requires std::derived_from<T, axle::Behaviour> RewardAction(T& owner, void (T::*operation)())
       : owner_(static_cast<axle::Behaviour&>(owner)), fn_([&owner, operation] { (owner.*operation)(); }) {}
 
   explicit operator bool() const { return static_cast<bool>(fn_); }

@@ -78,7 +78,9 @@ void AnalyticsConnection::CheckDependencies() {
   });
 }
 
-void AnalyticsConnection::levelstarted_Timer() { level_event({"QVT_LevelStart_Timer", PrefKeys::Levels, kTimer}); }
+void AnalyticsConnection::levelstarted_Timer() {
+  level_event({"QVT_LevelStart_Timer", PrefKeys::Levels, kTimer});
+}
 void AnalyticsConnection::levelstarted() {
   level_event({"QVT_LevelStart_Career", PrefKeys::LevelsCareer, kCareer, Note::After, "Startcareer"});
 }
@@ -89,14 +91,22 @@ void AnalyticsConnection::levelstartedRain() {
   level_event({"QVT_LevelStart_Rain", PrefKeys::LevelsRain, kRain, Note::After, "Startrain"});
 }
 
-void AnalyticsConnection::levelPasueTimer() { level_event({"QVT_LevelPasue_Timer", PrefKeys::Levels, kTimer}); }
+void AnalyticsConnection::levelPasueTimer() {
+  level_event({"QVT_LevelPasue_Timer", PrefKeys::Levels, kTimer});
+}
 void AnalyticsConnection::levelPasueCareer() {
   level_event({"QVT_LevelPasue_Career", PrefKeys::LevelsCareer, kCareer});
 }
-void AnalyticsConnection::levelPasueNight() { level_event({"QVT_LevelPasue_Night", PrefKeys::LevelsNight, kNight}); }
-void AnalyticsConnection::levelPasueRain() { level_event({"QVT_LevelPasue_Rain", PrefKeys::LevelsRain, kRain}); }
+void AnalyticsConnection::levelPasueNight() {
+  level_event({"QVT_LevelPasue_Night", PrefKeys::LevelsNight, kNight});
+}
+void AnalyticsConnection::levelPasueRain() {
+  level_event({"QVT_LevelPasue_Rain", PrefKeys::LevelsRain, kRain});
+}
 
-void AnalyticsConnection::levelFailed_Timer() { level_event({"QVT_LevelFailed_Timer", PrefKeys::Levels, kTimer}); }
+void AnalyticsConnection::levelFailed_Timer() {
+  level_event({"QVT_LevelFailed_Timer", PrefKeys::Levels, kTimer});
+}
 // The career fail event is the one whose value says "Current" rather than "Career".
 void AnalyticsConnection::levelFailed() {
   level_event({"QVT_LevelFailed_Career", PrefKeys::LevelsCareer, "QVT_Current_Level_"});
@@ -104,16 +114,20 @@ void AnalyticsConnection::levelFailed() {
 void AnalyticsConnection::levelFailedNight() {
   level_event({"QVT_LevelFailed_Night", PrefKeys::LevelsNight, kNight});
 }
-void AnalyticsConnection::levelFailedRain() { level_event({"QVT_LevelFailed_Rain", PrefKeys::LevelsRain, kRain}); }
+void AnalyticsConnection::levelFailedRain() {
+  level_event({"QVT_LevelFailed_Rain", PrefKeys::LevelsRain, kRain});
+}
 
 void AnalyticsConnection::_levelCleartimer() {
   level_event({"QVT_LevelCleared_Timer", PrefKeys::Levels, kTimer, Note::Before, "LevelCLearDummyTimer"});
 }
 void AnalyticsConnection::_levelClear() {
-  level_event({"QVT_LevelCleared_Career", PrefKeys::LevelsCareer, kCareer, Note::Before, "LevelCLearDummyCareer"});
+  level_event(
+      {"QVT_LevelCleared_Career", PrefKeys::LevelsCareer, kCareer, Note::Before, "LevelCLearDummyCareer"});
 }
 void AnalyticsConnection::levelClearNight() {
-  level_event({"QVT_LevelCleared_Night", PrefKeys::LevelsNight, kNight, Note::Before, "LevelCLearDummyNight"});
+  level_event(
+      {"QVT_LevelCleared_Night", PrefKeys::LevelsNight, kNight, Note::Before, "LevelCLearDummyNight"});
 }
 void AnalyticsConnection::levelClearRain() {
   level_event({"QVT_LevelCleared_Rain", PrefKeys::LevelsRain, kRain, Note::Before, "LevelCLearDummyRain"});

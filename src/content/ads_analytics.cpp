@@ -42,7 +42,8 @@ std::map<std::string, int> adapter_states(const axle::Settings& settings) {
     else if (value.is_number_integer())
       out[name] = value.get<int>();
     else
-      axle::log::error("Setting \"ads.adapters." + name + "\" is not true, false or a state number; left out");
+      axle::log::error("Setting \"ads.adapters." + name +
+                       "\" is not true, false or a state number; left out");
   }
   return out;
 }
@@ -69,7 +70,8 @@ axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& s, bool headl
 axle::analytics::DependencyStatus dependency_status(const axle::Settings& s) {
   const std::string text = s.get_string("analytics.dependency_status", "available");
   if (auto status = axle::analytics::parse_status(text)) return *status;
-  axle::log::error("Setting \"analytics.dependency_status\" is \"" + text + "\", not a status; using available");
+  axle::log::error("Setting \"analytics.dependency_status\" is \"" + text +
+                   "\", not a status; using available");
   return axle::analytics::DependencyStatus::Available;
 }
 
@@ -208,7 +210,8 @@ void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner) {
         if (!MediationManager::instance) return std::string("no rewarded-ad service in this run");
         const std::string label = a.rest.empty() ? "ad request" : a.rest;
         MediationManager& service = *MediationManager::instance;
-        service.ShowRewardedAd(RewardAction(service, [label] { axle::log::info("Reward earned: " + label); }));
+        service.ShowRewardedAd(
+            RewardAction(service, [label] { axle::log::info("Reward earned: " + label); }));
         return std::nullopt;
       },
       "[LABEL]  (developer: ask for a rewarded ad whose reward logs \"Reward earned: LABEL\")");
@@ -230,7 +233,8 @@ void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner) {
   runner.add_command(
       "expect event",
       [](axle::Engine& engine, const axle::ScriptArgs& a) -> Failure {
-        if (a.words.size() != 1 && a.words.size() != 3) return std::string("expected: expect event NAME [PARAM VALUE]");
+        if (a.words.size() != 1 && a.words.size() != 3)
+          return std::string("expected: expect event NAME [PARAM VALUE]");
         auto* analytics = engine.get<axle::analytics::Analytics>();
         if (!analytics) return std::string("no analytics service in this run");
         analytics->wait_idle();  // an event sent from the service's own thread counts too

@@ -212,7 +212,7 @@ TEST_F(AdsService, ASecondServiceObjectNeitherReplacesTheInstanceNorIsDestroyed)
   run_until_loaded();
   const axle::Ref<MediationManager> first = MediationManager::instance;
   engine.scenes().load(content::kSplash);  // its scene once more
-  engine.run_frames(2);  // loaded, then started
+  engine.run_frames(2);                    // loaded, then started
   std::vector<MediationManager*> services;
   engine.visit([&](axle::SceneObject& o) {
     if (auto* m = o.get<MediationManager>()) services.push_back(m);
@@ -241,8 +241,12 @@ TEST_F(AdsService, AShownAdWritesEachEventsLineInOrder) {
   network->close_ad();
   engine.run_frames(1);
   const char* expected[] = {
-      "Rewarded ad full screen content opened.", "Rewarded ad recorded an impression.", "Rewarded ad paid 2500 USD.",
-      "Rewarded ad was clicked.",                "Destroying rewarded ad.",             "Loading rewarded ad.",
+      "Rewarded ad full screen content opened.",
+      "Rewarded ad recorded an impression.",
+      "Rewarded ad paid 2500 USD.",
+      "Rewarded ad was clicked.",
+      "Destroying rewarded ad.",
+      "Loading rewarded ad.",
       "Rewarded ad full screen content closed.",
   };
   int at = mark;
@@ -255,7 +259,8 @@ TEST_F(AdsService, AShownAdWritesEachEventsLineInOrder) {
   EXPECT_FALSE(axle::log::contains("Rewarded ad response info : ", true));
   run_until_loaded();
   service().LogResponseInfoRewarded();
-  EXPECT_TRUE(axle::log::contains("Rewarded ad response info : {\"response_id\":\"axle-rewarded-000002\"", true));
+  EXPECT_TRUE(
+      axle::log::contains("Rewarded ad response info : {\"response_id\":\"axle-rewarded-000002\"", true));
 }
 
 TEST_F(AdsService, ALoadThatFailsIsOneErrorLineAndNoRetry) {
@@ -264,7 +269,8 @@ TEST_F(AdsService, ALoadThatFailsIsOneErrorLineAndNoRetry) {
     const char* line;
   };
   const Case cases[] = {
-      {"no_fill", R"(Rewarded ad failed to load an ad with error : {"code":3,"domain":"axle.ads","message":"No fill."})"},
+      {"no_fill",
+       R"(Rewarded ad failed to load an ad with error : {"code":3,"domain":"axle.ads","message":"No fill."})"},
       {"empty_load", "Unexpected error: Rewarded load event fired with null ad and null error."},
   };
   for (const auto& c : cases) {
@@ -288,9 +294,10 @@ TEST_F(AdsService, AnAdThatFailsToOpenIsLoggedKeptAndNotReloaded) {
   const auto held = service()._rewardedAd();
   service().ShowRewardedAd(RewardAction(caller(), &Caller::GiveA));
   engine.run_for(6.0);
-  EXPECT_EQ(count_of("Rewarded ad failed to open full screen content with error : "
-                     R"({"code":0,"domain":"axle.ads","message":"The ad could not open full screen content."})"),
-            1);
+  EXPECT_EQ(
+      count_of("Rewarded ad failed to open full screen content with error : "
+               R"({"code":0,"domain":"axle.ads","message":"The ad could not open full screen content."})"),
+      1);
   EXPECT_EQ(network->loads_started(), 1u);
   EXPECT_EQ(service()._rewardedAd(), held);
   EXPECT_TRUE(service().HasPendingAction());

@@ -1,10 +1,10 @@
 // The analytics sender in the whole game: every level and button operation sends its one
 // event with the exact parameter and log lines, the sender registers once on the splash and
 // survives loads, and it checks the service one second after its scene starts.
+#include "platform/analytics_sdk/analytics.h"
 #include "analytics/AnalyticsConnection.h"
 #include "content/scenes/scenes.h"
 #include "game_fixture.h"
-#include "platform/analytics_sdk/analytics.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 
@@ -66,22 +66,38 @@ TEST_F(AnalyticsEvents, EachLevelOperationSendsTheModesProgressWithItsPrefixAndL
     const char* after;   // log line after sending
   };
   const Row rows[] = {
-      {"levelstarted_Timer", &AnalyticsConnection::levelstarted_Timer, "QVT_LevelStart_Timer", "QVT_Timer_Level_3", nullptr, nullptr},
-      {"levelstarted", &AnalyticsConnection::levelstarted, "QVT_LevelStart_Career", "QVT_Career_Level_5", nullptr, "5Startcareer"},
-      {"levelstartedNight", &AnalyticsConnection::levelstartedNight, "QVT_LevelStart_Night", "QVT_Night_Level_12", nullptr, "12levelstartedNight"},
-      {"levelstartedRain", &AnalyticsConnection::levelstartedRain, "QVT_LevelStart_Rain", "QVT_Rain_Level_7", nullptr, "7Startrain"},
-      {"levelPasueTimer", &AnalyticsConnection::levelPasueTimer, "QVT_LevelPasue_Timer", "QVT_Timer_Level_3", nullptr, nullptr},
-      {"levelPasueCareer", &AnalyticsConnection::levelPasueCareer, "QVT_LevelPasue_Career", "QVT_Career_Level_5", nullptr, nullptr},
-      {"levelPasueNight", &AnalyticsConnection::levelPasueNight, "QVT_LevelPasue_Night", "QVT_Night_Level_12", nullptr, nullptr},
-      {"levelPasueRain", &AnalyticsConnection::levelPasueRain, "QVT_LevelPasue_Rain", "QVT_Rain_Level_7", nullptr, nullptr},
-      {"levelFailed_Timer", &AnalyticsConnection::levelFailed_Timer, "QVT_LevelFailed_Timer", "QVT_Timer_Level_3", nullptr, nullptr},
-      {"levelFailed", &AnalyticsConnection::levelFailed, "QVT_LevelFailed_Career", "QVT_Current_Level_5", nullptr, nullptr},
-      {"levelFailedNight", &AnalyticsConnection::levelFailedNight, "QVT_LevelFailed_Night", "QVT_Night_Level_12", nullptr, nullptr},
-      {"levelFailedRain", &AnalyticsConnection::levelFailedRain, "QVT_LevelFailed_Rain", "QVT_Rain_Level_7", nullptr, nullptr},
-      {"_levelCleartimer", &AnalyticsConnection::_levelCleartimer, "QVT_LevelCleared_Timer", "QVT_Timer_Level_3", "LevelCLearDummyTimer3", nullptr},
-      {"_levelClear", &AnalyticsConnection::_levelClear, "QVT_LevelCleared_Career", "QVT_Career_Level_5", "LevelCLearDummyCareer5", nullptr},
-      {"levelClearNight", &AnalyticsConnection::levelClearNight, "QVT_LevelCleared_Night", "QVT_Night_Level_12", "LevelCLearDummyNight12", nullptr},
-      {"levelClearRain", &AnalyticsConnection::levelClearRain, "QVT_LevelCleared_Rain", "QVT_Rain_Level_7", "LevelCLearDummyRain7", nullptr},
+      {"levelstarted_Timer", &AnalyticsConnection::levelstarted_Timer, "QVT_LevelStart_Timer",
+       "QVT_Timer_Level_3", nullptr, nullptr},
+      {"levelstarted", &AnalyticsConnection::levelstarted, "QVT_LevelStart_Career", "QVT_Career_Level_5",
+       nullptr, "5Startcareer"},
+      {"levelstartedNight", &AnalyticsConnection::levelstartedNight, "QVT_LevelStart_Night",
+       "QVT_Night_Level_12", nullptr, "12levelstartedNight"},
+      {"levelstartedRain", &AnalyticsConnection::levelstartedRain, "QVT_LevelStart_Rain", "QVT_Rain_Level_7",
+       nullptr, "7Startrain"},
+      {"levelPasueTimer", &AnalyticsConnection::levelPasueTimer, "QVT_LevelPasue_Timer", "QVT_Timer_Level_3",
+       nullptr, nullptr},
+      {"levelPasueCareer", &AnalyticsConnection::levelPasueCareer, "QVT_LevelPasue_Career",
+       "QVT_Career_Level_5", nullptr, nullptr},
+      {"levelPasueNight", &AnalyticsConnection::levelPasueNight, "QVT_LevelPasue_Night", "QVT_Night_Level_12",
+       nullptr, nullptr},
+      {"levelPasueRain", &AnalyticsConnection::levelPasueRain, "QVT_LevelPasue_Rain", "QVT_Rain_Level_7",
+       nullptr, nullptr},
+      {"levelFailed_Timer", &AnalyticsConnection::levelFailed_Timer, "QVT_LevelFailed_Timer",
+       "QVT_Timer_Level_3", nullptr, nullptr},
+      {"levelFailed", &AnalyticsConnection::levelFailed, "QVT_LevelFailed_Career", "QVT_Current_Level_5",
+       nullptr, nullptr},
+      {"levelFailedNight", &AnalyticsConnection::levelFailedNight, "QVT_LevelFailed_Night",
+       "QVT_Night_Level_12", nullptr, nullptr},
+      {"levelFailedRain", &AnalyticsConnection::levelFailedRain, "QVT_LevelFailed_Rain", "QVT_Rain_Level_7",
+       nullptr, nullptr},
+      {"_levelCleartimer", &AnalyticsConnection::_levelCleartimer, "QVT_LevelCleared_Timer",
+       "QVT_Timer_Level_3", "LevelCLearDummyTimer3", nullptr},
+      {"_levelClear", &AnalyticsConnection::_levelClear, "QVT_LevelCleared_Career", "QVT_Career_Level_5",
+       "LevelCLearDummyCareer5", nullptr},
+      {"levelClearNight", &AnalyticsConnection::levelClearNight, "QVT_LevelCleared_Night",
+       "QVT_Night_Level_12", "LevelCLearDummyNight12", nullptr},
+      {"levelClearRain", &AnalyticsConnection::levelClearRain, "QVT_LevelCleared_Rain", "QVT_Rain_Level_7",
+       "LevelCLearDummyRain7", nullptr},
   };
   ASSERT_TRUE(AnalyticsConnection::instance);
   for (const auto& row : rows) {
@@ -108,8 +124,10 @@ TEST_F(AnalyticsEvents, AFreshInstallSendsProgressZero) {
   boot();
   AnalyticsConnection::instance->levelstarted_Timer();
   AnalyticsConnection::instance->levelFailed();
-  EXPECT_TRUE(analytics->has_event("QVT_LevelStart_Timer", Parameter{"QVT_Current_Level", "QVT_Timer_Level_0"}));
-  EXPECT_TRUE(analytics->has_event("QVT_LevelFailed_Career", Parameter{"QVT_Current_Level", "QVT_Current_Level_0"}));
+  EXPECT_TRUE(
+      analytics->has_event("QVT_LevelStart_Timer", Parameter{"QVT_Current_Level", "QVT_Timer_Level_0"}));
+  EXPECT_TRUE(
+      analytics->has_event("QVT_LevelFailed_Career", Parameter{"QVT_Current_Level", "QVT_Current_Level_0"}));
 }
 
 TEST_F(AnalyticsEvents, ButtonEventsCarryTheirOwnNameAsParameterAndValue) {

@@ -1,11 +1,11 @@
 // Scene 0: the splash. Its behaviour loads the main menu after five seconds. Every run passes
 // through it, so it also holds the long-lived services (the analytics sender and the
 // rewarded-ad service, which survive loads) and the ad network's start-up.
+#include "frontend/Splash.h"
 #include "ads/MediationManager.h"
 #include "ads/MediationNetworkManager.h"
 #include "analytics/AnalyticsConnection.h"
 #include "content/scenes/scenes.h"
-#include "frontend/Splash.h"
 #include "platform/core/engine.h"
 #include "platform/settings/settings.h"
 

@@ -120,8 +120,8 @@ std::optional<Failure> parse_failure(std::string_view text) {
 }
 
 std::string AdError::to_string() const {
-  return "{\"code\":" + std::to_string(code) + ",\"domain\":" + quoted(domain) + ",\"message\":" + quoted(message) +
-         "}";
+  return "{\"code\":" + std::to_string(code) + ",\"domain\":" + quoted(domain) +
+         ",\"message\":" + quoted(message) + "}";
 }
 
 std::string ResponseInfo::to_string() const {
@@ -225,7 +225,8 @@ void RewardedAd::show(std::function<void(const Reward&)> on_earned) {
   auto self = shared_from_this();
   if (net.showing && net.showing != self) return net.queue_failed(self, "Another ad is already showing.");
   if (phase_ != Phase::Ready) return net.queue_failed(self, "The ad has already been shown.");
-  if (net.config.failure == Failure::FailToOpen) return net.queue_failed(self, "The ad could not open full screen content.");
+  if (net.config.failure == Failure::FailToOpen)
+    return net.queue_failed(self, "The ad could not open full screen content.");
 
   phase_ = Phase::Showing;
   net.showing = self;
@@ -256,9 +257,9 @@ std::optional<ResponseInfo> RewardedAd::response_info() const {
   return info_;
 }
 
-#define AXLE_AD_SETTER(Name, Field, Type)            \
-  void RewardedAd::Name(Type fn) {                   \
-    std::lock_guard lock(network_->mutex);           \
+#define AXLE_AD_SETTER(Name, Field, Type)                            \
+  void RewardedAd::Name(Type fn) {                                   \
+    std::lock_guard lock(network_->mutex);                           \
     if (phase_ != Phase::Destroyed) handlers_.Field = std::move(fn); \
   }
 AXLE_AD_SETTER(set_on_paid, paid, std::function<void(const AdValue&)>)
@@ -293,8 +294,9 @@ void AdNetwork::initialize(std::function<void(const InitializationStatus&)> on_d
   std::lock_guard lock(state_->mutex);
   InitializationStatus status;
   for (const auto& [name, state] : state_->config.adapters) {
-    status.adapters[name] = AdapterStatus{static_cast<AdapterState>(state),
-                                          state == 1 ? "Ready." : state == 0 ? "Not ready." : "Unknown state."};
+    status.adapters[name] = AdapterStatus{static_cast<AdapterState>(state), state == 1   ? "Ready."
+                                                                            : state == 0 ? "Not ready."
+                                                                                         : "Unknown state."};
   }
   state_->queue(0.0, [status = std::move(status), on_done = std::move(on_done)] {
     if (on_done) on_done(status);
@@ -305,33 +307,35 @@ void AdNetwork::load_rewarded(std::string unit_id, const AdRequest&, LoadCallbac
   std::lock_guard lock(state_->mutex);
   ++state_->loads;
   std::weak_ptr<NetworkState> weak = state_;
-  state_->queue(state_->config.latency_seconds, [weak, unit_id = std::move(unit_id), on_done = std::move(on_done)] {
-    auto net = weak.lock();
-    if (!net) return;
-    std::shared_ptr<RewardedAd> ad;
-    std::optional<AdError> error;
-    {
-      std::lock_guard lock(net->mutex);
-      if (net->stopped) return;
-      const Failure failure = net->config.failure;
-      if (unit_id.empty()) {
-        error = AdError{kInvalidRequest, kDomain, "Invalid ad unit id."};
-      } else if (failure == Failure::NoFill) {
-        error = AdError{kNoFill, kDomain, "No fill."};
-      } else if (failure == Failure::NetworkError) {
-        error = AdError{kNetworkError, kDomain, "Network error."};
-      } else if (failure == Failure::EmptyLoad) {
-        // neither
-      } else if (!net->fills()) {
-        error = AdError{kNoFill, kDomain, "No fill."};
-      } else {
-        char id[32];
-        std::snprintf(id, sizeof id, "axle-rewarded-%06llu", static_cast<unsigned long long>(++net->responses));
-        ad = std::make_shared<RewardedAd>(net, unit_id, ResponseInfo{id, net->serving_adapter()});
-      }
-    }
-    if (on_done) on_done(std::move(ad), std::move(error));
-  });
+  state_->queue(
+      state_->config.latency_seconds, [weak, unit_id = std::move(unit_id), on_done = std::move(on_done)] {
+        auto net = weak.lock();
+        if (!net) return;
+        std::shared_ptr<RewardedAd> ad;
+        std::optional<AdError> error;
+        {
+          std::lock_guard lock(net->mutex);
+          if (net->stopped) return;
+          const Failure failure = net->config.failure;
+          if (unit_id.empty()) {
+            error = AdError{kInvalidRequest, kDomain, "Invalid ad unit id."};
+          } else if (failure == Failure::NoFill) {
+            error = AdError{kNoFill, kDomain, "No fill."};
+          } else if (failure == Failure::NetworkError) {
+            error = AdError{kNetworkError, kDomain, "Network error."};
+          } else if (failure == Failure::EmptyLoad) {
+            // neither
+          } else if (!net->fills()) {
+            error = AdError{kNoFill, kDomain, "No fill."};
+          } else {
+            char id[32];
+            std::snprintf(id, sizeof id, "axle-rewarded-%06llu",
+                          static_cast<unsigned long long>(++net->responses));
+            ad = std::make_shared<RewardedAd>(net, unit_id, ResponseInfo{id, net->serving_adapter()});
+          }
+        }
+        if (on_done) on_done(std::move(ad), std::move(error));
+      });
 }
 
 AdNetwork::Screen AdNetwork::screen() const {
@@ -387,7 +391,8 @@ void AdNetwork::pump(double now) {
     }
     auto split = std::partition(net.jobs.begin(), net.jobs.end(),
                                 [&](const NetworkState::Job& j) { return j.due > net.now + kTimeEpsilon; });
-    std::vector<NetworkState::Job> ready(std::make_move_iterator(split), std::make_move_iterator(net.jobs.end()));
+    std::vector<NetworkState::Job> ready(std::make_move_iterator(split),
+                                         std::make_move_iterator(net.jobs.end()));
     net.jobs.erase(split, net.jobs.end());
     std::sort(ready.begin(), ready.end(), [](const auto& a, const auto& b) {
       return a.due != b.due ? a.due < b.due : a.order < b.order;

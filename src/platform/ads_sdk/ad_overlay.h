@@ -24,7 +24,8 @@ class AdOverlay {
  public:
   virtual ~AdOverlay() = default;
   /// The ad comes on screen; on_close and on_click are the player's close control and tap.
-  virtual void open(const OverlayModel& model, std::function<void()> on_close, std::function<void()> on_click) = 0;
+  virtual void open(const OverlayModel& model, std::function<void()> on_close,
+                    std::function<void()> on_click) = 0;
   virtual void update(const OverlayModel& model) = 0;
   virtual void close() = 0;
 };
@@ -45,4 +46,3 @@ inline constexpr const char* kOverlayPanel = "RewardedAdOverlay/Panel";
 inline constexpr const char* kOverlayClose = "RewardedAdOverlay/Panel/Close";
 
 }  // namespace axle::ads
-

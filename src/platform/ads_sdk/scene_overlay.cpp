@@ -26,7 +26,8 @@ class SceneOverlay final : public AdOverlay {
   explicit SceneOverlay(Engine& engine) : engine_(engine) {}
   ~SceneOverlay() override { close(); }
 
-  void open(const OverlayModel& model, std::function<void()> on_close, std::function<void()> on_click) override {
+  void open(const OverlayModel& model, std::function<void()> on_close,
+            std::function<void()> on_click) override {
     close();
     SceneObject& root = engine_.create_object("RewardedAdOverlay");
     root.dont_destroy_on_load();
@@ -96,6 +97,8 @@ class SceneOverlay final : public AdOverlay {
 
 }  // namespace
 
-std::unique_ptr<AdOverlay> make_scene_overlay(Engine& engine) { return std::make_unique<SceneOverlay>(engine); }
+std::unique_ptr<AdOverlay> make_scene_overlay(Engine& engine) {
+  return std::make_unique<SceneOverlay>(engine);
+}
 
 }  // namespace axle::ads

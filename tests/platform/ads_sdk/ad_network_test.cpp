@@ -39,7 +39,8 @@ struct Recorder {
     return std::exchange(seen, {});
   }
   void watch(RewardedAd& ad) {
-    ad.set_on_paid([this](const AdValue& v) { add("paid " + std::to_string(v.value) + " " + v.currency_code); });
+    ad.set_on_paid(
+        [this](const AdValue& v) { add("paid " + std::to_string(v.value) + " " + v.currency_code); });
     ad.set_on_impression_recorded([this] { add("impression"); });
     ad.set_on_clicked([this] { add("clicked"); });
     ad.set_on_full_screen_content_opened([this] { add("opened"); });
@@ -59,7 +60,8 @@ class AdsNetwork : public ::testing::Test {
   }
 
   /// Loads one ad with the network's latency; the clock ends at the load's completion.
-  std::shared_ptr<RewardedAd> load_one(AdNetwork& network, double& now, std::optional<AdError>* error = nullptr) {
+  std::shared_ptr<RewardedAd> load_one(AdNetwork& network, double& now,
+                                       std::optional<AdError>* error = nullptr) {
     std::shared_ptr<RewardedAd> got;
     std::optional<AdError> err;
     network.load_rewarded("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> ad, std::optional<AdError> e) {
@@ -131,8 +133,10 @@ TEST_F(AdsNetwork, FailedLoadsCarryTheirErrorText) {
   const Case cases[] = {
       {"nothing fills", Failure::None, 0.0, "unit", R"({"code":3,"domain":"axle.ads","message":"No fill."})"},
       {"no fill", Failure::NoFill, 1.0, "unit", R"({"code":3,"domain":"axle.ads","message":"No fill."})"},
-      {"network down", Failure::NetworkError, 1.0, "unit", R"({"code":2,"domain":"axle.ads","message":"Network error."})"},
-      {"no unit id", Failure::None, 1.0, "", R"({"code":1,"domain":"axle.ads","message":"Invalid ad unit id."})"},
+      {"network down", Failure::NetworkError, 1.0, "unit",
+       R"({"code":2,"domain":"axle.ads","message":"Network error."})"},
+      {"no unit id", Failure::None, 1.0, "",
+       R"({"code":1,"domain":"axle.ads","message":"Invalid ad unit id."})"},
       {"empty load", Failure::EmptyLoad, 1.0, "unit", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -164,8 +168,9 @@ TEST_F(AdsNetwork, TheFillRateIsRepeatableForASeed) {
     AdNetwork network(config);
     std::string pattern;
     for (int i = 0; i < 64; ++i)
-      network.load_rewarded("unit", AdRequest{},
-                            [&](std::shared_ptr<RewardedAd> ad, std::optional<AdError>) { pattern += ad ? '1' : '0'; });
+      network.load_rewarded("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> ad, std::optional<AdError>) {
+        pattern += ad ? '1' : '0';
+      });
     network.pump(0.0);
     return pattern;
   };
@@ -246,8 +251,8 @@ TEST_F(AdsNetwork, ShowsThatCannotHappenReportFailedToOpen) {
   network.close_ad();
   ad->show([](const Reward&) {});  // and each ad once
   network.pump(now);
-  EXPECT_EQ(recorder.take(),
-            (Strings{"opened", "impression", "paid 2500 USD", "closed", "failed The ad has already been shown."}));
+  EXPECT_EQ(recorder.take(), (Strings{"opened", "impression", "paid 2500 USD", "closed",
+                                      "failed The ad has already been shown."}));
 }
 
 TEST_F(AdsNetwork, ADestroyedAdSendsNothingMoreAndLeavesTheScreen) {
@@ -269,7 +274,8 @@ TEST_F(AdsNetwork, ARewardEarnedIsStillDeliveredWhenTheAdIsDestroyedBeforeItArri
   AdNetwork network(config);
   const double now = 0.5;
   std::shared_ptr<RewardedAd> ad;
-  network.load_rewarded("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) { ad = a; });
+  network.load_rewarded("unit", AdRequest{},
+                        [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) { ad = a; });
   network.pump(now);
   network.wait_idle();
   ASSERT_TRUE(ad);
@@ -317,7 +323,8 @@ TEST_F(AdsNetwork, TheOverlayCountsDownOnRealTimeAtTimeScaleZeroAndSurvivesScene
   ASSERT_EQ(game_presses, 1);
 
   std::shared_ptr<RewardedAd> ad;
-  network.load_rewarded("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) { ad = a; });
+  network.load_rewarded("unit", AdRequest{},
+                        [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) { ad = a; });
   engine.run_frames(1);
   ASSERT_TRUE(ad);
   recorder.watch(*ad);
@@ -327,7 +334,7 @@ TEST_F(AdsNetwork, TheOverlayCountsDownOnRealTimeAtTimeScaleZeroAndSurvivesScene
   EXPECT_EQ(*UiDriver::text_of(engine, "RewardedAdOverlay/Panel/Title"), "Rewarded video");
   EXPECT_EQ(*UiDriver::text_of(engine, "RewardedAdOverlay/Panel/TimeLeft"), "Reward in 5 s");
   EXPECT_TRUE(UiDriver::check_reachable(engine, "Game/Button"));  // covered by the ad
-  EXPECT_FALSE(UiDriver::click(engine, kOverlayPanel));            // a tap on the ad is a click
+  EXPECT_FALSE(UiDriver::click(engine, kOverlayPanel));           // a tap on the ad is a click
   EXPECT_EQ(game_presses, 1);
 
   engine.scenes().load(1);
@@ -385,11 +392,20 @@ TEST_F(AdsNetwork, FreeRunningCallbacksRaceSafelyWithTheMainThread) {
       if (!held.empty()) ad = held[pick() % held.size()];
     }
     switch (pick() % 5) {
-      case 0: load(); break;
-      case 1: if (ad && ad->can_show_ad()) ad->show([&](const Reward&) { recorder.add("earned"); }); break;
-      case 2: network.close_ad(); break;
-      case 3: if (ad) ad->destroy(); break;
-      default: break;
+      case 0:
+        load();
+        break;
+      case 1:
+        if (ad && ad->can_show_ad()) ad->show([&](const Reward&) { recorder.add("earned"); });
+        break;
+      case 2:
+        network.close_ad();
+        break;
+      case 3:
+        if (ad) ad->destroy();
+        break;
+      default:
+        break;
     }
   }
   network.close_ad();

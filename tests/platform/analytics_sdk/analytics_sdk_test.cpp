@@ -54,12 +54,14 @@ class AnalyticsSdk : public ::testing::Test {
   }
 
   fs::path dir;
-  std::unique_ptr<LocalClock> clock = LocalClock::fixed(*DateTime::parse_round_trip("2026-12-23T10:15:30.1234567+02:00"));
+  std::unique_ptr<LocalClock> clock =
+      LocalClock::fixed(*DateTime::parse_round_trip("2026-12-23T10:15:30.1234567+02:00"));
 };
 
 TEST_F(AnalyticsSdk, DependencyCheckCompletesOnTheWorkerThreadWithTheConfiguredStatus) {
-  for (const auto status : {DependencyStatus::Available, DependencyStatus::UnavailableMissing,
-                            DependencyStatus::UnavailableUpdateRequired, DependencyStatus::UnavailableOther}) {
+  for (const auto status :
+       {DependencyStatus::Available, DependencyStatus::UnavailableMissing,
+        DependencyStatus::UnavailableUpdateRequired, DependencyStatus::UnavailableOther}) {
     SCOPED_TRACE(std::string(status_name(status)));
     AnalyticsOptions options;
     options.dependency_status = status;
@@ -103,8 +105,9 @@ TEST_F(AnalyticsSdk, EachEventIsOneJsonLineOfLocalTimeNameAndParameters) {
   ASSERT_EQ(analytics.events_file(), dir / "events.jsonl");
   const auto lines = read_lines(analytics.events_file());
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0],
-            R"({"time":"2026-12-23T10:15:30.1234567+02:00","name":"QVT_LevelStart_Timer","params":{"QVT_Current_Level":"QVT_Timer_Level_0"}})");
+  EXPECT_EQ(
+      lines[0],
+      R"({"time":"2026-12-23T10:15:30.1234567+02:00","name":"QVT_LevelStart_Timer","params":{"QVT_Current_Level":"QVT_Timer_Level_0"}})");
   EXPECT_EQ(lines[1], R"({"time":"2026-12-23T10:15:32.6234567+02:00","name":"login","params":{}})");
   const auto third = nlohmann::json::parse(lines[2]);
   EXPECT_EQ(third["name"], "quote\"and\\slash");
@@ -114,8 +117,10 @@ TEST_F(AnalyticsSdk, EachEventIsOneJsonLineOfLocalTimeNameAndParameters) {
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[1].name, "login");
   EXPECT_TRUE(kept[1].parameters.empty());
-  EXPECT_TRUE(analytics.has_event("QVT_LevelStart_Timer", Parameter{"QVT_Current_Level", "QVT_Timer_Level_0"}));
-  EXPECT_FALSE(analytics.has_event("QVT_LevelStart_Timer", Parameter{"QVT_Current_Level", "QVT_Timer_Level_1"}));
+  EXPECT_TRUE(
+      analytics.has_event("QVT_LevelStart_Timer", Parameter{"QVT_Current_Level", "QVT_Timer_Level_0"}));
+  EXPECT_FALSE(
+      analytics.has_event("QVT_LevelStart_Timer", Parameter{"QVT_Current_Level", "QVT_Timer_Level_1"}));
   EXPECT_EQ(error_lines(), 0u);
 }
 
@@ -182,7 +187,8 @@ TEST_F(AnalyticsSdk, EventsFromManyThreadsWhileAContinuationSendsAreAllWrittenWh
   for (int t = 0; t < kThreads; ++t) {
     senders.emplace_back([&, t] {
       while (!go) std::this_thread::yield();
-      for (int i = 0; i < kEach; ++i) analytics.log_event("thread_" + std::to_string(t), {{"i", std::to_string(i)}});
+      for (int i = 0; i < kEach; ++i)
+        analytics.log_event("thread_" + std::to_string(t), {{"i", std::to_string(i)}});
     });
   }
   analytics.check_and_fix_dependencies().then([&](DependencyStatus) {
