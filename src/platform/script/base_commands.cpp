@@ -133,7 +133,11 @@ void add_base_commands(ScriptRunner& runner) {
       [](Engine&, const ScriptArgs& a) -> Failure {
         if (a.rest.empty()) return std::string("expected: expect log TEXT");
         std::string text = a.rest;
-        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+        if (text.front() == '"') {  // one quoted word, with its escapes
+          const auto words = ScriptRunner::split(text);
+          if (words.size() != 1) return std::string("expected: expect log TEXT or expect log \"TEXT\"");
+          text = words[0];
+        }
         if (!log::contains(text, true)) return "no log line contains \"" + text + "\"";
         return std::nullopt;
       },
@@ -150,6 +154,14 @@ void add_base_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "HOURS  (move the local clock; negative goes back)");
+  runner.add_command(
+      "expect no log",
+      [](Engine&, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 1) return std::string("expected: expect no log TEXT  (quote TEXT with blanks)");
+        if (log::contains(a.words[0], true)) return "a log line contains \"" + a.words[0] + "\"";
+        return std::nullopt;
+      },
+      "TEXT  (no line logged so far contains TEXT)");
   runner.add_command(
       "quit",
       [](Engine& engine, const ScriptArgs&) -> Failure {

@@ -99,9 +99,14 @@ TEST_F(ScriptRun, ClockAdvanceMovesTheLocalClock) {
 }
 
 TEST_F(ScriptRun, ExpectLogFindsTextInAnyLine) {
+  log::clear();
   log::info("Scene 1 MainMenu loaded at 5.000 s");
   EXPECT_TRUE(run("expect log MainMenu loaded").ok);
   EXPECT_TRUE(run("expect log \"Scene 1 MainMenu\"").ok);
+  log::info("Reward \"coins\" earned");
+  EXPECT_TRUE(run("expect log \"Reward \\\"coins\\\" earned\"").ok);
+  EXPECT_TRUE(run("expect no log \"Scene 2\"").ok);
+  EXPECT_FALSE(run("expect no log MainMenu").ok);
 }
 
 }  // namespace
