@@ -90,20 +90,15 @@ ScriptRunner::Result ScriptRunner::run_text(Engine& engine, const std::string& t
     const std::vector<std::string> words = split(line);
     if (words.empty()) continue;
 
+    // The longest registered name wins: "expect no log" before "expect".
     const Command* command = nullptr;
     std::size_t name_words = 0;
-    if (words.size() >= 2) {
-      auto it = commands_.find(words[0] + " " + words[1]);
-      if (it != commands_.end()) {
+    for (std::size_t n = std::min<std::size_t>(3, words.size()); n >= 1 && !command; --n) {
+      std::string name = words[0];
+      for (std::size_t w = 1; w < n; ++w) name += " " + words[w];
+      if (auto it = commands_.find(name); it != commands_.end()) {
         command = &it->second;
-        name_words = 2;
-      }
-    }
-    if (!command) {
-      auto it = commands_.find(words[0]);
-      if (it != commands_.end()) {
-        command = &it->second;
-        name_words = 1;
+        name_words = n;
       }
     }
     const std::string where = source_name + ":" + std::to_string(line_number) + ": ";

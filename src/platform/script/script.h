@@ -30,7 +30,7 @@ class ScriptRunner {
     std::string message;  // "file:line: command: what was found"
   };
 
-  /// name is one word ("wait") or two ("expect scene"); the longer match wins.
+  /// name is one to three words ("wait", "expect scene", "expect no log"); the longest match wins.
   void add_command(const std::string& name, Handler handler, std::string usage = {});
   bool has_command(const std::string& name) const { return commands_.count(name) != 0; }
   /// "name usage" per line, for --help and the docs.
