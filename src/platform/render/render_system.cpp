@@ -3,7 +3,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fx/fx.h"
+#include "platform/input/input.h"
 #include "platform/render/builtin_textures.h"
+#include "platform/render/ui_renderer.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -19,10 +21,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-class UiRenderer {};
-
 RenderSystem::RenderSystem(const WindowOptions& options)
-    : window_(std::make_unique<Window>(options)), scene_(std::make_unique<SceneRenderer>()) {}
+    : window_(std::make_unique<Window>(options)),
+      scene_(std::make_unique<SceneRenderer>()),
+      ui_(std::make_unique<UiRenderer>()) {}
 
 RenderSystem::~RenderSystem() {
   // GL objects go while their context is still there.
@@ -33,7 +35,9 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::resized(Engine& engine) {
   size_ = window_->drawable_size();
+  // Both keep the size: Fx for the cameras, Input for the canvases' scale and the pointer.
   if (Fx* fx = engine.get<Fx>()) fx->set_screen_size(Vec2(size_));
+  if (Input* input = engine.get<Input>()) input->set_screen_size(Vec2(size_));
   for (auto& l : resize_listeners_) l(engine, size_);
 }
 
@@ -80,6 +84,7 @@ void RenderSystem::draw(Engine& engine) {
     glViewport(0, 0, size_.x, size_.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ui_->draw(engine, scene_->cache(), size_);
     return;
   }
   // The particle shapes and skies every scene may name; a game that registered its own
@@ -92,6 +97,7 @@ void RenderSystem::draw(Engine& engine) {
   scene_->submit(*fx);
   timings_.submit = seconds_since(start);
   start = std::chrono::steady_clock::now();
+  ui_->draw(engine, scene_->cache(), size_);
   timings_.ui = seconds_since(start);
 }
 

@@ -40,6 +40,7 @@ class RenderSystem final : public System {
 
   Window& window() { return *window_; }
   SceneRenderer& scene_renderer() { return *scene_; }
+  UiRenderer& ui_renderer() { return *ui_; }
   const FrameTimings& timings() const { return timings_; }
   std::uint64_t frames_drawn() const { return frames_drawn_; }
 

@@ -1,22 +1,14 @@
 // The demo course as a whole, day and rainy night: everything lit and in view is drawn,
 // the night has its lamps, the rain its drops, and the picture is full of detail rather
-// than a flat fill. Set AXLE_RENDER_SHOTS to a folder to keep the pictures.
+// than a flat fill.
 #include "demo_scene.h"
 #include "render_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace axle::test {
 namespace {
 
-class RenderDemo : public RenderFixture {
- protected:
-  void keep(const Picture& p, const char* name) {
-    if (const char* dir = std::getenv("AXLE_RENDER_SHOTS"); dir && *dir)
-      write_png(p, std::filesystem::path(dir) / name);
-  }
-};
+using RenderDemo = RenderFixture;
 
 TEST_F(RenderDemo, DayCourseIsDrawnWithShadowsAndDetail) {
   const demo::DemoScene scene = demo::build_demo_scene(engine);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,10 @@ class RenderFixture : public ::testing::Test {
     MaterialPtr m = make_material(c);
     m->unlit = true;
     return m;
+  }
+  /// Keeps a picture as name.png in the folder AXLE_RENDER_SHOTS names, to look at by eye.
+  static void keep(const Picture& p, const std::string& name) {
+    if (const char* dir = std::getenv("AXLE_RENDER_SHOTS"); dir && *dir) write_png(p, std::filesystem::path(dir) / name);
   }
   /// One frame through the engine, then the picture it drew.
   Picture frame() {

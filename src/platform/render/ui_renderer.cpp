@@ -1,0 +1,226 @@
+#include "platform/render/ui_renderer.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/fx/fx.h"
+#include "platform/render/gpu_cache.h"
+#include "platform/render/palette.h"
+#include "platform/render/shaders.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+namespace axle {
+namespace {
+
+const ScreenRect kFullUv{{0.0f, 0.0f}, {1.0f, 1.0f}};
+
+// Where the fill of a picture lands in it: the part of the uv square under the filled rect.
+ScreenRect uv_of(const ScreenRect& part, const ScreenRect& whole) {
+  const Vec2 size = glm::max(whole.size(), Vec2(1e-6f));
+  return {(part.min - whole.min) / size, (part.max - whole.min) / size};
+}
+
+// The largest rect of the picture's proportions inside r, centred.
+ScreenRect fit(const ScreenRect& r, float aspect) {
+  if (aspect <= 0.0f || r.height() <= 0.0f) return r;
+  Vec2 size = r.size();
+  if (size.x / size.y > aspect) size.x = size.y * aspect;
+  else size.y = size.x / aspect;
+  const Vec2 c = r.centre();
+  return {c - size * 0.5f, c + size * 0.5f};
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer() : program_("ui", shaders::kQuadVertex, shaders::kQuadFragment) {
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+void UiRenderer::quad(const ScreenRect& r, const ScreenRect& uv, const glm::vec4& c) {
+  const Vertex a{r.min.x, r.min.y, uv.min.x, uv.min.y, c.r, c.g, c.b, c.a};
+  const Vertex b{r.max.x, r.min.y, uv.max.x, uv.min.y, c.r, c.g, c.b, c.a};
+  const Vertex d{r.min.x, r.max.y, uv.min.x, uv.max.y, c.r, c.g, c.b, c.a};
+  const Vertex e{r.max.x, r.max.y, uv.max.x, uv.max.y, c.r, c.g, c.b, c.a};
+  vertices_.insert(vertices_.end(), {a, b, d, d, b, e});
+  ++quads_;
+}
+
+void UiRenderer::use(GLuint texture, const ScreenRect& clip) {
+  if (texture == texture_ && clip == clip_) return;
+  flush();
+  texture_ = texture;
+  clip_ = clip;
+}
+
+void UiRenderer::flush() {
+  if (vertices_.empty()) return;
+  // GL's scissor counts rows from the bottom.
+  const int x0 = static_cast<int>(std::floor(clip_.min.x));
+  const int y0 = static_cast<int>(std::floor(clip_.min.y));
+  const int x1 = static_cast<int>(std::ceil(clip_.max.x));
+  const int y1 = static_cast<int>(std::ceil(clip_.max.y));
+  glScissor(x0, screen_.y - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  vertices_.clear();
+}
+
+void UiRenderer::draw_image(const Image& image, const ScreenRect& rect, const TextureRegistry* registry,
+                            gl::GpuCache& cache) {
+  const glm::vec4 color = image.draw_color();
+  if (color.a <= 0.0f) return;
+  GLuint texture = cache.white();
+  ScreenRect r = rect;
+  if (!image.sprite.empty()) {
+    const TexturePtr picture = registry ? registry->find(image.sprite) : nullptr;
+    if (picture) {
+      texture = cache.texture(*registry, image.sprite);
+      if (image.preserve_aspect && picture->height > 0)
+        r = fit(rect, static_cast<float>(picture->width) / static_cast<float>(picture->height));
+    } else {
+      static std::set<std::string> reported;
+      if (reported.insert(image.sprite).second)
+        log::error("UI image sprite \"" + image.sprite + "\" is not a registered texture; drawn as its colour");
+    }
+  }
+  use(texture, clip_);
+  if (image.fill_direction == FillDirection::Radial) {
+    const float amount = image.fill_amount();
+    if (amount <= 0.0f) return;
+    if (amount >= 1.0f) {
+      quad(r, kFullUv, color);
+      return;
+    }
+    // A pie clockwise from the top, out to the rect's edges: thin triangles from the centre.
+    const Vec2 c = r.centre();
+    const Vec2 half = r.size() * 0.5f;
+    const auto edge = [&](float turn) {
+      const float a = turn * 2.0f * std::numbers::pi_v<float>;
+      const Vec2 d(std::sin(a), -std::cos(a));
+      const float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
+                               std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+      return c + d * t;
+    };
+    const int steps = std::max(2, static_cast<int>(std::ceil(amount * 96.0f)));
+    const Vec2 uv_c(0.5f);
+    for (int i = 0; i < steps; ++i) {
+      const Vec2 p0 = edge(amount * static_cast<float>(i) / static_cast<float>(steps));
+      const Vec2 p1 = edge(amount * static_cast<float>(i + 1) / static_cast<float>(steps));
+      const auto vert = [&](const Vec2& p) {
+        const Vec2 uv = uv_of({p, p}, r).min;
+        return Vertex{p.x, p.y, uv.x, uv.y, color.r, color.g, color.b, color.a};
+      };
+      vertices_.insert(vertices_.end(), {vert(c), vert(p0), vert(p1)});
+    }
+    ++quads_;
+    return;
+  }
+  const ScreenRect filled = image.filled_rect(r);
+  if (filled.width() <= 0.0f || filled.height() <= 0.0f) return;
+  quad(filled, uv_of(filled, r), color);
+}
+
+void UiRenderer::draw_text(const Text& text, const ScreenRect& rect, const glm::vec2& scale) {
+  if (text.text.empty() || text.color.a <= 0.0f) return;
+  const TextAlign a = text.alignment;
+  const bool left = a == TextAlign::TopLeft || a == TextAlign::Left || a == TextAlign::BottomLeft;
+  const bool right = a == TextAlign::TopRight || a == TextAlign::Right || a == TextAlign::BottomRight;
+  const bool top = a == TextAlign::TopLeft || a == TextAlign::Top || a == TextAlign::TopRight;
+  const bool bottom = a == TextAlign::BottomLeft || a == TextAlign::Bottom || a == TextAlign::BottomRight;
+  const TextLineAlign lines = left ? TextLineAlign::Left : right ? TextLineAlign::Right : TextLineAlign::Centre;
+  const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(rect.width()))) : 0;
+  const TextImage& img = text_.render(text.font, text.font_size * scale.y, text.text, wrap, lines);
+  if (!img.texture) return;
+  const Vec2 size(img.size);
+  Vec2 at;
+  at.x = left ? rect.min.x : right ? rect.max.x - size.x : rect.centre().x - size.x * 0.5f;
+  at.y = top ? rect.min.y : bottom ? rect.max.y - size.y : rect.centre().y - size.y * 0.5f;
+  // Whole pixels: glyphs drawn between pixels go soft.
+  at = glm::floor(at + 0.5f);
+  use(img.texture, clip_);
+  quad({at, at + size}, kFullUv, text.color);
+}
+
+void UiRenderer::ring(const ScreenRect& r, float w, const glm::vec4& color, GLuint white) {
+  use(white, clip_);
+  quad({{r.min.x - w, r.min.y - w}, {r.max.x + w, r.min.y}}, kFullUv, color);
+  quad({{r.min.x - w, r.max.y}, {r.max.x + w, r.max.y + w}}, kFullUv, color);
+  quad({{r.min.x - w, r.min.y}, {r.min.x, r.max.y}}, kFullUv, color);
+  quad({{r.max.x, r.min.y}, {r.max.x + w, r.max.y}}, kFullUv, color);
+}
+
+void UiRenderer::draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen) {
+  quads_ = 0;
+  UiSystem* ui = engine.get<UiSystem>();
+  const Fx* fx = engine.get<Fx>();
+  const TextureRegistry* registry = fx ? &fx->textures() : nullptr;
+  if (ui) {
+    screen_ = glm::max(screen, glm::ivec2(1));
+    ui->layout();
+    const std::vector<UiDrawItem> items = ui->draw_list();
+    const Selectable* focus = ui->focus();
+    program_.use();
+    glUniform2f(program_.uniform("u_screen"), static_cast<float>(screen_.x), static_cast<float>(screen_.y));
+    glUniform1i(program_.uniform("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    texture_ = 0;
+    clip_ = {};
+    for (const UiDrawItem& item : items) {
+      if (item.clip.width() <= 0.0f || item.clip.height() <= 0.0f) continue;
+      use(texture_, item.clip);
+      for (const auto& c : item.object->components()) {
+        if (!c->enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+          draw_image(*image, item.rect, registry, cache);
+        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+          draw_text(*text, item.rect, item.scale);
+        }
+      }
+      if (focus && &focus->object() == item.object) {
+        // White with a dark edge: seen on light buttons and dark panels alike.
+        const float w = std::max(2.0f, 3.0f * item.scale.y);
+        ring(item.rect, w, palette::kFocus, cache.white());
+        ScreenRect outer{item.rect.min - w, item.rect.max + w};
+        ring(outer, std::max(1.0f, w * 0.5f), palette::kNight, cache.white());
+      }
+    }
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+  text_.end_frame();
+}
+
+}  // namespace axle

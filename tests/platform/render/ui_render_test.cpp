@@ -1,0 +1,167 @@
+// The UI over the picture: panels in their colours and places, texts as glyphs, fills cut
+// where their fraction says, the looks of pressed, disabled and focused buttons, scroll
+// views' clipping, sprites keeping their shape, and a layout that follows the window's size.
+#include "render_fixture.h"
+
+#include "platform/input/input.h"
+#include "platform/render/palette.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/scroll.h"
+#include "platform/ui/ui_system.h"
+
+#include <SDL.h>
+
+namespace axle::test {
+namespace {
+
+// The test window is half the canvas's 1280 x 720 design size: a canvas unit is half a pixel.
+constexpr float kScale = 0.5f;
+
+class RenderUi : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    ui = &UiSystem::install(engine);
+    fx->render_settings().sky->color = kBlack;  // no camera: the UI over black
+    canvas = &engine.create_object("Canvas");
+    canvas->add<Canvas>();
+  }
+  /// A rect at (x, y) of size (w, h) in canvas units from the top-left corner.
+  SceneObject& box(SceneObject& parent, const char* name, float x, float y, float w, float h) {
+    SceneObject& o = engine.create_object(name, &parent);
+    o.add<UiRect>().place(Vec2(0.0f), Vec2(0.0f), Vec2(x, y), Vec2(w, h));
+    return o;
+  }
+  Image& panel(float x, float y, float w, float h, const Color& c) { return box(*canvas, "Panel", x, y, w, h).add<Image>(c); }
+  /// The mean colour over a rect given in canvas units (shrunk by a pixel to stay inside).
+  static Color mean(const Picture& p, float x, float y, float w, float h) {
+    return p.mean(static_cast<int>(x * kScale) + 1, static_cast<int>(y * kScale) + 1,
+                  static_cast<int>(w * kScale) - 2, static_cast<int>(h * kScale) - 2);
+  }
+  /// The brightest pixel in a rect given in canvas units.
+  static float brightest(const Picture& p, float x, float y, float w, float h) {
+    float best = 0.0f;
+    for (int j = static_cast<int>(y * kScale); j < static_cast<int>((y + h) * kScale); ++j)
+      for (int i = static_cast<int>(x * kScale); i < static_cast<int>((x + w) * kScale); ++i)
+        best = std::max(best, brightness(p.pixel(i, j)));
+    return best;
+  }
+
+  UiSystem* ui = nullptr;
+  SceneObject* canvas = nullptr;
+};
+
+TEST_F(RenderUi, PanelsTextsAndFillsShowWhereTheirRectsAre) {
+  panel(0, 0, 240, 120, palette::kPanel);                       // top-left corner
+  Image& bar = panel(400, 40, 400, 60, palette::kRed);
+  bar.fill_direction = FillDirection::LeftToRight;
+  bar.set_fill_amount(0.25f);
+  Image& dial = panel(900, 40, 120, 120, palette::kGreen);
+  dial.fill_direction = FillDirection::Radial;
+  dial.set_fill_amount(0.5f);
+  SceneObject& label = box(*canvas, "Label", 100, 400, 600, 120);
+  Text& text = label.add<Text>("AXLE 123");
+  text.font = "bold";
+  text.font_size = 80.0f;
+  text.color = kWhite;
+  const Picture p = frame();
+  keep(p, "ui_panels.png");
+
+  EXPECT_TRUE(near_color(mean(p, 0, 0, 240, 120), palette::kPanel));
+  EXPECT_TRUE(near_color(mean(p, 260, 0, 100, 120), kBlack));  // nothing beside it
+  // A quarter of the bar is filled, from the left.
+  EXPECT_TRUE(near_color(mean(p, 400, 40, 100, 60), palette::kRed));
+  EXPECT_TRUE(near_color(mean(p, 520, 40, 280, 60), kBlack));
+  // Half the dial, clockwise from the top: the right half.
+  EXPECT_TRUE(near_color(mean(p, 964, 44, 50, 112), palette::kGreen));
+  EXPECT_TRUE(near_color(mean(p, 906, 44, 50, 112), kBlack));
+  // The text: white glyphs over black, covering part of its rect, nothing outside it.
+  EXPECT_GT(brightest(p, 100, 400, 600, 120), 0.95f);
+  const float covered = brightness(mean(p, 100, 400, 600, 120));
+  EXPECT_GT(covered, 0.08f);
+  EXPECT_LT(covered, 0.6f);
+  EXPECT_LT(brightest(p, 100, 540, 600, 100), 0.01f);
+  // A longer text under the same rect wraps onto a second line, lower down.
+  text.text = "AXLE 123 AXLE 123 AXLE 123";
+  text.alignment = TextAlign::TopLeft;
+  const Picture wrapped = frame();
+  EXPECT_GT(brightest(wrapped, 100, 490, 600, 80), 0.95f);
+}
+
+TEST_F(RenderUi, ButtonsShowTheirPressedDisabledAndFocusedLooks) {
+  SceneObject& o = box(*canvas, "Button", 400, 200, 300, 120);
+  o.add<Image>(kWhite);
+  Button& button = o.add<Button>();
+  const auto face = [&](const Picture& p) { return mean(p, 420, 220, 260, 80); };
+  EXPECT_TRUE(near_color(face(frame()), kWhite));
+
+  Input& input = *engine.get<Input>();
+  input.pointer_down(550 * kScale, 260 * kScale);
+  const Color pressed = face(frame());
+  EXPECT_TRUE(near_color(pressed, button.colors.pressed));
+  input.pointer_up(550 * kScale, 260 * kScale);
+  frame();
+
+  button.set_interactable(false);
+  const Color disabled = face(frame());
+  const Color d = button.colors.disabled;
+  EXPECT_TRUE(near_color(disabled, Color(d.r * d.a, d.g * d.a, d.b * d.a, 1)));  // over black
+
+  button.set_interactable(true);
+  ui->set_focus(&button);
+  const Picture focused = frame();
+  // A white ring just outside the rect, none on the far side of the screen.
+  const int left_edge = static_cast<int>(400 * kScale);
+  EXPECT_GT(brightness(focused.pixel(left_edge - 1, static_cast<int>(260 * kScale))), 0.9f);
+  EXPECT_LT(brightest(focused, 0, 600, 300, 100), 0.01f);
+}
+
+TEST_F(RenderUi, ScrollViewsClipTheirContent) {
+  SceneObject& view = box(*canvas, "View", 200, 200, 200, 200);
+  ScrollView& scroll = view.add<ScrollView>();
+  SceneObject& content = box(view, "Content", 0, 0, 600, 600);
+  scroll.content = content.get<UiRect>();
+  content.add<Image>(palette::kAmber);
+  const Picture p = frame();
+  EXPECT_TRUE(near_color(mean(p, 200, 200, 200, 200), palette::kAmber));
+  EXPECT_TRUE(near_color(mean(p, 420, 200, 160, 200), kBlack));  // content past the view's edge
+}
+
+TEST_F(RenderUi, SpritesComeFromTheTextureRegistryAndMayKeepTheirShape) {
+  // A picture twice as wide as tall: left half red, right half blue.
+  fx->textures().generate("flag", 64, 32, [](float u, float) { return u < 0.5f ? palette::kRed : palette::kBlue; });
+  Image& img = panel(100, 100, 400, 400, kWhite);
+  img.sprite = "flag";
+  img.preserve_aspect = true;
+  const Picture p = frame();
+  // Fitted: 400 x 200, centred in the square.
+  EXPECT_TRUE(near_color(mean(p, 110, 210, 180, 180), palette::kRed));
+  EXPECT_TRUE(near_color(mean(p, 310, 210, 180, 180), palette::kBlue));
+  EXPECT_TRUE(near_color(mean(p, 110, 110, 380, 80), kBlack));
+  // A sprite name nobody registered draws the colour, with one error line.
+  img.sprite = "no-such-picture";
+  img.color = palette::kGreen;
+  EXPECT_TRUE(near_color(mean(frame(), 110, 110, 380, 380), palette::kGreen));
+  EXPECT_TRUE(log::contains("no-such-picture", true));
+}
+
+TEST_F(RenderUi, TheLayoutFollowsTheWindowSize) {
+  panel(0, 0, 240, 120, palette::kPanel);
+  frame();
+  EXPECT_EQ(engine.get<Input>()->screen_size(), Vec2(kTestWidth, kTestHeight));
+  SDL_SetWindowSize(render->window().sdl(), 1280, 720);
+  for (int i = 0; i < 10 && render->window().drawable_size().x != 1280; ++i) SDL_Delay(20);
+  const Picture p = frame();
+  ASSERT_EQ(p.width, 1280);
+  EXPECT_EQ(fx->screen_size(), Vec2(1280, 720));
+  EXPECT_EQ(engine.get<Input>()->screen_size(), Vec2(1280, 720));
+  // At the design size a canvas unit is a pixel.
+  EXPECT_TRUE(near_color(p.mean(200, 80, 30, 30), palette::kPanel));
+  EXPECT_TRUE(near_color(p.mean(250, 130, 30, 30), kBlack));
+}
+
+}  // namespace
+}  // namespace axle::test
