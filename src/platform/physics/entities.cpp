@@ -189,6 +189,8 @@ Entity& WorldImpl::new_entity(Entity::Kind kind, SceneObject& anchor) {
   e->kind = kind;
   e->serial = next_serial_++;
   e->anchor = &anchor;
+  e->anchor_tf = &anchor.transform();
+  if (kind == Entity::Kind::Body) bodies_.push_back(e.get());
   entities_.push_back(std::move(e));
   any_dirty_ = true;
   return *entities_.back();
@@ -208,6 +210,7 @@ void WorldImpl::kill(Entity& e) {
   e.parts.clear();
   e.dead = true;
   e.dirty = false;
+  e.simple = false;
   any_dead_ = true;
 }
 
@@ -325,6 +328,7 @@ void WorldImpl::flush() {
   if (topology_dirty_) assign();
   if (any_dead_) {
     any_dead_ = false;
+    std::erase_if(bodies_, [](const Entity* e) { return e->dead; });
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->dead; });
     std::erase_if(meshes_, [](const auto& kv) { return kv.second.use_count() == 1; });
   }
@@ -409,9 +413,8 @@ void WorldImpl::build_body(Entity& e) {
     if (!rb.kinematic_) e.object->activate(true);
   }
   world_->updateSingleAabb(e.object.get());
-  const ChainSignature sig = chain_signature(obj);
-  e.world_pose = sig.pose;
-  e.world_shape = sig.shape;
+  e.simple = e.parts.size() == 1 && &e.parts.front().collider->object() == &obj;
+  observe(e);
 }
 
 void WorldImpl::apply_body_settings(Entity& e) {
@@ -494,9 +497,8 @@ void WorldImpl::build_single(Entity& e) {
     world_->addRigidBody(&b, btBroadphaseProxy::StaticFilter,
                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   if (follows) b.forceActivationState(DISABLE_DEACTIVATION);
-  const ChainSignature sig = chain_signature(*e.anchor);
-  e.world_pose = sig.pose;
-  e.world_shape = sig.shape;
+  e.simple = true;
+  observe(e);
 }
 
 void WorldImpl::place_single(Entity& e, const Pose& p) {
@@ -510,10 +512,35 @@ void WorldImpl::place_single(Entity& e, const Pose& p) {
 // ---------------------------------------------------------------------------------------------
 // Scene -> simulation and back
 
+// Most scenery sits at the root and never moves: one version compared says so. Objects
+// with parents need the whole chain, as a parent's move changes no version of its children.
+WorldImpl::Seen WorldImpl::observe(Entity& e) {
+  const SceneObject& a = *e.anchor;
+  const std::uint64_t version = e.anchor_tf->version();
+  Seen seen;
+  if (!a.parent()) {
+    seen.moved = !e.rooted || version != e.anchor_version;
+    seen.reparented = !e.rooted;
+    e.rooted = true;
+    e.anchor_version = version;
+    return seen;
+  }
+  const ChainSignature sig = chain_signature(a);
+  seen.moved = e.rooted || sig.pose != e.pose_sig;
+  seen.reparented = e.rooted || sig.shape != e.shape_sig;
+  e.rooted = false;
+  e.anchor_version = version;
+  e.pose_sig = sig.pose;
+  e.shape_sig = sig.shape;
+  return seen;
+}
+
 void WorldImpl::pull() {
   flush();
   for (std::size_t i = 0; i < entities_.size(); ++i) {
     Entity& e = *entities_[i];
+    // The common case, settled by one number: a reparent changes the version too.
+    if (e.simple && e.rooted && !e.dirty && e.anchor_tf->version() == e.anchor_version) continue;
     if (e.dead || !e.object || e.dirty) continue;
     if (e.kind == Entity::Kind::Body) {
       const SceneObject& obj = *e.anchor;
@@ -524,11 +551,7 @@ void WorldImpl::pull() {
           e.dirty = any_dirty_ = true;
         }
       }
-      if (e.dirty) continue;
-      const ChainSignature sig = chain_signature(obj);
-      if (sig.pose == e.world_pose) continue;
-      e.world_pose = sig.pose;
-      e.world_shape = sig.shape;
+      if (e.dirty || !observe(e).moved) continue;
       const Pose p = world_pose(obj.transform());
       if (!same_scale(p.scale, e.scale)) {
         e.dirty = any_dirty_ = true;
@@ -542,13 +565,9 @@ void WorldImpl::pull() {
       if (!b.isKinematicObject()) b.activate(true);
       world_->updateSingleAabb(&b);
     } else {
-      const ChainSignature sig = chain_signature(*e.anchor);
-      if (sig.shape != e.world_shape) {
-        e.world_shape = sig.shape;
-        topology_dirty_ = true;  // reparented: it may now belong to another body
-      }
-      if (sig.pose == e.world_pose) continue;
-      e.world_pose = sig.pose;
+      const Seen seen = observe(e);
+      if (seen.reparented) topology_dirty_ = true;  // it may now belong to another body
+      if (!seen.moved) continue;
       const Pose p = world_pose(e.anchor->transform());
       if (!same_scale(p.scale, e.scale)) {
         e.dirty = any_dirty_ = true;
@@ -567,9 +586,9 @@ void WorldImpl::pull() {
 }
 
 void WorldImpl::push() {
-  for (std::size_t i = 0; i < entities_.size(); ++i) {
-    Entity& e = *entities_[i];
-    if (e.kind != Entity::Kind::Body || e.dead || !e.object) continue;
+  for (Entity* body : bodies_) {
+    Entity& e = *body;
+    if (e.dead || !e.object) continue;
     const btRigidBody& b = *e.object;
     if (b.isKinematicObject()) continue;
     // Sleeping bodies do not move, but the step that put one to sleep may have.
@@ -579,7 +598,7 @@ void WorldImpl::push() {
     const Quat r = glm::normalize(to_quat(t.getRotation()));
     Transform& tr = e.anchor->transform();
     tr.set_position_and_rotation(to_vec(t.getOrigin()) - r * e.com_offset, r);
-    e.world_pose = chain_signature(*e.anchor).pose;
+    observe(e);
   }
 }
 

@@ -58,6 +58,14 @@ struct Part {
 struct Entity {
   enum class Kind { Body, Static, Trigger };
 
+  // Read for every entity at every step, so kept together at the front.
+  const Transform* anchor_tf = nullptr;
+  std::uint64_t anchor_version = 0;  // the anchor's version when last seen
+  bool rooted = false;               // the anchor had no parent then: its version says it all
+  bool simple = false;               // one collider, on the anchor itself
+  bool dirty = true;
+  bool dead = false;
+
   Kind kind = Kind::Static;
   std::uint64_t serial = 0;
   SceneObject* anchor = nullptr;  // whose transform it mirrors
@@ -70,14 +78,12 @@ struct Entity {
   std::vector<std::unique_ptr<btCollisionShape>> owned;  // child shapes and wrappers
   std::vector<std::shared_ptr<void>> keep;               // shared mesh shapes in use
 
-  std::uint64_t world_pose = 0;
-  std::uint64_t world_shape = 0;
+  std::uint64_t pose_sig = 0;  // with a parent: the chain's fingerprints (see observe)
+  std::uint64_t shape_sig = 0;
   Vec3 scale{1.0f};
-  Vec3 com_offset{0.0f};       // Body: object origin to centre of mass, object axes, world units
-  bool moved = false;          // Static, Trigger: moved since built, so simulated as kinematic
-  bool pushed_asleep = false;  // Body: its resting pose has been written back
-  bool dirty = true;
-  bool dead = false;
+  Vec3 com_offset{0.0f};         // Body: object origin to centre of mass, object axes, world units
+  bool moved = false;            // Static, Trigger: moved since built, so simulated as kinematic
+  bool pushed_asleep = false;    // Body: its resting pose has been written back
   std::uint32_t generation = 0;  // Body: a new Bullet body each time it changes
   std::vector<btActionInterface*> actions;
 
@@ -157,6 +163,12 @@ class WorldImpl {
   void apply_body_settings(Entity& e);
   void place_single(Entity& e, const Pose& pose);
   btCollisionShape* make_shape(Entity& e, const Collider& c, const Vec3& scale, bool dynamic);
+  struct Seen {
+    bool moved = false;  // its world pose may have changed
+    bool reparented = false;
+  };
+  /// Compare the anchor's transform with what was last seen, and remember it.
+  static Seen observe(Entity& e);
   void push();
   void gather_contacts();
   void deliver_events();
@@ -172,6 +184,7 @@ class WorldImpl {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
   std::vector<std::unique_ptr<Entity>> entities_;  // in creation order
+  std::vector<Entity*> bodies_;                    // the Body entities of entities_, in order
   std::vector<Collider*> colliders_;               // in registration order
   std::unordered_map<const TriangleMesh*, std::shared_ptr<MeshShapes>> meshes_;
   std::uint64_t next_serial_ = 1;

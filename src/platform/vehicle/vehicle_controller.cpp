@@ -96,12 +96,11 @@ void VehicleController::set_input(const VehicleInput& input) {
   input_.reverse = input.reverse;
 }
 
-RigidBody* VehicleController::body() const { return object().get<RigidBody>(); }
-
 void VehicleController::awake() {
   SceneObject& o = object();
   RigidBody* rb = o.get<RigidBody>();
   if (!rb) rb = &o.add<RigidBody>();
+  body_ = rb;
   rb->set_mass(tuning_.mass);
   rb->set_center_of_mass(tuning_.center_of_mass);
   rb->set_angular_drag(0.1f);

@@ -11,6 +11,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/physics/rigid_body.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,6 @@
 namespace axle {
 
 class PhysicsWorld;
-class RigidBody;
 class Transform;
 
 /// What the driver asks for this frame.
@@ -91,7 +91,7 @@ class VehicleController : public Behaviour {
   /// from the pose it has now (its rest pose relative to the car).
   void set_wheel_visual(int wheel, Ref<Transform> visual);
 
-  RigidBody* body() const;
+  RigidBody* body() const { return body_.get(); }
 
  protected:
   void awake() override;
@@ -110,6 +110,7 @@ class VehicleController : public Behaviour {
   VehicleInput input_;
   std::unique_ptr<Sim> sim_;
   PhysicsWorld* world_ = nullptr;
+  Ref<RigidBody> body_;
   std::uint64_t pre_hook_ = 0, post_hook_ = 0;
   float steer_ = 0.0f;  // radians, + right
   float stuck_time_ = 0.0f;
