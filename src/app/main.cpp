@@ -1,6 +1,7 @@
 // axle: the game. Headless runs go on a virtual clock (for scripts and tests); the window
 // build draws and plays in real time.
 #include "app/data_dir.h"
+#include "app/window_runner.h"
 #include "content/game.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -58,12 +59,8 @@ int main(int argc, char** argv) {
     std::cout << "axle " << AXLE_VERSION << "\n";
     return 0;
   }
-  if (!headless) {
-    std::cerr << "axle: this build has no window yet; running headless (pass --headless to say so)\n";
-    headless = true;
-  }
-  if (!screenshot_path.empty()) {
-    std::cerr << "axle: --screenshot needs the window build\n";
+  if (headless && !screenshot_path.empty()) {
+    std::cerr << "axle: --screenshot needs the window; drop --headless (use xvfb-run where there is no display)\n";
     return 2;
   }
 
@@ -77,8 +74,12 @@ int main(int argc, char** argv) {
   options.setting_overrides = overrides;
 
   axle::Engine engine;
+  // The window first: its events then reach the game's systems in the frame they arrive.
+  std::unique_ptr<app::WindowRunner> window;
+  if (!headless && !(window = app::WindowRunner::open(engine))) return 2;
   try {
     content::install_game(engine, options);
+    if (window) window->start(engine);
   } catch (const std::exception& e) {
     std::cerr << "axle: " << e.what() << "\n";
     return 2;
@@ -96,10 +97,21 @@ int main(int argc, char** argv) {
     } else {
       axle::log::info("Script passed: " + script_path);
     }
-  } else if (frames >= 0) {
-    engine.run_frames(static_cast<std::uint64_t>(frames));
+  } else if (frames >= 0 || !screenshot_path.empty()) {
+    // Fixed 1/60 s frames in the window too, so a screenshot of frame N is always the same.
+    engine.run_frames(static_cast<std::uint64_t>(frames >= 0 ? frames : 1));
+  } else if (window) {
+    window->run(engine, [] { return g_interrupted != 0; });
   } else {
     run_paced(engine);
+  }
+  if (window && !screenshot_path.empty() && status == 0) {
+    try {
+      window->screenshot(engine, screenshot_path);
+    } catch (const std::exception& e) {
+      std::cerr << "axle: " << e.what() << "\n";
+      status = 2;
+    }
   }
   engine.shut_down();
   return status;

@@ -4,9 +4,12 @@
 #include "content/services.h"
 #include "platform/core/engine.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/synth.h"
 #include "platform/device/device_services.h"
 #include "platform/fx/fx.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/render/script_commands.h"
+#include "platform/render/sdl_mixer_backend.h"
 #include "platform/settings/settings.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
@@ -49,7 +52,10 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   axle::install_device_services(engine);
   axle::UiSystem::install(engine);  // and the input it reads, first in the frame
   engine.emplace_system<axle::Tweens>(engine);
-  engine.emplace_system<axle::Audio>();  // the recording backend; the window build brings sound
+  // Headless runs record what plays; the window build plays it on the sound device, or
+  // records too when there is none. Either way every clip is known with its length.
+  axle::Audio& audio = engine.emplace_system<axle::Audio>(options.headless ? nullptr : axle::MixerBackend::open());
+  axle::register_game_clips(audio);
   engine.emplace_system<axle::Fx>();
   install_ad_and_analytics_sdks(engine, options);
   register_scenes(engine);
@@ -60,6 +66,7 @@ void boot(axle::Engine& engine) { engine.load_scene_now(kSplash); }
 void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_base_commands(runner);
   axle::add_ui_commands(runner);
+  axle::add_render_script_commands(runner);
   add_ad_and_analytics_script_commands(runner);
 }
 

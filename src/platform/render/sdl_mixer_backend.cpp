@@ -5,13 +5,43 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace axle {
 namespace {
 // About 5 ms to reach a new volume: fast enough to follow, slow enough not to click.
 constexpr float kGainStepPerFrame = 1.0f / 240.0f;
+
+// The sound libraries under SDL print a page of their own complaints on a machine without a
+// sound card; SDL's error text says it in one line, which is the one we show.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 VoiceMixer::VoiceMixer(int rate) : rate_(std::max(1, rate)) {}
@@ -108,31 +138,36 @@ void VoiceMixer::mix(float* out, int frames) {
 // --- The device ----------------------------------------------------------------------------
 
 std::unique_ptr<MixerBackend> MixerBackend::open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::info(std::string("Audio: no sound device (") + SDL_GetError() + "); the game plays silently");
-    return nullptr;
-  }
-  // Float samples, stereo; SDL converts to whatever the device takes. Only the rate may
-  // differ from what we ask, and the clips are rendered at the rate we get.
-  if (Mix_OpenAudioDevice(48000, AUDIO_F32SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-    log::info(std::string("Audio: no sound device (") + Mix_GetError() + "); the game plays silently");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
+  std::string failure;
   int rate = 0;
-  Uint16 format = 0;
-  int channels = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
-  if (format != AUDIO_F32SYS || channels != 2) {
-    log::info("Audio: the sound device took an unexpected format; the game plays silently");
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    QuietStderr quiet;
+    // Float samples, stereo; SDL converts to whatever the device takes. Only the rate may
+    // differ from what we ask, and the clips are rendered at the rate we get.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failure = SDL_GetError();
+    } else if (Mix_OpenAudioDevice(48000, AUDIO_F32SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
+      failure = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+      Uint16 format = 0;
+      int channels = 0;
+      Mix_QuerySpec(&rate, &format, &channels);
+      if (format != AUDIO_F32SYS || channels != 2) {
+        failure = "the device took another sample format";
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+    }
+  }
+  if (!failure.empty()) {
+    log::info("Audio: no sound device (" + failure + "); the game plays silently");
     return nullptr;
   }
   std::unique_ptr<MixerBackend> backend(new MixerBackend(rate));
   Mix_HookMusic(&MixerBackend::feed, backend.get());
-  log::info("Audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " at " +
-            std::to_string(rate) + " Hz");
+  const char* driver = SDL_GetCurrentAudioDriver();
+  log::info("Audio: " + std::string(driver ? driver : "sound device") + " at " + std::to_string(rate) + " Hz");
   return backend;
 }
 

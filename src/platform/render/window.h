@@ -54,6 +54,10 @@ class Window {
   void set_fullscreen(bool on);
   void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
 
+  /// The window's size in screen points (the picture follows with its own drawable size).
+  void set_size(int width, int height);
+  void show();
+
   void swap();
 
  private:

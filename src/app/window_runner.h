@@ -1,0 +1,41 @@
+// The window build's runner. It opens the window before the game's systems are added, so the
+// window's events reach them in the frame they arrive; once the game is installed it sizes
+// and shows the window from the settings, hooks the SDL devices, renders the sound clips, and
+// runs the real-time loop (or lets the caller run fixed frames for scripts and screenshots).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace axle {
+class Engine;
+class RenderSystem;
+class SdlDevices;
+}  // namespace axle
+
+namespace app {
+
+class WindowRunner {
+ public:
+  /// Adds the render system to engine, its window still hidden. Null, after one line on
+  /// stderr saying why (no display) and pointing to --headless, when no window can be opened.
+  static std::unique_ptr<WindowRunner> open(axle::Engine& engine);
+  ~WindowRunner();
+
+  /// After the game is installed: window size and fullscreen from the settings, devices,
+  /// sound clips rendered for the mixer, and the window shown.
+  void start(axle::Engine& engine);
+  /// Real-time frames (real frame times, paced by vsync or to 60 a second) until the game
+  /// quits or stop() says so.
+  void run(axle::Engine& engine, const std::function<bool()>& stop);
+  /// A PNG of the frame reached; throws std::runtime_error when it cannot be written.
+  void screenshot(axle::Engine& engine, const std::filesystem::path& path);
+
+ private:
+  explicit WindowRunner(axle::RenderSystem& render);
+  axle::RenderSystem& render_;
+  std::unique_ptr<axle::SdlDevices> devices_;
+};
+
+}  // namespace app
