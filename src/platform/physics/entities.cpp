@@ -208,6 +208,7 @@ void WorldImpl::kill(Entity& e) {
     if (p.collider->entity_ == &e) p.collider->entity_ = nullptr;
   }
   e.parts.clear();
+  e.body = nullptr;
   e.dead = true;
   e.dirty = false;
   e.simple = false;

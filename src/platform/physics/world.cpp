@@ -80,6 +80,7 @@ WorldImpl::~WorldImpl() {
     c->world_ = nullptr;
   }
   for (auto& e : entities_) {
+    if (e->dead) continue;  // already out of the world; its components may be gone
     if (e->body && e->kind == Entity::Kind::Body) {
       e->body->entity_ = nullptr;
       e->body->world_ = nullptr;

@@ -82,7 +82,8 @@ float Autopilot::target_speed(const Vec3& at) const {
 
 void Autopilot::fixed_update() {
   if (!driving || route_.empty()) return;
-  VehicleController* car = object().get<VehicleController>();
+  if (!car_) car_ = object().get<VehicleController>();
+  VehicleController* car = car_.get();
   if (!car) return;
   const Vec3 at = transform().position();
   advance(at);

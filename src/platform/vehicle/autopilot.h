@@ -7,6 +7,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 #include <cstddef>
@@ -51,6 +52,7 @@ class Autopilot : public Behaviour {
   Vec3 lookahead_point(const Vec3& at, float distance) const;
   float target_speed(const Vec3& at) const;
 
+  Ref<VehicleController> car_;
   std::vector<Waypoint> route_;
   std::size_t next_ = 0;
   Vec3 start_{0.0f};  // where the first leg begins

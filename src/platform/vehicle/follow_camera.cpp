@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -20,6 +21,15 @@ float wrap_angle(float a) {
   a = std::fmod(a + glm::pi<float>(), two_pi);
   if (a < 0.0f) a += two_pi;
   return a - glm::pi<float>();
+}
+
+// The vehicle itself is never in the way: the object with the body the target belongs to
+// (the target may be a child of the vehicle), else the target itself.
+const SceneObject* vehicle_of(const SceneObject& target) {
+  for (const SceneObject* o = &target; o; o = o->parent()) {
+    if (o->get<RigidBody>()) return o;
+  }
+  return &target;
 }
 
 // Share of the way to close in dt at a damping rate (frame-rate independent).
@@ -94,7 +104,7 @@ void FollowCamera::place(float dt, bool instant) {
     if (length > 1e-4f) {
       RaycastOptions options;
       options.max_distance = length + ground_clearance;
-      options.ignore = &t->object();
+      options.ignore = vehicle_of(t->object());
       if (auto hit = world->raycast({pivot, span / length}, options))
         at = hit->point + hit->normal * ground_clearance;
     }

@@ -4,8 +4,10 @@
 // levels the car in the air and one that rights it when it ends up on its side or roof.
 //
 // The object's origin is on the ground under the car's middle when the suspension is at rest;
-// +z is forward, +x right. Vehicles are not scaled. The controller adds a RigidBody and a box
-// collider for the chassis when the object has none.
+// +z is forward, +x right. Vehicles are not scaled. The controller gives the object's
+// RigidBody the tuning's mass and centre of mass, adding the body, and a box collider for the
+// chassis, when the object has none. The wheels feel solid colliders only, never triggers:
+// a trigger the car should set off (a finish, a mine) must reach up into the chassis.
 #pragma once
 
 #include "platform/core/behaviour.h"

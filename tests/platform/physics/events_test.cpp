@@ -102,14 +102,17 @@ TEST_F(PhysicsEvents, ObjectDestroyedInAnEventHearsNothingMore) {
   SceneObject& mine = trigger_box("Mine", Vec3(0.0f), Vec3(2.0f), "Mine");
   SceneObject& flag = trigger_box("Flag", Vec3(0.0f), Vec3(2.0f), "Finish");  // same place
   SceneObject& car = mover("Car", Vec3(-3.0f, 0.0f, 0.0f), Vec3(4.0f, 0.0f, 0.0f));
-  auto& car_log = car.add<Recorder>();
+  std::vector<std::string> car_heard;  // the car's recorder goes with the car
+  car.add<Recorder>().react = [&](const std::string& hook, SceneObject& other) {
+    car_heard.push_back(hook + ":" + other.name());
+  };
   auto& flag_log = flag.add<Recorder>();
   mine.add<Recorder>().react = [&](const std::string&, SceneObject& other) { engine.destroy(other); };
   Ref<SceneObject> car_ref(car);
   run_seconds(1.0);
   EXPECT_FALSE(car_ref);
   // The car was gone before its own turn to hear the mine, and before the flag's event.
-  EXPECT_TRUE(car_log.events.empty());
+  EXPECT_TRUE(car_heard.empty());
   EXPECT_TRUE(flag_log.events.empty());
 }
 
