@@ -50,6 +50,10 @@ TEST_F(PhysicsRaycast, FirstHitAlongTheRay) {
   hit = world->raycast({Vec3(3.0f, 10.0f, 3.0f), Vec3(0.0f, -1.0f, 0.0f)});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object->name(), "Ground");
+  // From inside the crate: out through it, down to the ground.
+  hit = world->raycast({Vec3(0.0f, 1.0f, 5.0f), Vec3(0.0f, -1.0f, 0.0f)});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Ground");
   EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f);
   EXPECT_FALSE(world->raycast({Vec3(3.0f, 10.0f, 3.0f), Vec3(0.0f, 1.0f, 0.0f)}));
   EXPECT_FALSE(world->raycast({Vec3(3.0f, 10.0f, 3.0f), Vec3(0.0f)}));
