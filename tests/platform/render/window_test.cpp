@@ -1,0 +1,251 @@
+// The window and what comes through it: closing asks the game to quit, focus pauses and
+// resumes it, F11 switches fullscreen, mouse, touch, keys and controllers reach Input by
+// their names, screenshots and the script command write the picture, and with no display the
+// window refuses in one line that points to --headless.
+#include "render_fixture.h"
+
+#include "platform/device/vibration.h"
+#include "platform/input/input.h"
+#include "platform/render/icon.h"
+#include "platform/render/palette.h"
+#include "platform/render/script_commands.h"
+#include "platform/render/sdl_devices.h"
+#include "platform/script/script.h"
+#include "platform/ui/ui_system.h"
+
+#include <SDL.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace axle::test {
+namespace {
+
+void push_window_event(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  SDL_PushEvent(&e);
+}
+
+void push_key(Uint32 type, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+std::filesystem::path scratch(const char* name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("axle-render-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+class WindowEvents : public RenderFixture {};
+
+TEST_F(WindowEvents, ClosingQuitsAndFocusPausesAndResumes) {
+  push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  engine.run_frames(1);
+  EXPECT_TRUE(engine.application_paused());
+  push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  engine.run_frames(1);
+  EXPECT_FALSE(engine.application_paused());
+  EXPECT_FALSE(engine.quit_requested());
+  push_window_event(SDL_WINDOWEVENT_CLOSE);
+  engine.run_frames(1);
+  EXPECT_TRUE(engine.quit_requested());
+
+  Engine other;
+  // A second engine's frames read the same event queue; the application's quit is the
+  // other way the player closes the game.
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  render->on_input(other);
+  EXPECT_TRUE(other.quit_requested());
+}
+
+TEST_F(WindowEvents, F11SwitchesFullscreenBackAndForth) {
+  ASSERT_FALSE(render->window().fullscreen());
+  push_key(SDL_KEYDOWN, SDLK_F11);
+  push_key(SDL_KEYUP, SDLK_F11);
+  engine.run_frames(1);
+  EXPECT_TRUE(render->window().fullscreen());
+  push_key(SDL_KEYDOWN, SDLK_F11);
+  engine.run_frames(1);
+  EXPECT_FALSE(render->window().fullscreen());
+}
+
+TEST_F(WindowEvents, MouseTouchKeysAndControllersReachInputByName) {
+  UiSystem::install(engine);
+  Input& input = *engine.get<Input>();
+  SdlDevices devices(engine, *render);
+  SDL_Event e{};
+
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 50;
+  SDL_PushEvent(&e);
+  push_key(SDL_KEYDOWN, SDLK_SPACE);
+  push_key(SDL_KEYDOWN, SDLK_LEFT);
+  push_key(SDL_KEYDOWN, SDLK_w);
+  e = {};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  e.caxis.value = 16384;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "é");
+  SDL_PushEvent(&e);
+  engine.run_frames(1);
+
+  EXPECT_TRUE(input.pointer_held());
+  EXPECT_EQ(input.pointer_position(), Vec2(100, 50));  // the test window's points are its pixels
+  for (const char* key : {"space", "left", "w"}) EXPECT_TRUE(input.key_held(key)) << key;
+  EXPECT_TRUE(input.button_held("a"));
+  EXPECT_NEAR(input.axis("left_x"), 0.5f, 0.01f);
+  bool typed = false;
+  for (const InputEvent& ev : input.events()) typed = typed || (ev.kind == InputEvent::Kind::Text && ev.name == "é");
+  EXPECT_TRUE(typed);
+
+  // Fingers: the first is the primary pointer, a second one the next; the mouse SDL makes up
+  // from a touch is not a second press.
+  e = {};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 50;
+  SDL_PushEvent(&e);
+  engine.run_frames(1);
+  e = {};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 41;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  SDL_PushEvent(&e);
+  e.tfinger.fingerId = 42;
+  e.tfinger.x = 0.75f;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.which = SDL_TOUCH_MOUSEID;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 5;
+  e.button.y = 5;
+  SDL_PushEvent(&e);
+  engine.run_frames(1);
+  EXPECT_TRUE(input.pointer_held(0));
+  EXPECT_EQ(input.pointer_position(0), Vec2(kTestWidth * 0.5f, kTestHeight * 0.25f));
+  EXPECT_TRUE(input.pointer_held(1));
+  EXPECT_EQ(input.pointer_position(1), Vec2(kTestWidth * 0.75f, kTestHeight * 0.25f));
+  e = {};
+  e.type = SDL_FINGERUP;
+  e.tfinger.fingerId = 41;
+  e.tfinger.x = 0.5f;
+  e.tfinger.y = 0.25f;
+  SDL_PushEvent(&e);
+  engine.run_frames(1);
+  EXPECT_FALSE(input.pointer_held(0));
+  EXPECT_TRUE(input.pointer_held(1));
+}
+
+TEST_F(WindowEvents, VibrationWithoutAControllerIsCountedAndHarmless) {
+  Vibration& vibration = engine.emplace_system<Vibration>();
+  SdlDevices devices(engine, *render);
+  EXPECT_FALSE(devices.rumble());
+  vibration.vibrate();
+  EXPECT_EQ(vibration.count(), 1u);
+}
+
+TEST_F(WindowEvents, ScreenshotsWriteThePictureTheFrameShows) {
+  fx->render_settings().sky->color = palette::kAmber;
+  engine.run_frames(1);
+  const Picture shown = render->capture(engine);
+  const auto path = scratch("shot.png");
+  render->screenshot(engine, path);
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(w, kTestWidth);
+  EXPECT_EQ(h, kTestHeight);
+  EXPECT_TRUE(std::equal(shown.rgba.begin(), shown.rgba.end(), data));
+  stbi_image_free(data);
+  EXPECT_TRUE(near_color(shown.pixel(10, 10), palette::kAmber));
+
+  // The script command does the same; a headless run has nothing to take.
+  ScriptRunner runner;
+  add_render_script_commands(runner);
+  const auto scripted = scratch("scripted.png");
+  std::filesystem::remove(scripted);
+  EXPECT_TRUE(runner.run_text(engine, "screenshot \"" + scripted.string() + "\"\n").ok);
+  EXPECT_TRUE(std::filesystem::exists(scripted));
+  Engine headless;
+  const auto result = runner.run_text(headless, "screenshot " + scratch("never.png").string() + "\n");
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.message.find("no window"), std::string::npos) << result.message;
+}
+
+// Sets or clears environment variables for one scope.
+class ScopedEnv {
+ public:
+  void clear(const char* name) {
+    const char* v = std::getenv(name);
+    saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    unsetenv(name);
+  }
+  ~ScopedEnv() {
+    for (const auto& [name, value] : saved_) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(WindowNoDisplay, RefusesInOneLineThatPointsToHeadless) {
+  ScopedEnv env;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}) env.clear(name);
+  ASSERT_TRUE(Window::display_problem().has_value());
+  try {
+    Window window;
+    FAIL() << "a window opened without a display";
+  } catch (const DisplayError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("--headless"), std::string::npos) << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+  }
+}
+
+TEST(WindowIcon, IsAnAmberRoundedSquareWithATyre) {
+  const Texture icon = make_icon(64);
+  ASSERT_EQ(icon.width, 64);
+  EXPECT_EQ(icon.pixel(0, 0).a, 0.0f);  // rounded corner
+  EXPECT_TRUE(near_color(icon.pixel(4, 32), palette::kAmber));
+  EXPECT_TRUE(near_color(icon.pixel(32, 32), palette::kNight));       // the hub
+  EXPECT_TRUE(near_color(icon.pixel(32, 22), palette::kPanelLight));  // the rim
+  EXPECT_TRUE(near_color(icon.pixel(32, 12), palette::kNight));       // the tread
+}
+
+}  // namespace
+}  // namespace axle::test
