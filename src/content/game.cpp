@@ -7,6 +7,7 @@
 #include "platform/audio/synth.h"
 #include "platform/device/device_services.h"
 #include "platform/fx/fx.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/script_commands.h"
 #include "platform/render/sdl_mixer_backend.h"
@@ -57,6 +58,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   axle::Audio& audio = engine.emplace_system<axle::Audio>(options.headless ? nullptr : axle::MixerBackend::open());
   axle::register_game_clips(audio);
   engine.emplace_system<axle::Fx>();
+  engine.emplace_system<axle::PhysicsWorld>();
   install_ad_and_analytics_sdks(engine, options);
   register_scenes(engine);
 }
