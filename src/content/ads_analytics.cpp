@@ -14,8 +14,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/ui_driver.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,26 +26,6 @@ namespace {
 
 using Failure = std::optional<std::string>;
 
-// "ads.adapters" maps an adapter to its readiness: true or false, or a state number of the
-// network's own (which the game does not log).
-std::map<std::string, int> adapter_states(const axle::Settings& settings) {
-  std::map<std::string, int> out;
-  const auto doc = nlohmann::json::parse(settings.dump(), nullptr, false);
-  if (doc.is_discarded() || !doc.contains("ads") || !doc["ads"].is_object()) return out;
-  const auto it = doc["ads"].find("adapters");
-  if (it == doc["ads"].end() || !it->is_object()) return out;
-  for (const auto& [name, value] : it->items()) {
-    if (value.is_boolean())
-      out[name] = value.get<bool>() ? 1 : 0;
-    else if (value.is_number_integer())
-      out[name] = value.get<int>();
-    else
-      axle::log::error("Setting \"ads.adapters." + name +
-                       "\" is not true, false or a state number; left out");
-  }
-  return out;
-}
-
 axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& s, bool headless) {
   axle::ads::AdNetworkConfig c;
   c.latency_seconds = std::max(0.0, s.get_double("ads.latency_s", c.latency_seconds));
@@ -56,7 +34,8 @@ axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& s, bool headl
   c.seed = static_cast<std::uint64_t>(std::max(0, s.get_int("ads.seed", 1)));
   c.paid_value = s.get_int("ads.paid_value_micros", static_cast<int>(c.paid_value));
   c.currency_code = s.get_string("ads.currency", c.currency_code);
-  c.adapters = adapter_states(s);
+  // Each adapter's readiness: true or false, or a state number of the network's own.
+  c.adapters = s.get_int_map("ads.adapters");
   const std::string failure = s.get_string("ads.failure", "none");
   if (auto f = axle::ads::parse_failure(failure))
     c.failure = *f;

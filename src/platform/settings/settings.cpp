@@ -229,6 +229,17 @@ std::map<std::string, std::string> Settings::get_string_map(std::string_view pat
       find(impl_->doc, path), path, [](const Json& j) { return j.is_string(); }, "a string");
 }
 
+std::map<std::string, int> Settings::get_int_map(std::string_view path) const {
+  std::lock_guard lock(impl_->mutex);
+  std::map<std::string, int> out;
+  const auto as_ints = members<Json>(
+      find(impl_->doc, path), path,
+      [](const Json& j) { return j.is_boolean() || (j.is_number_integer() && j.get<long long>() == j.get<int>()); },
+      "true, false or a whole number");
+  for (const auto& [name, value] : as_ints) out.emplace(name, value.is_boolean() ? (value.get<bool>() ? 1 : 0) : value.get<int>());
+  return out;
+}
+
 std::string Settings::dump() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->doc.dump(2);

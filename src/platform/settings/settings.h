@@ -58,6 +58,8 @@ class Settings final : public System {
   /// type are left out (with an error line). Empty when absent or not an object.
   std::map<std::string, bool> get_bool_map(std::string_view path) const;
   std::map<std::string, std::string> get_string_map(std::string_view path) const;
+  /// Whole numbers, with true and false read as 1 and 0 (an adapter's readiness state).
+  std::map<std::string, int> get_int_map(std::string_view path) const;
 
   /// The merged document as indented JSON (for diagnostics).
   std::string dump() const;

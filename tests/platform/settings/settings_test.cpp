@@ -165,6 +165,10 @@ TEST_F(SettingsTest, MapsKeepOnlyMembersOfTheAskedType) {
   EXPECT_TRUE(s.get_bool_map("ads.none").empty());
   EXPECT_TRUE(s.get_bool_map("names.x").empty());
   EXPECT_TRUE(log::contains("Setting \"ads.adapters.Odd\" is \"yes\", not true or false; using the default"));
+  // Readiness states: booleans are 1 and 0, whole numbers stay, anything else is left out.
+  s.merge_text(R"({"ads": {"adapters": {"Three": 2, "Big": 5000000000, "Half": 0.5}}})", "more");
+  EXPECT_EQ(s.get_int_map("ads.adapters"),
+            (std::map<std::string, int>{{"One", 1}, {"Three", 2}, {"Two", 0}}));
 }
 
 TEST_F(SettingsTest, OverridesReadJsonValuesAndOtherwiseText) {
