@@ -47,6 +47,7 @@ void WindowRunner::start(axle::Engine& engine) {
     }
   }
   window.show();
+  render_.sync_size(engine);
 }
 
 void WindowRunner::run(axle::Engine& engine, const std::function<bool()>& stop) {

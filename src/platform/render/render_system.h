@@ -59,6 +59,9 @@ class RenderSystem final : public System {
   /// capture() into a PNG; throws std::runtime_error when the file cannot be written.
   void screenshot(Engine& engine, const std::filesystem::path& path);
 
+  /// Tell Fx and Input the window's drawable size now (the first frame does it otherwise).
+  void sync_size(Engine& engine) { resized(engine); }
+
   void on_input(Engine& engine) override;
   void on_render(Engine& engine) override;
 
