@@ -1,46 +1,18 @@
 #include "platform/render/sdl_mixer_backend.h"
 
 #include "platform/core/log.h"
+#include "platform/render/quiet_stderr.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace axle {
 namespace {
 // About 5 ms to reach a new volume: fast enough to follow, slow enough not to click.
 constexpr float kGainStepPerFrame = 1.0f / 240.0f;
-
-// The sound libraries under SDL print a page of their own complaints on a machine without a
-// sound card; SDL's error text says it in one line, which is the one we show.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 }  // namespace
 

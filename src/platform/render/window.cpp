@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/icon.h"
+#include "platform/render/quiet_stderr.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -37,14 +38,22 @@ std::optional<std::string> Window::display_problem() {
 
 Window::Window(const WindowOptions& options) {
   if (auto problem = display_problem()) throw DisplayError(*problem);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw DisplayError(std::string("cannot open the display (") + SDL_GetError() +
+  int status = 0;
+  {
+    QuietStderr quiet;  // every display protocol SDL tries on the way would say why not
+    status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  const char* display = std::getenv("DISPLAY");
+  const std::string which = display && *display ? std::string(" ") + display : std::string();
+  if (status != 0) {
+    throw DisplayError("cannot open the display" + which + " (" + SDL_GetError() +
                        "); run with --headless, or under xvfb-run for a virtual display");
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && invisible_driver(driver) && !env_set("SDL_VIDEODRIVER")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw DisplayError("no display to open a window on; run with --headless, or under xvfb-run for a virtual display");
+    throw DisplayError("cannot open the display" + which +
+                       "; run with --headless, or under xvfb-run for a virtual display");
   }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
