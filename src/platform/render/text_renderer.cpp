@@ -30,13 +30,14 @@ std::filesystem::path TextRenderer::font_file(std::string_view name) {
 }
 
 TextRenderer::TextRenderer() {
-  if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
   for (const char* name : {"regular", "bold"}) {
     const auto file = font_file(name);
     if (!std::filesystem::is_regular_file(file))
       throw std::runtime_error("font missing: " + file.string() + " (install fonts-dejavu-core, or set AXLE_FONT_DIR)");
-    points_per_line(file);
   }
+  // Counted: every renderer's TTF_Init is matched by its TTF_Quit.
+  if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
+  for (const char* name : {"regular", "bold"}) points_per_line(font_file(name));
 }
 
 TextRenderer::~TextRenderer() {
