@@ -5,8 +5,6 @@
 
 namespace content {
 
-void build_vehicle_store(axle::Engine& engine) { engine.create_object("VehicleStore"); }
-void build_level_selection(axle::Engine& engine) { engine.create_object("LevelSelection"); }
 void build_gameplay(axle::Engine& engine) { engine.create_object("Gameplay"); }
 void build_merge_garage(axle::Engine& engine) { engine.create_object("MergeGarage"); }
 

@@ -1,0 +1,171 @@
+// Scene 2: the vehicle store. The fifteen store vehicles on a lit, turning podium (only the
+// shown one active), and over them the balance, the browse arrows, the stat bars, the price
+// tag with its padlock, Buy or Select, the cash dialog with its video offer, the no-video
+// panel and the loading screen. Paths under "VehicleStore"; the 3D view is "Showroom".
+#include "content/scenes/scenes.h"
+#include "content/ui_kit.h"
+#include "content/vehicles.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/fx/particle_effect.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
+#include "store/VehicleSelection.h"
+
+#include <string>
+#include <vector>
+
+namespace content {
+namespace {
+
+using axle::Button;
+using axle::SceneObject;
+using axle::TextAlign;
+
+// The shown vehicle's name, from the vehicle data, under the title.
+class VehicleNameLabel : public axle::Behaviour {
+ public:
+  axle::Ref<axle::Text> text;
+  std::vector<std::string> names;
+
+ protected:
+  void update() override {
+    VehicleSelection* store = VehicleSelection::Instance.get();
+    axle::Text* t = text.get();
+    if (!store || !t) return;
+    const int i = store->currentCar;
+    if (i >= 0 && i < static_cast<int>(names.size())) t->text = names[static_cast<std::size_t>(i)];
+  }
+};
+
+axle::ParticleSettings sparkle(int burst, const axle::Color& color, std::uint32_t seed) {
+  axle::ParticleSettings s;
+  s.looping = false;
+  s.rate = 0.0f;
+  s.burst = burst;
+  s.duration = 0.8f;
+  s.lifetime = {0.5f, 1.0f};
+  s.speed = {2.0f, 5.0f};
+  s.size = {0.15f, 0.3f};
+  s.end_size = 0.2f;
+  s.color = color;
+  s.end_color = {color.r, color.g, color.b, 0.0f};
+  s.gravity = {0.0f, -4.0f, 0.0f};
+  s.shape = axle::EmitShape::Cone;
+  s.cone_angle = 60.0f;
+  s.radius = 1.5f;
+  s.play_on_enable = false;
+  s.seed = seed;
+  return s;
+}
+
+}  // namespace
+
+void build_vehicle_store(axle::Engine& engine) {
+  const auto& vehicles = store_vehicles();
+
+  Showroom room = build_showroom(engine, "Showroom", {0.0f, 2.6f, -10.0f}, {0.0f, 1.2f, 0.0f});
+
+  SceneObject& root = ui::canvas(engine, "VehicleStore");
+  auto& store = root.add<VehicleSelection>();
+  root.add<axle::AudioSource>();  // the click sound's source
+  store.Bikes3D = *room.root;
+
+  std::vector<std::string> names;
+  for (int i = 0; i < static_cast<int>(vehicles.size()); ++i) {
+    const StoreVehicle& v = vehicles[static_cast<std::size_t>(i)];
+    SceneObject& car = build_vehicle_model(*room.podium, v, "Vehicle" + std::to_string(i));
+    car.transform().set_position({0.0f, 0.2f, 0.0f});
+    car.set_active(i == store.currentCar);  // the store expects only the shown one active
+    store.Bikes.emplace_back(car.transform());
+    store.prices.push_back(v.price);
+    names.push_back(v.name);
+  }
+  SceneObject& spawn = engine.create_object("SpawnSparkle", room.root);
+  spawn.transform().set_position({0.0f, 0.5f, 0.0f});
+  store.CarSpwnParticle = spawn.add<axle::ParticleEffect>(sparkle(30, ui::kText, 3));
+  SceneObject& bought = engine.create_object("BuySparkle", room.root);
+  bought.transform().set_position({0.0f, 0.5f, 0.0f});
+  store.CarBuyParticle = bought.add<axle::ParticleEffect>(sparkle(80, ui::kCoin, 7));
+
+  // --- Top bar -------------------------------------------------------------------------------
+  Button& back = ui::button(root, "Back", {30, 20, 170, 60}, "\u25C0 BACK", ui::Style::Secondary);
+  back.on_click.add(store, &VehicleSelection::Back);
+  ui::bind_escape(engine, back);
+  ui::label(root, "Title", {440, 16, 400, 60}, "VEHICLES", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+  store.TotalEarning = ui::coin_balance(root, "Coins", {1010, 20, 240, 60});
+  auto& name_label = root.add<VehicleNameLabel>();
+  name_label.text = ui::label(root, "VehicleName", {390, 84, 500, 50}, "", ui::kHeadingSize, ui::kAccent, TextAlign::Centre, true);
+  name_label.names = names;
+
+  // --- Browsing ------------------------------------------------------------------------------
+  Button& previous = ui::button(root, "Previous", {40, 290, 110, 110}, "\u25C0", ui::Style::Secondary, 48.0f);
+  previous.on_click.add(store, &VehicleSelection::Pre);
+  Button& next = ui::button(root, "Next", {1130, 290, 110, 110}, "\u25B6", ui::Style::Secondary, 48.0f);
+  next.on_click.add(store, &VehicleSelection::Next);
+  store.left = previous;
+  store.right = next;
+  if (auto* ui_system = engine.get<axle::UiSystem>()) {
+    ui_system->bind_key("left", previous);
+    ui_system->bind_key("right", next);
+  }
+  store.imgLock = ui::padlock(root, "Lock", ui::centred(56, 68, 640, 176), ui::kText);
+
+  // --- Stats ---------------------------------------------------------------------------------
+  axle::Image& stats = ui::panel(root, "Stats", {40, 480, 440, 200}, {0.0f, 0.0f, 0.0f, 0.45f}, false);
+  const char* stat_names[3] = {"Balance", "Speed", "Acceleration"};
+  const char* stat_titles[3] = {"BALANCE", "SPEED", "ACCELERATION"};
+  axle::Image* fills[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const float y = 24.0f + 56.0f * static_cast<float>(i);
+    ui::label(stats.object(), std::string(stat_names[i]) + "Caption", {20, y, 190, 40}, stat_titles[i], ui::kSmallSize,
+              ui::kTextDim, TextAlign::Left, true);
+    fills[i] = &ui::bar(stats.object(), stat_names[i], {210, y + 10, 210, 20});
+  }
+  store.blncFill = *fills[0];
+  store.speedFill = *fills[1];
+  store.accelFill = *fills[2];
+
+  // --- Price, buy and select -----------------------------------------------------------------
+  axle::Image& tag = ui::panel(root, "PriceTag", {840, 480, 400, 70}, {0.0f, 0.0f, 0.0f, 0.45f}, false);
+  ui::coin(tag.object(), "Coin", {16, 11, 48, 48});
+  store.price = ui::label(tag.object(), "Price", {76, 0, 300, 70}, " ", 34.0f, ui::kCoin, TextAlign::Left, true);
+  store.priceImg = tag.object();
+  Button& buy = ui::button(root, "Buy", {840, 570, 400, 110}, "BUY", ui::Style::Primary, 40.0f);
+  buy.on_click.add(store, &VehicleSelection::Unlock);
+  store.buy = buy.object();
+  Button& select = ui::button(root, "Select", {840, 570, 400, 110}, "SELECT", ui::Style::Primary, 40.0f);
+  select.on_click.add(store, &VehicleSelection::Select);
+  store.select = select.object();
+
+  // --- Cash dialog ---------------------------------------------------------------------------
+  ui::Dialog cash = ui::dialog(root, "CashDialog", 640, 400, "NOT ENOUGH COINS");
+  cash.root->set_active(false);
+  store.cashDialog = *cash.root;
+  ui::label(*cash.card, "Text", {40, 100, 560, 70}, "Watch a short video to get 100 coins.", ui::kBodySize, ui::kTextDim);
+  Button& video = ui::button(*cash.card, "Video", {60, 190, 520, 80}, "\u25B6 WATCH VIDEO  +100", ui::Style::Reward);
+  video.on_click.add(store, &VehicleSelection::show_RewardedVideo);
+  video.on_click.add(store, &VehicleSelection::RequestCashVideo);
+  Button& ok = ui::button(*cash.card, "Ok", {220, 296, 200, 72}, "OK", ui::Style::Secondary);
+  ok.on_click.add(store, &VehicleSelection::Ok);
+  ui::bind_escape(engine, ok);
+
+  // --- No video right now --------------------------------------------------------------------
+  ui::Dialog no_ads = ui::dialog(root, "NoAdsPanel", 600, 300, "NO VIDEO RIGHT NOW");
+  no_ads.root->set_active(false);
+  store.noAdsPanel = no_ads.root->get<axle::Image>();
+  ui::label(*no_ads.card, "Text", {40, 96, 520, 60}, "Please try again in a moment.", ui::kBodySize, ui::kTextDim);
+  Button& no_ads_ok = ui::button(*no_ads.card, "Ok", {200, 196, 200, 72}, "OK", ui::Style::Primary);
+  no_ads_ok.on_click.add(store, &VehicleSelection::noAdsCancel);
+  ui::bind_escape(engine, no_ads_ok);
+
+  // --- Loading -------------------------------------------------------------------------------
+  SceneObject& loading = ui::backdrop(root, "Loading", ui::kBackdrop).object();
+  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+  loading.set_active(false);
+  store.loading = loading.get<axle::Image>();
+
+  root.add<ui::EnterDefaults>().buttons = {no_ads_ok, ok, select, buy};
+}
+
+}  // namespace content

@@ -1,0 +1,144 @@
+// The menus' building blocks in one palette, so that every panel of the front end looks like
+// the same game: canvases, panels, dialogs, labels, buttons, the coin balance, padlocks, bars.
+// Boxes are in canvas units of the 1280 x 720 design, from the parent's top-left corner.
+// Also the few behaviours the menus share: Enter on a panel's default control, a UI object
+// moved by its transform's position (a logo that bounces home), and a turning podium.
+#pragma once
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/fx/color.h"
+#include "platform/ui/graphics.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace axle {
+class Button;
+class Engine;
+class SceneObject;
+class UiRect;
+}  // namespace axle
+
+namespace content::ui {
+
+inline constexpr float kWidth = 1280.0f;
+inline constexpr float kHeight = 720.0f;
+
+// The palette: deep blue night behind, slate cards, amber for the way on, gold for coins.
+inline const axle::Color kBackdrop = axle::rgb(0x121A2B);
+inline const axle::Color kCard = axle::rgb(0x1F2A44);
+inline const axle::Color kCardRaised = axle::rgb(0x2A3858);
+inline const axle::Color kAccent = axle::rgb(0xFFB627);
+inline const axle::Color kInk = axle::rgb(0x151B28);
+inline const axle::Color kText = axle::rgb(0xF4F6FB);
+inline const axle::Color kTextDim = axle::rgb(0xA9B3C9);
+inline const axle::Color kCoin = axle::rgb(0xFFD23F);
+inline const axle::Color kGood = axle::rgb(0x2FBF71);
+inline const axle::Color kDanger = axle::rgb(0xE0464B);
+inline const axle::Color kLocked = axle::rgb(0x3A4257);
+inline const axle::Color kGlow{1.0f, 0.78f, 0.2f, 0.55f};
+inline const axle::Color kDim{0.03f, 0.05f, 0.1f, 0.78f};
+
+inline constexpr float kTitleSize = 48.0f;
+inline constexpr float kHeadingSize = 34.0f;
+inline constexpr float kButtonSize = 28.0f;
+inline constexpr float kBodySize = 24.0f;
+inline constexpr float kSmallSize = 20.0f;
+
+struct Box {
+  float x = 0.0f, y = 0.0f, w = 100.0f, h = 100.0f;
+  float right() const { return x + w; }
+  float bottom() const { return y + h; }
+  bool overlaps(const Box& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
+};
+/// A box of size w x h centred on the design's middle, or on (cx, cy).
+Box centred(float w, float h, float cx = kWidth * 0.5f, float cy = kHeight * 0.5f);
+
+enum class Style {
+  Primary,    // amber, dark text: the way on
+  Secondary,  // slate, light text
+  Reward,     // green: a rewarded video
+  Danger,     // red: quit
+  Tab,        // flat, for tab rows
+};
+
+/// A root object with a canvas at the design size.
+axle::SceneObject& canvas(axle::Engine& engine, const std::string& name, int sort_order = 0);
+/// An object with a rect and nothing drawn (a group that lays its children out).
+axle::SceneObject& group(axle::SceneObject& parent, const std::string& name, const Box& box);
+/// An object stretched over its parent, nothing drawn.
+axle::SceneObject& layer(axle::SceneObject& parent, const std::string& name);
+/// A filled box; blocking ones catch the pointer so nothing under them can be pressed.
+axle::Image& panel(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& color,
+                   bool blocking = true);
+/// A full-screen blocking backdrop over its parent.
+axle::Image& backdrop(axle::SceneObject& parent, const std::string& name, const axle::Color& color);
+axle::Text& label(axle::SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
+                  float size = kBodySize, const axle::Color& color = kText, axle::TextAlign align = axle::TextAlign::Centre,
+                  bool bold = false);
+/// A button with its face and a "Label" text child.
+axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
+                     Style style = Style::Primary, float size = kButtonSize);
+/// The button's label text.
+axle::Text& label_of(axle::Button& button);
+/// A coin and the amount beside it; returns the amount's text (named "Amount").
+axle::Text& coin_balance(axle::SceneObject& parent, const std::string& name, const Box& box);
+/// A round coin.
+axle::Image& coin(axle::SceneObject& parent, const std::string& name, const Box& box);
+/// A padlock drawn from rects (body and shackle), inside box.
+axle::SceneObject& padlock(axle::SceneObject& parent, const std::string& name, const Box& box,
+                           const axle::Color& color = kTextDim);
+/// A bar with a track and a left-to-right fill; returns the fill image.
+axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& fill = kAccent);
+
+/// A modal dialog: a dimming full-screen root (blocking) named name, and in its middle a card
+/// of w x h named "Card" with a title. Controls go on the card, in the card's own units.
+struct Dialog {
+  axle::SceneObject* root = nullptr;
+  axle::SceneObject* card = nullptr;
+  float w = 0.0f, h = 0.0f;
+};
+Dialog dialog(axle::SceneObject& parent, const std::string& name, float w, float h, const std::string& title);
+
+/// Clicking button hides the objects (a close control with no other business).
+void hide_on_click(axle::Button& button, std::initializer_list<axle::SceneObject*> objects);
+/// Esc presses button whenever it is the one the player can reach (a back or close control).
+void bind_escape(axle::Engine& engine, axle::Button& button);
+
+/// Enter presses the default control: when no control has the focus, the first of these that
+/// the player could press now (active, interactable, not covered). Order them from the top
+/// panel down, since covered ones are skipped anyway. A focused button takes Enter itself.
+class EnterDefaults : public axle::Behaviour {
+ public:
+  std::vector<axle::Ref<axle::Button>> buttons;
+  /// The button Enter would press now, or null.
+  axle::Button* current() const;
+
+ protected:
+  void update() override;
+};
+
+/// Moves a UI object by its transform's local position (x right, y down, canvas units) on top
+/// of where its rect places it, so transform tweens can move UI (a logo sliding home).
+class RectOffset : public axle::Behaviour {
+ protected:
+  void awake() override;
+  void late_update() override;
+
+ private:
+  axle::Vec2 base_{0.0f};
+};
+
+/// Turns its object about its own up axis at a steady rate, on game time.
+class Spin : public axle::Behaviour {
+ public:
+  float degrees_per_second = 20.0f;
+
+ protected:
+  void update() override;
+};
+
+}  // namespace content::ui

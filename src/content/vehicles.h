@@ -1,0 +1,74 @@
+// The store vehicles as data (assets/vehicles.json): name, look, size, mass, engine, top speed
+// and price. One numbering, 0 to 14, for the store, the main menu's showcase and the driving
+// level. A bad file is a setup error naming the file and the field.
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/fx/color.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace axle {
+class SceneObject;
+}
+
+namespace content {
+
+inline constexpr int kStoreVehicleCount = 15;
+
+/// Body styles the model builder knows.
+enum class VehicleShape { Hatchback, Sedan, Pickup, Sports, Suv, Van, Buggy, Muscle, Police, Monster, Truck, Racer, Rally };
+
+struct VehicleColors {
+  axle::Color body;
+  axle::Color trim;
+  axle::Color glass;
+  axle::Color wheels;
+};
+
+struct StoreVehicle {
+  std::string name;
+  VehicleShape shape = VehicleShape::Sedan;
+  int price = 0;
+  VehicleColors colors;
+  axle::Vec3 size{1.8f, 1.4f, 4.2f};  // width, height, length (m)
+  float wheel_radius = 0.35f;         // m
+  float mass = 1000.0f;               // kg
+  float engine_force = 6000.0f;       // N
+  float top_speed_kmh = 120.0f;
+};
+
+/// Reads JSON text holding "store_vehicles": exactly kStoreVehicleCount entries. Throws
+/// std::runtime_error "<origin>: <field>: <what is wrong>" for the first bad field.
+std::vector<StoreVehicle> parse_store_vehicles(std::string_view json, std::string_view origin);
+/// The same for a file (its path names it in the errors).
+std::vector<StoreVehicle> load_store_vehicles(const std::filesystem::path& file);
+/// The shipped vehicles (vehicles.json in the assets folder), read once per process.
+const std::vector<StoreVehicle>& store_vehicles();
+
+/// The vehicle's model from simple solids, as a new child of parent named name: facing +z,
+/// wheels standing on local y = 0, centred on the origin.
+axle::SceneObject& build_vehicle_model(axle::SceneObject& parent, const StoreVehicle& vehicle,
+                                       const std::string& name);
+
+}  // namespace content
+
+namespace axle {
+class Engine;
+}
+
+namespace content {
+
+/// A lit showroom for vehicles: a root object with a sun, a floor and a podium that turns
+/// slowly (vehicles go on the podium), and a camera of its own, the root object name + "Camera".
+struct Showroom {
+  axle::SceneObject* root = nullptr;
+  axle::SceneObject* podium = nullptr;
+};
+/// The camera stands at eye and looks at target (the same x, so it never rolls).
+Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye, const axle::Vec3& target);
+
+}  // namespace content

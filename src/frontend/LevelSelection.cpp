@@ -1,0 +1,145 @@
+#include "frontend/LevelSelection.h"
+
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/scroll.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+
+#include <string>
+
+namespace {
+
+using axle::Ref;
+using axle::SceneObject;
+using Mode = GameConstants::GameMode;
+
+constexpr int kMainMenuScene = 1;
+constexpr int kDrivingScene = 4;
+
+/// A level button's opened look: its locked looks (children 0 and 1) go, the open one (child
+/// 2) comes, and it can be pressed.
+void open_button(const Ref<SceneObject>& button) {
+  SceneObject* b = button.get();
+  if (!b) return;
+  if (b->child_count() >= 3) {
+    b->child(0).set_active(false);
+    b->child(1).set_active(false);
+    b->child(2).set_active(true);
+  }
+  if (auto* control = b->get<axle::Button>()) control->set_interactable(true);
+}
+
+void open_all(const std::vector<Ref<SceneObject>>& buttons) {
+  for (const auto& b : buttons) open_button(b);
+}
+
+}  // namespace
+
+void LevelSelection::awake() {
+  engine().time().set_scale(1.0f);
+  if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
+
+  const std::vector<Ref<SceneObject>>* buttons = nullptr;
+  std::string_view progress_key;
+  int scroll_entry = -1;
+  switch (GameConstants::SelectedMode) {
+    case Mode::TimerMode:
+      progress_key = PrefKeys::Levels;
+      buttons = &Levels;
+      scroll_entry = 2;
+      break;
+    case Mode::CareerMode:
+      progress_key = PrefKeys::LevelsCareer;
+      buttons = &careerLvls;
+      break;
+    case Mode::NightMode:
+      progress_key = PrefKeys::LevelsNight;
+      buttons = &nightModeLevels;
+      scroll_entry = 0;
+      break;
+    case Mode::RainMode:
+      progress_key = PrefKeys::LevelsRain;
+      buttons = &rainModeLevels;
+      scroll_entry = 1;
+      break;
+    default:
+      break;
+  }
+
+  if (buttons) {
+    // Progress runs past the last level once the mode is cleared; the buttons stop there.
+    const int progress = Prefs::GetInt(progress_key);
+    const int count = static_cast<int>(buttons->size());
+    unlockLevel = progress >= count ? count - 1 : progress;
+    for (int i = 0; i <= unlockLevel && i < count; ++i) open_button((*buttons)[static_cast<std::size_t>(i)]);
+    if (scroll_entry >= 0 && scroll_entry < static_cast<int>(ScrollAllLevels.size()))
+      SetScrolRect(ScrollAllLevels[static_cast<std::size_t>(scroll_entry)].get(), progress);
+  }
+  axle::log::info(std::to_string(unlockLevel) + "Lvl");
+}
+
+void LevelSelection::start() {
+  if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) {
+    open_all(Levels);
+    open_all(careerLvls);
+    open_all(nightModeLevels);
+    open_all(rainModeLevels);
+  }
+  if (axle::Text* t = userName_Text.get()) t->text = Prefs::GetString(PrefKeys::User_Name);
+
+  for (const auto& panel : levelTypes) {
+    if (SceneObject* p = panel.get()) p->set_active(false);
+  }
+  const int shown = Prefs::GetInt(PrefKeys::SelectedMode);
+  if (shown >= 0 && shown < static_cast<int>(levelTypes.size())) {
+    if (SceneObject* p = levelTypes[static_cast<std::size_t>(shown)].get()) p->set_active(true);
+  }
+
+  if (axle::Text* t = cash.get()) t->text = std::to_string(Prefs::GetInt(PrefKeys::TotalScore));
+}
+
+void LevelSelection::SetScrolRect(axle::ScrollView* scrollBar, int CurrentLevel) {
+  if (CurrentLevel < kScrollFromProgress) return;
+  float target = 0.0f;
+  switch (GameConstants::SelectedMode) {
+    case Mode::NightMode:
+      target = kNightScroll;
+      break;
+    case Mode::RainMode:
+      target = kRainScroll;
+      break;
+    case Mode::TimerMode:
+      target = kTimerScroll;
+      break;
+    default:
+      return;
+  }
+  auto* tweens = engine().get<axle::Tweens>();
+  if (!tweens || !scrollBar) return;
+  tweens
+      ->tween_float(0.0f, target, kScrollSeconds,
+                    [view = Ref<axle::ScrollView>(scrollBar)](float value) {
+                      if (axle::ScrollView* v = view.get()) {
+                        if (axle::Scrollbar* bar = v->horizontal_scrollbar()) bar->set_value(value);
+                      }
+                    })
+      .link(*this);
+}
+
+void LevelSelection::LoadLevel(int i) {
+  if (SceneObject* p = loadingPanel.get()) p->set_active(true);
+  GameConstants::Current_Level(i);
+  engine().scenes().load(kDrivingScene);
+}
+
+void LevelSelection::OnClick(int Index) { GameConstants::Current_Level(Index); }
+
+void LevelSelection::Back() { engine().scenes().load(kMainMenuScene); }
+
+void LevelSelection::wait() {}

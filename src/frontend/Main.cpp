@@ -1,0 +1,380 @@
+#include "frontend/Main.h"
+
+#include "ads/MediationManager.h"
+#include "analytics/AnalyticsConnection.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/device/links.h"
+#include "platform/device/vibration.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/button.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+#include "state/Vorn_CoinsManager.h"
+
+#include <string>
+
+namespace {
+
+using axle::Ref;
+using axle::SceneObject;
+
+void show(const Ref<SceneObject>& object) {
+  if (SceneObject* o = object.get()) o->set_active(true);
+}
+void hide(const Ref<SceneObject>& object) {
+  if (SceneObject* o = object.get()) o->set_active(false);
+}
+/// Enable or disable the button on a mode or panel button's object.
+void enable(const Ref<SceneObject>& object, bool interactable) {
+  if (SceneObject* o = object.get()) {
+    if (auto* b = o->get<axle::Button>()) b->set_interactable(interactable);
+  }
+}
+
+AnalyticsConnection* analytics() { return AnalyticsConnection::instance.get(); }
+
+constexpr int kStoreScene = 2;
+constexpr int kLevelSelectionScene = 3;
+constexpr int kGarageScene = 5;
+
+}  // namespace
+
+void Main::awake() { Instance = this; }
+
+void Main::start() {
+  if (GameConstants::isSelectPressed) show(gameModePanl);
+
+  if (Prefs::GetInt(PrefKeys::CareerInteractible) != 0) {
+    enable(careerModeInteractible, true);
+    hide(careerModeGlow);
+    hide(careerModeImage);
+  } else {
+    enable(careerModeInteractible, false);
+    show(careerModeGlow);
+    show(careerModeImage);
+  }
+
+  if (Prefs::GetInt(PrefKeys::NightInteractible) != 0) {
+    axle::log::info("Night");
+    enable(nightModeInteractible, true);
+    hide(careerModeGlow);
+    show(nightModeGlow);
+    hide(nightModeImage);
+  } else {
+    enable(nightModeInteractible, false);
+    hide(nightModeGlow);
+    show(nightModeImage);
+  }
+
+  if (Prefs::GetInt(PrefKeys::RainInteractible) != 0) {
+    enable(rainModeInteractible, true);
+    show(rainModeGlow);
+    hide(nightModeGlow);
+    hide(rainModeImage);
+  } else {
+    enable(rainModeInteractible, false);
+    hide(rainModeGlow);
+    show(rainModeImage);
+  }
+
+  if (Prefs::GetInt(PrefKeys::TimerInteractible) != 0) {
+    enable(timerModeInteractibe, true);
+    show(timerModeGlow);
+    hide(rainModeGlow);
+    hide(timerModeImage);
+  } else {
+    enable(timerModeInteractibe, false);
+    hide(timerModeGlow);
+    show(timerModeImage);
+  }
+
+  invoke("Wait", kWaitDelay, [this] { Wait(); });
+  show(pressedSoundOnBtn);
+
+  mianMenuSpecialCarNum = Prefs::GetInt(PrefKeys::SpecialCarSelected);
+  MainMenuShowSpecialCars();
+
+  if (Prefs::GetInt(PrefKeys::ModeInteractible) == 0) {
+    enable(careerModeInteractible, false);
+    show(careerModeImage);
+    enable(backBtnInteractible, false);
+  }
+
+  engine().time().set_scale(1.0f);
+  IsComingFromStoreScene();
+
+  auto* audio = engine().get<axle::Audio>();
+  if (Prefs::GetInt(PrefKeys::FT) != 0) {
+    if (audio) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
+  } else {
+    Prefs::SetFloat(PrefKeys::Sound, 1.0f);
+    if (audio) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
+    Prefs::SetInt(PrefKeys::FT, 1);
+  }
+
+  // The sound switch shows what is stored: the steps above always light "on", which would
+  // show a muted game as playing sound after a restart.
+  if (Prefs::GetFloat(PrefKeys::Sound) == 0.0f) {
+    PressedSoundOffBtn();
+    show(OnImage);
+    hide(OffImage);
+  } else {
+    hide(OnImage);
+    show(OffImage);
+  }
+}
+
+void Main::IsComingFromStoreScene() {
+  if (GameConstants::IsComingFromStoreScene() == 0) {
+    show(mainMenuPanel);
+    GameConstants::IsComingFromStoreScene(1);
+    return;
+  }
+  if (GameConstants::CareerModeHandTetorial() != 0) {
+    enable(careerModeInteractible, true);
+    hide(careerModeImage);
+    show(garageModeAnimation);
+  } else {
+    // The first return from the store: career is the one way on.
+    enable(careerModeInteractible, true);
+    hide(careerModeImage);
+    enable(nightModeInteractible, false);
+    hide(nightModeGlow);
+    show(nightModeImage);
+    enable(rainModeInteractible, false);
+    hide(rainModeGlow);
+    show(rainModeImage);
+    enable(timerModeInteractibe, false);
+    hide(timerModeGlow);
+    show(timerModeImage);
+    enable(garageAreaInteractible, false);
+    hide(garageModeGlow);
+    show(garageModeImage);
+    hide(garageModeAnimation);
+    enable(backBtnInteractible, false);
+    GameConstants::CareerModeHandTetorial(1);
+  }
+  if (GameConstants::isHomePressed) {
+    GameConstants::isHomePressed = false;
+    show(mainMenuPanel);
+    hide(gameModePanl);
+  }
+}
+
+// --- Scene flow ----------------------------------------------------------------------------
+
+void Main::Play() { start_routine(PlayRoutine()); }
+
+axle::Routine Main::PlayRoutine() {
+  co_await axle::wait_seconds(kPlayDelay);
+  engine().scenes().load(engine().scenes().active_index() + 1);
+}
+
+void Main::SelectModePlay() {
+  if (auto* a = analytics()) a->QVT_Play_Click();
+  engine().scenes().load(kStoreScene);
+}
+
+void Main::CareerMode() {
+  show(modeLoadingPanel);
+  GameConstants::SelectedMode = GameConstants::GameMode::CareerMode;
+  engine().scenes().load(kLevelSelectionScene);
+}
+
+void Main::NightMode() {
+  show(modeLoadingPanel);
+  GameConstants::SelectedMode = GameConstants::GameMode::NightMode;
+  engine().scenes().load(kLevelSelectionScene);
+}
+
+void Main::RainMode() {
+  show(modeLoadingPanel);
+  GameConstants::SelectedMode = GameConstants::GameMode::RainMode;
+  engine().scenes().load(kLevelSelectionScene);
+}
+
+void Main::TimerMode() {
+  show(modeLoadingPanel);
+  GameConstants::SelectedMode = GameConstants::GameMode::TimerMode;
+  engine().scenes().load(kLevelSelectionScene);
+}
+
+void Main::SelectGameMode(int mode) {
+  show(modeLoadingPanel);
+  Prefs::SetInt(PrefKeys::SelectedMode, mode);
+}
+
+void Main::Merge() {
+  if (auto* a = analytics()) a->MergeCar();
+  show(modeLoadingPanel);
+  Prefs::SetInt(PrefKeys::ModeInteractible, 1);
+  GameConstants::SelectedMode = GameConstants::GameMode::Merge;
+  engine().scenes().load(kStoreScene);
+}
+
+void Main::MergeBtn() {
+  if (Prefs::GetInt(PrefKeys::MergeBtn) != 0 || GameConstants::Garage_Mode() != 0) {
+    engine().scenes().load(kGarageScene);
+  } else {
+    Prefs::SetInt(PrefKeys::MergeBtn, 1);
+  }
+}
+
+void Main::Back() {
+  show(mainMenuPanel);
+  hide(gameModePanl);
+}
+
+void Main::MainMenuShowSpecialCars() {
+  for (const auto& car : showSpecialCars) hide(car);
+  const int n = static_cast<int>(showSpecialCars.size());
+  if (mianMenuSpecialCarNum >= 0 && mianMenuSpecialCarNum < n) {
+    show(showSpecialCars[static_cast<std::size_t>(mianMenuSpecialCarNum)]);
+  } else if (n > 0) {
+    // A stored index the showcase does not cover (a damaged save): the podium shows the
+    // vehicle every player owns rather than standing empty.
+    show(showSpecialCars[0]);
+  }
+}
+
+// --- Rewarded offers -----------------------------------------------------------------------
+
+void Main::TryAnyLevel() {
+  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::GiveRewardTryAnyLevel));
+}
+void Main::GetReward250Fun() {
+  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::Give250Reward));
+}
+void Main::GetShopReward250Fun() {
+  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::GiveShopReward250));
+}
+void Main::GetReward700Fun() {
+  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::GiveReward700));
+}
+void Main::GetReward1200Fun() {
+  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::GiveReward1200));
+}
+void Main::GetReward1800Fun() {
+  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::Give1800Reward));
+}
+
+void Main::GiveCoins(int amount) {
+  Prefs::SetInt(PrefKeys::TotalScore, Prefs::GetInt(PrefKeys::TotalScore) + amount);
+  if (Vorn_CoinsManager* wallet = Vorn_CoinsManager::Instance.get()) wallet->UpdateTextCoins();
+  show(shopShowCoinPanel);
+}
+void Main::Give250Reward() { GiveCoins(250); }
+void Main::GiveShopReward250() { GiveCoins(250); }
+void Main::GiveReward700() { GiveCoins(700); }
+void Main::GiveReward1200() { GiveCoins(1200); }
+void Main::Give1800Reward() { GiveCoins(1800); }
+
+void Main::GiveRewardTryAnyLevel() {
+  hide(careerModeImage);
+  hide(nightModeImage);
+  hide(rainModeImage);
+  hide(timerModeImage);
+  enable(careerModeInteractible, true);
+  enable(nightModeInteractible, true);
+  enable(rainModeInteractible, true);
+  enable(timerModeInteractibe, true);
+  Prefs::SetInt(PrefKeys::RewardedLevelPlay, 1);
+}
+
+// --- Coin shop -----------------------------------------------------------------------------
+
+void Main::ShopCoinsPanelCloseOkBtn() { hide(shopShowCoinPanel); }
+
+void Main::StoreBtnClicked() {
+  if (auto* a = analytics()) a->QVT_Shop_Click();
+  hide(storeButton);
+  show(storeModePanel);
+}
+
+void Main::StoreBackBtn() {
+  show(mainMenuPanel);
+  hide(storeBgPanel);
+  // The shop button went away when the shop opened; without it back, the shop could not be
+  // opened again until the menu reloads.
+  show(storeButton);
+}
+
+void Main::PressedCoinsClr() {
+  show(pressedCoinsClr);
+  hide(pressedItmesClr);
+  hide(pressedWWClr);
+}
+void Main::PressedItemsClr() {
+  show(pressedItmesClr);
+  hide(pressedCoinsClr);
+  hide(pressedWWClr);
+}
+void Main::PressedWWClr() {
+  show(pressedWWClr);
+  hide(pressedCoinsClr);
+  hide(pressedItmesClr);
+}
+
+// --- Settings, sound and exit --------------------------------------------------------------
+
+void Main::SettingBtn() { show(settingPanel); }
+void Main::CrossBtn() { hide(crossSettingPanelBtn); }
+
+void Main::SoundOn() {
+  Prefs::SetFloat(PrefKeys::Sound, 1.0f);
+  if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
+  if (auto* vibration = engine().get<axle::Vibration>()) vibration->vibrate();
+  hide(OnImage);
+  show(OffImage);
+}
+
+void Main::SoundOff() {
+  Prefs::SetFloat(PrefKeys::Sound, 0.0f);
+  if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
+  if (auto* vibration = engine().get<axle::Vibration>()) vibration->vibrate();
+  show(OnImage);
+  hide(OffImage);
+}
+
+void Main::PressedSoundOnBtn() {
+  show(pressedSoundOnBtn);
+  hide(pressedSoundOffBtn);
+}
+void Main::PressedSoundOffBtn() {
+  hide(pressedSoundOnBtn);
+  show(pressedSoundOffBtn);
+}
+
+void Main::Exit() { show(ExitPanel); }
+void Main::YesExitPanl() { engine().quit(); }
+void Main::NoExitPanel() { hide(ExitPanel); }
+
+void Main::OpenLink(const char* setting) {
+  const auto* settings = engine().get<axle::Settings>();
+  auto* links = engine().get<axle::Links>();
+  if (!settings || !links) return;
+  const std::string url = settings->get_string(setting);
+  if (!url.empty()) links->open(url);
+}
+
+void Main::More() { OpenLink("links.more"); }
+
+void Main::OnRateUs() {
+  if (auto* a = analytics()) a->QVT_Rate_Click();
+  const auto* settings = engine().get<axle::Settings>();
+  auto* links = engine().get<axle::Links>();
+  if (!settings || !links) return;
+  const std::string listing = settings->get_string("links.listing");
+  const std::string package = settings->get_string("app.package_id");
+  if (!listing.empty()) links->open(listing + package);
+}
+
+void Main::Wait() {
+  if (auto* a = analytics()) a->MainMenu();
+}
+
+int Main::FirstTime2() { return Prefs::GetInt(PrefKeys::FirstTime2, 0); }
+void Main::FirstTime2(int value) { Prefs::SetInt(PrefKeys::FirstTime2, value); }

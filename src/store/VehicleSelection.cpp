@@ -1,0 +1,246 @@
+#include "store/VehicleSelection.h"
+
+#include "ads/MediationManager.h"
+#include "platform/ads_sdk/ad_network.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/fx/particle_effect.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using axle::Ref;
+using axle::SceneObject;
+
+constexpr int kMainMenuScene = 1;
+
+void set_active(const Ref<SceneObject>& object, bool active) {
+  if (SceneObject* o = object.get()) o->set_active(active);
+}
+template <class C>
+void set_active_of(const Ref<C>& component, bool active) {
+  if (C* c = component.get()) c->object().set_active(active);
+}
+bool is_active(const Ref<SceneObject>& object) {
+  const SceneObject* o = object.get();
+  return o && o->active_self();
+}
+
+// Whether a rewarded ad is on screen now. The ad service tells its callers nothing but the
+// reward, so the store asks the network itself when it must know that an ad went away unpaid.
+bool ad_on_screen(axle::Engine& engine) {
+  const auto* network = engine.get<axle::ads::AdNetwork>();
+  return network && network->screen().showing;
+}
+
+}  // namespace
+
+void VehicleSelection::awake() {
+  Instance = this;
+  if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
+  engine().time().set_scale(1.0f);
+}
+
+void VehicleSelection::start() {
+  B = 0;
+  SpecislCarIndex = Prefs::GetInt(PrefKeys::SpecialCarSelected);
+  if (axle::Button* l = left.get()) l->set_interactable(false);
+  if (axle::Button* r = right.get()) r->set_interactable(true);
+  Extras(currentCar);
+}
+
+int VehicleSelection::PriceOf(int index) const {
+  if (index < 0 || index >= static_cast<int>(prices.size())) return 0;
+  return prices[static_cast<std::size_t>(index)];
+}
+
+bool VehicleSelection::IsLocked(int index) const {
+  // Owned means the key holds the vehicle's own index, so an absent key (0) owns vehicle 0.
+  return PriceOf(index) != 0 && Prefs::GetInt(PrefKeys::Unlocked(index)) != index;
+}
+
+void VehicleSelection::update() {
+  currCarPrice = PriceOf(currentCar);
+  ShowBalance();
+  const bool locked = IsLocked(currentCar);
+  if (locked) {
+    set_active(priceImg, true);
+    if (axle::Text* t = price.get()) t->text = "$ " + std::to_string(currCarPrice);
+  } else {
+    if (axle::Text* t = price.get()) t->text = " ";
+    set_active(priceImg, false);
+  }
+  set_active(buy, locked);
+  set_active(imgLock, locked);
+  set_active(select, !locked);
+}
+
+void VehicleSelection::ShowBalance() {
+  if (axle::Text* t = TotalEarning.get()) t->text = std::to_string(Prefs::GetInt(PrefKeys::TotalScore));
+}
+
+void VehicleSelection::Extras(int j) {
+  const float x = static_cast<float>(j + 1);
+  if (axle::Image* i = blncFill.get()) i->set_fill_amount(std::min(1.0f, x * 0.3f));
+  if (axle::Image* i = speedFill.get()) i->set_fill_amount(std::min(1.0f, x * 0.25f));
+  if (axle::Image* i = accelFill.get()) i->set_fill_amount(std::min(1.0f, x * 0.2f));
+}
+
+void VehicleSelection::ShowBike(int index, bool shown) {
+  if (index < 0 || index >= static_cast<int>(Bikes.size())) return;
+  if (axle::Transform* t = Bikes[static_cast<std::size_t>(index)].get()) t->object().set_active(shown);
+}
+
+void VehicleSelection::Next() {
+  const int n = static_cast<int>(Bikes.size());
+  if (n == 0) return;
+  B += 1;
+  if (axle::ParticleEffect* p = CarSpwnParticle.get()) p->play();
+  ShowBike(currentCar, false);
+  currentCar = (currentCar + 1) % n;
+  ShowBike(currentCar, true);
+  Extras(currentCar);
+  if (axle::Button* r = right.get()) r->set_interactable(currentCar != n - 1);
+  if (axle::Button* l = left.get()) l->set_interactable(true);
+  SpecislCarIndex = B;
+}
+
+void VehicleSelection::Pre() {
+  const int n = static_cast<int>(Bikes.size());
+  if (n == 0) return;
+  B -= 1;
+  if (axle::ParticleEffect* p = CarSpwnParticle.get()) p->play();
+  ShowBike(currentCar, false);
+  currentCar -= 1;
+  if (currentCar < 0) currentCar = n - 1;
+  ShowBike(currentCar, true);
+  Extras(currentCar);
+  const bool first = currentCar == 0;
+  if (axle::Button* l = left.get()) l->set_interactable(!first);
+  if (axle::Button* r = right.get()) r->set_interactable(true);
+  SpecislCarIndex = B;
+}
+
+void VehicleSelection::PlayClick() {
+  if (auto* source = object().get<axle::AudioSource>()) source->play_one_shot(kClickClip);
+}
+
+void VehicleSelection::Unlock() {
+  PlayClick();
+  const int balance = Prefs::GetInt(PrefKeys::TotalScore);
+  if (balance < currCarPrice) {
+    set_active(Bikes3D, false);
+    set_active(cashDialog, true);
+    return;
+  }
+  // The coins and the vehicle they bought are saved together or not at all.
+  const int bought = currentCar;
+  const int cost = currCarPrice;
+  auto writes = [&] {
+    Prefs::SetInt(PrefKeys::TotalScore, balance - cost);
+    Prefs::SetInt(PrefKeys::Unlocked(bought), bought);
+  };
+  if (auto* store = engine().get<axle::PreferenceStore>())
+    store->transaction(writes);
+  else
+    writes();
+  if (axle::ParticleEffect* p = CarBuyParticle.get()) p->play();
+}
+
+void VehicleSelection::Ok() {
+  set_active(cashDialog, false);
+  set_active(Bikes3D, true);
+}
+
+void VehicleSelection::Select() { start_routine(dia_Select()); }
+void VehicleSelection::Back() { start_routine(dia_Back()); }
+
+axle::Routine VehicleSelection::dia_Select() {
+  Prefs::SetInt(PrefKeys::SpecialCarSelected, SpecislCarIndex);
+  GameConstants::isSelectPressed = true;
+  GameConstants::SpecialCurrentCar = currentCar;
+  set_active(Bikes3D, false);
+  set_active_of(loading, true);
+  co_await axle::wait_seconds(kLeaveSeconds);
+  engine().scenes().load(kMainMenuScene);
+}
+
+axle::Routine VehicleSelection::dia_Back() {
+  GameConstants::isHomePressed = true;
+  set_active(Bikes3D, false);
+  set_active_of(loading, true);
+  co_await axle::wait_seconds(kLeaveSeconds);
+  engine().scenes().load(kMainMenuScene);
+}
+
+void VehicleSelection::show_RewardedVideo() {
+  PlayClick();
+  GameConstants::rewardValue = 1;
+  set_active(cashDialog, false);
+}
+
+void VehicleSelection::RequestCashVideo() {
+  if (MediationManager* ads = MediationManager::instance.get())
+    ads->ShowRewardedAd(RewardAction(*this, &VehicleSelection::GiveRewardLevel));
+  start_routine(WatchCashVideo());
+}
+
+axle::Routine VehicleSelection::WatchCashVideo() {
+  // A ready ad is on screen as soon as the service has asked for it; none means no video now.
+  if (!ad_on_screen(engine())) {
+    if (noAdsPanel)
+      set_active_of(noAdsPanel, true);
+    else
+      RestoreView();
+    co_return;
+  }
+  co_await axle::wait_until([this] { return !ad_on_screen(engine()); });
+  // An earned reward runs a moment after the ad has gone and brings the view back itself.
+  co_await axle::wait_real_seconds(MediationManager::kRewardDelay + 0.1);
+  RestoreView();
+}
+
+void VehicleSelection::RestoreView() {
+  // Not while leaving (the loading screen is up) or while a dialog is open again.
+  if ((loading && loading->object().active_self()) || is_active(cashDialog)) return;
+  if (noAdsPanel && noAdsPanel->object().active_self()) return;
+  set_active(Bikes3D, true);
+}
+
+void VehicleSelection::GiveRewardLevel() {
+  Prefs::SetInt(PrefKeys::TotalScore, Prefs::GetInt(PrefKeys::TotalScore) + kVideoReward);
+  ShowBalance();
+  set_active(cashDialog, false);
+  set_active(Bikes3D, true);
+}
+
+void VehicleSelection::DummyReward() {
+  PlayClick();
+  Prefs::SetInt(PrefKeys::TotalScore, Prefs::GetInt(PrefKeys::TotalScore) + kDummyReward);
+  ShowBalance();
+  set_active(Bikes3D, true);
+  set_active(cashDialog, false);
+}
+
+void VehicleSelection::noAdsCancel() {
+  PlayClick();
+  set_active(cashDialog, false);
+  set_active(Bikes3D, true);
+  set_active_of(noAdsPanel, false);
+}
+
+void VehicleSelection::SpecialCar() {
+  SpecislCarIndex = Prefs::GetInt(PrefKeys::SpecialCarSelected);
+  for (int i = 0; i < static_cast<int>(Bikes.size()); ++i) ShowBike(i, false);
+  ShowBike(SpecislCarIndex, true);
+  Prefs::SetInt(PrefKeys::InAppSpecialCar, 1);
+}
