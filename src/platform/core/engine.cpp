@@ -487,14 +487,15 @@ void Engine::compact_live_lists() {
   live_dirty_ = false;
 }
 
-void Engine::run_updates(int list, unsigned hook_bit, void (Behaviour::*hook)()) {
+template <class Hook>
+void Engine::run_updates(int list, unsigned hook_bit, Hook hook) {
   std::vector<Behaviour*>& live = live_[list];
   const std::size_t count = live.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = live[i];
     if (!b || !b->started_) continue;
     try {
-      (b->*hook)();
+      hook(*b);
     } catch (const std::exception& e) {
       log::error(b->object().name() + ": update failed: " + e.what());
     }
@@ -510,7 +511,7 @@ void Engine::run_fixed_steps() {
   int steps = 0;
   const int max_steps = static_cast<int>(kMaxFrame / kFixedStep) + 1;
   while (fixed_accumulator_ + kTimeEpsilon >= kFixedStep && steps < max_steps) {
-    run_updates(2, Behaviour::kFixedHook, &Behaviour::fixed_update);
+    run_updates(2, Behaviour::kFixedHook, [](Behaviour& b) { b.fixed_update(); });
     for (auto& s : systems_) s->on_fixed_step(*this, kFixedStep);
     fixed_accumulator_ -= kFixedStep;
     ++steps;
@@ -554,11 +555,11 @@ void Engine::run_frame(double real_dt) {
   for (auto& s : systems_) s->on_input(*this);
   run_starts();
   run_fixed_steps();
-  run_updates(1, Behaviour::kUpdateHook, &Behaviour::update);
+  run_updates(1, Behaviour::kUpdateHook, [](Behaviour& b) { b.update(); });
   run_routines();
   run_timed_calls();
   for (auto& s : systems_) s->on_animate(*this);
-  run_updates(3, Behaviour::kLateHook, &Behaviour::late_update);
+  run_updates(3, Behaviour::kLateHook, [](Behaviour& b) { b.late_update(); });
   for (auto& s : systems_) s->on_render(*this);
   flush_destroys();
   if (auto next = scenes_.pending_; next) {

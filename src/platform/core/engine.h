@@ -195,7 +195,8 @@ class Engine {
   void drain_posted();
   void run_starts();
   void run_fixed_steps();
-  void run_updates(int list, unsigned hook_bit, void (Behaviour::*hook)());
+  template <class Hook>
+  void run_updates(int list, unsigned hook_bit, Hook hook);
   void run_routines();
   void run_timed_calls();
   void flush_destroys();
