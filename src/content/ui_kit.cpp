@@ -1,6 +1,7 @@
 #include "content/ui_kit.h"
 
 #include "platform/core/engine.h"
+#include "platform/fx/fx.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace content::ui {
 namespace {
@@ -30,6 +32,20 @@ Look look_of(Style style) {
     case Style::Tab: return {kCard, kText};
   }
   return {kAccent, kInk};
+}
+
+// A white disc with a soft rim, tinted by the images that use it (coins).
+std::string disc_sprite(axle::Engine& engine) {
+  static constexpr const char* kName = "ui/disc";
+  if (auto* fx = engine.get<axle::Fx>(); fx && !fx->textures().contains(kName)) {
+    fx->textures().generate(kName, 64, 64, [](float u, float v) {
+      const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;  // 0 at the centre, 1 at the rim
+      const float alpha = std::clamp((1.0f - d) * 24.0f, 0.0f, 1.0f);
+      const float shade = d > 0.78f ? 0.82f : 1.0f;  // a darker ring inside the rim
+      return axle::Color(shade, shade, shade, alpha);
+    });
+  }
+  return kName;
 }
 
 }  // namespace
@@ -87,7 +103,7 @@ axle::Button& button(axle::SceneObject& parent, const std::string& name, const B
   o.add<axle::Image>(look.face);
   auto& b = o.add<axle::Button>();
   // Disabled controls fade well back, so a locked mode reads as locked at a glance.
-  b.colors.disabled = {0.45f, 0.45f, 0.5f, 0.55f};
+  b.colors.disabled = {0.5f, 0.5f, 0.56f, 1.0f};
   if (!text.empty()) {
     axle::SceneObject& l = layer(o, "Label");
     auto& t = l.add<axle::Text>(text);
@@ -105,8 +121,8 @@ axle::Text& label_of(axle::Button& button) {
 
 axle::Image& coin(axle::SceneObject& parent, const std::string& name, const Box& box) {
   axle::Image& face = panel(parent, name, box, kCoin, false);
-  face.fill_direction = axle::FillDirection::Radial;  // a full pie: a disc
-  face.set_fill_amount(1.0f);
+  face.sprite = disc_sprite(parent.engine());
+  face.preserve_aspect = true;
   axle::SceneObject& mark = layer(face.object(), "Mark");
   auto& t = mark.add<axle::Text>("C");
   t.font = "bold";

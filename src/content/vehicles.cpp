@@ -318,16 +318,21 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
 
   axle::SceneObject& floor = engine.create_object("Floor", s.root);
   floor.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(60.0f), 1)),
-                                axle::make_material(axle::rgb(0x243049)));
+                                axle::make_material(axle::rgb(0x243049)))
+      .cast_shadows = false;
   axle::SceneObject& ring = engine.create_object("PodiumBase", s.root);
-  ring.transform().set_position(Vec3(0.0f, 0.1f, 0.0f));
-  ring.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.6f, 0.2f, 48)), axle::make_material(axle::rgb(0xFFB627)));
+  // Its top stays clear of the podium's underside: faces that meet would flicker.
+  ring.transform().set_position(Vec3(0.0f, 0.0f, 0.0f));
+  // The podium only takes shadows: one that cast its own would speckle its top.
+  ring.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.6f, 0.2f, 48)), axle::make_material(axle::rgb(0xFFB627)))
+      .cast_shadows = false;
 
   s.podium = &engine.create_object("Podium", s.root);
   s.podium->transform().set_position(Vec3(0.0f, 0.2f, 0.0f));
   axle::SceneObject& top = engine.create_object("Top", s.podium);
   top.transform().set_position(Vec3(0.0f, 0.1f, 0.0f));
-  top.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.3f, 0.2f, 48)), axle::make_material(axle::rgb(0x39476B)));
+  top.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.3f, 0.2f, 48)), axle::make_material(axle::rgb(0x39476B)))
+      .cast_shadows = false;
   s.podium->add<ui::Spin>().degrees_per_second = 18.0f;
   return s;
 }

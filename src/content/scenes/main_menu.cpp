@@ -147,7 +147,7 @@ void build_main_menu(axle::Engine& engine) {
   on_click(play, main, &Main::Play);
 
   // --- Mode panel ------------------------------------------------------------------------
-  SceneObject& modes = ui::backdrop(menu, "ModePanel", {ui::kBackdrop.r, ui::kBackdrop.g, ui::kBackdrop.b, 0.93f}).object();
+  SceneObject& modes = ui::backdrop(menu, "ModePanel", ui::kBackdrop).object();
   modes.set_active(false);
   main.gameModePanl = modes;
   ui::label(modes, "Title", {0, 100, 1280, 60}, "CHOOSE A MODE", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
@@ -196,7 +196,7 @@ void build_main_menu(axle::Engine& engine) {
   main.garageModeAnimation = badge.object();
   Button& try_any = ui::button(modes, "TryAnyLevel", {960, row, 250, 80}, "\u25B6 ALL LEVELS", Style::Reward);
   on_click(try_any, main, &Main::TryAnyLevel);
-  ui::label(modes, "TryAnyLevelHint", {960, row + 86, 250, 30}, "watch a video to try any level", ui::kSmallSize,
+  ui::label(modes, "TryAnyLevelHint", {960, row + 86, 250, 30}, "any level, one video", ui::kSmallSize,
             ui::kTextDim);
 
   // --- Top bar: name, level, coins (over both panels) --------------------------------------
