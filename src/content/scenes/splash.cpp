@@ -6,14 +6,45 @@
 #include "ads/MediationNetworkManager.h"
 #include "analytics/AnalyticsConnection.h"
 #include "content/scenes/scenes.h"
+#include "content/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/graphics.h"
 
 namespace content {
+namespace {
+
+// Fills the loading bar over the splash's five seconds of game time.
+class SplashBar : public axle::Behaviour {
+ public:
+  axle::Ref<axle::Image> fill;
+
+ protected:
+  void start() override { started_at_ = engine().time().time(); }
+  void update() override {
+    if (fill) fill->set_fill_amount(static_cast<float>((engine().time().time() - started_at_) / Splash::kDelay));
+  }
+
+ private:
+  double started_at_ = 0.0;
+};
+
+}  // namespace
 
 void build_splash(axle::Engine& engine) {
   axle::SceneObject& root = engine.create_object("Splash");
   root.add<Splash>();
+
+  axle::SceneObject& screen = ui::canvas(engine, "SplashScreen");
+  ui::backdrop(screen, "Backdrop", ui::kBackdrop);
+  ui::panel(screen, "Stripe", {0.0f, 300.0f, ui::kWidth, 8.0f}, ui::kAccent, false);
+  ui::label(screen, "Title", ui::centred(800.0f, 140.0f, ui::kWidth * 0.5f, 230.0f), "AXLE", 120.0f, ui::kText,
+            axle::TextAlign::Centre, true);
+  ui::label(screen, "Tagline", ui::centred(900.0f, 50.0f, ui::kWidth * 0.5f, 370.0f),
+            "Obstacle courses, coins and a garage full of cars", ui::kBodySize, ui::kTextDim);
+  axle::Image& bar = ui::bar(screen, "Loading", ui::centred(480.0f, 14.0f, ui::kWidth * 0.5f, 560.0f));
+  bar.set_fill_amount(0.0f);
+  screen.add<SplashBar>().fill = bar;
 
   engine.create_object("AnalyticsConnection").add<AnalyticsConnection>();
 
