@@ -41,6 +41,7 @@ inline const axle::Color kDanger = axle::rgb(0xE0464B);
 inline const axle::Color kLocked = axle::rgb(0x3A4257);
 inline const axle::Color kGlow{1.0f, 0.78f, 0.2f, 0.55f};
 inline const axle::Color kDim{0.03f, 0.05f, 0.1f, 0.78f};
+inline const axle::Color kClear{0.0f, 0.0f, 0.0f, 0.0f};  // drawn as nothing, still catches the pointer
 
 inline constexpr float kTitleSize = 48.0f;
 inline constexpr float kHeadingSize = 34.0f;

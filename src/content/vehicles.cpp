@@ -289,6 +289,11 @@ axle::SceneObject& build_vehicle_model(axle::SceneObject& parent, const StoreVeh
 
 namespace content {
 
+float podium_scale(const StoreVehicle& v) {
+  constexpr float kLength = 4.8f, kHeight = 2.0f;
+  return std::min({1.0f, kLength / v.size.z, kHeight / v.size.y});
+}
+
 Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye, const axle::Vec3& target) {
   using axle::Vec3;
   Showroom s;
@@ -329,6 +334,7 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
 
   s.podium = &engine.create_object("Podium", s.root);
   s.podium->transform().set_position(Vec3(0.0f, 0.2f, 0.0f));
+  s.podium->transform().set_local_euler_angles(Vec3(0.0f, 215.0f, 0.0f));  // the front three-quarters first
   axle::SceneObject& top = engine.create_object("Top", s.podium);
   top.transform().set_position(Vec3(0.0f, 0.1f, 0.0f));
   top.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.3f, 0.2f, 48)), axle::make_material(axle::rgb(0x39476B)))

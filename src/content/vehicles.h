@@ -50,7 +50,7 @@ std::vector<StoreVehicle> load_store_vehicles(const std::filesystem::path& file)
 const std::vector<StoreVehicle>& store_vehicles();
 
 /// The vehicle's model from simple solids, as a new child of parent named name: facing +z,
-/// wheels standing on local y = 0, centred on the origin.
+/// wheels standing on local y = 0, centred on the origin, at its true size.
 axle::SceneObject& build_vehicle_model(axle::SceneObject& parent, const StoreVehicle& vehicle,
                                        const std::string& name);
 
@@ -64,6 +64,10 @@ namespace content {
 
 /// A lit showroom for vehicles: a root object with a sun, a floor and a podium that turns
 /// slowly (vehicles go on the podium), and a camera of its own, the root object name + "Camera".
+/// The uniform scale that fits a vehicle on a showroom podium (a long truck shrinks to the
+/// podium; a car stays as it is).
+float podium_scale(const StoreVehicle& vehicle);
+
 struct Showroom {
   axle::SceneObject* root = nullptr;
   axle::SceneObject* podium = nullptr;

@@ -109,12 +109,15 @@ void build_level_selection(axle::Engine& engine) {
         buttons.push_back(&level_button(
             content, controller, i, {kPad + static_cast<float>(c) * kPitch, kPad + static_cast<float>(r) * kPitch, kCell, kCell}));
       }
-      axle::Image& track = ui::panel(panel, "Scrollbar", {80, 628, 1120, 22}, {1.0f, 1.0f, 1.0f, 0.12f});
+      // A finger-sized bar drawn as a thin line with a grip.
+      axle::Image& track = ui::panel(panel, "Scrollbar", {80, 614, 1120, 48}, ui::kClear);
+      ui::panel(track.object(), "Line", {0, 19, 1120, 10}, {1.0f, 1.0f, 1.0f, 0.12f}, false);
       auto& bar = track.object().add<axle::Scrollbar>();
       SceneObject& handle = ui::layer(track.object(), "Handle");
-      handle.add<axle::Image>(ui::kAccent);
+      axle::Image& grip = ui::panel(handle, "Grip", {0, 12, 0, 24}, ui::kAccent, false);
+      grip.object().get<axle::UiRect>()->anchor_max = {1.0f, 0.0f};  // as wide as the handle
       bar.handle = handle.get<axle::UiRect>();
-      bar.target_graphic = handle.get<axle::Image>();
+      bar.target_graphic = grip;
       scroll.set_horizontal_scrollbar(&bar);
       views[m] = &scroll;
     }

@@ -39,14 +39,15 @@ struct ModeCard {
   const char* name;
   const char* title;
   const char* levels;
+  const char* icon;
   int content_index;  // what SelectGameMode stores for it
   void (Main::*operation)();
 };
 constexpr ModeCard kModeCards[] = {
-    {"Career", "CAREER", "5 LEVELS", 1, &Main::CareerMode},
-    {"Night", "NIGHT", "10 LEVELS", 2, &Main::NightMode},
-    {"Rain", "RAIN", "20 LEVELS", 3, &Main::RainMode},
-    {"Timer", "TIMER", "40 LEVELS", 0, &Main::TimerMode},
+    {"Career", "CAREER", "5 LEVELS", "\u2605", 1, &Main::CareerMode},
+    {"Night", "NIGHT", "10 LEVELS", "\u263E", 2, &Main::NightMode},
+    {"Rain", "RAIN", "20 LEVELS", "\u2602", 3, &Main::RainMode},
+    {"Timer", "TIMER", "40 LEVELS", "\u25F7", 0, &Main::TimerMode},
 };
 
 struct ModeRefs {
@@ -63,7 +64,8 @@ ModeRefs mode_card(SceneObject& panel, Main& main, const ModeCard& card, const B
   refs.button = &b.object();
   ui::label(b.object(), "Title", {0, 26, box.w, 50}, card.title, ui::kHeadingSize, ui::kText, TextAlign::Centre, true);
   ui::label(b.object(), "Levels", {0, 80, box.w, 34}, card.levels, ui::kBodySize, ui::kTextDim);
-  refs.lock = &ui::padlock(b.object(), "Lock", ui::centred(56, 68, box.w * 0.5f, 170));
+  ui::label(b.object(), "Icon", {0, 130, box.w, 100}, card.icon, 84.0f, ui::kAccent);
+  refs.lock = &ui::padlock(b.object(), "Lock", {box.w - 58, 14, 40, 50});
   // The mode operation, then the stored level-content index of the same mode, so the static
   // mode and the saved one agree when the level selection opens.
   on_click(b, main, card.operation);
@@ -105,6 +107,7 @@ void build_main_menu(axle::Engine& engine) {
   for (int i = 0; i < static_cast<int>(vehicles.size()); ++i) {
     SceneObject& car = build_vehicle_model(*room.podium, vehicles[static_cast<std::size_t>(i)], "Vehicle" + std::to_string(i));
     car.transform().set_position({0.0f, 0.2f, 0.0f});
+    car.transform().set_local_scale(axle::Vec3(podium_scale(vehicles[static_cast<std::size_t>(i)])));
     car.set_active(false);
     main.showSpecialCars.emplace_back(car);
   }

@@ -76,6 +76,7 @@ void build_vehicle_store(axle::Engine& engine) {
     const StoreVehicle& v = vehicles[static_cast<std::size_t>(i)];
     SceneObject& car = build_vehicle_model(*room.podium, v, "Vehicle" + std::to_string(i));
     car.transform().set_position({0.0f, 0.2f, 0.0f});
+    car.transform().set_local_scale(axle::Vec3(podium_scale(vehicles[static_cast<std::size_t>(i)])));
     car.set_active(i == store.currentCar);  // the store expects only the shown one active
     store.Bikes.emplace_back(car.transform());
     store.prices.push_back(v.price);
