@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   std::string settings_path;
   std::vector<std::string> overrides;
   long long frames = -1;
+  bool test_course = false;
   cli.add_flag("--headless", headless, "Run without a window, on a virtual clock of 1/60 s frames");
   cli.add_option("--data-dir", data_dir_flag, "Folder of the saves (default: AXLE_DATA_DIR, else the per-user folder)");
   cli.add_option("--frames", frames, "Run this many frames, then quit");
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   cli.add_option("--settings", settings_path, "A settings file that overrides the built-in settings")
       ->check(CLI::ExistingFile);
   cli.add_option("--set", overrides, "Override one setting: key.path=value (repeatable)");
+  cli.add_flag("--test-course", test_course, "Start on the developer test course instead of the splash");
   cli.add_flag("--version", version, "Print the version and quit");
   CLI11_PARSE(cli, argc, argv);
 
@@ -84,7 +86,10 @@ int main(int argc, char** argv) {
     std::cerr << "axle: " << e.what() << "\n";
     return 2;
   }
-  content::boot(engine);
+  if (test_course)
+    content::boot_test_course(engine);
+  else
+    content::boot(engine);
 
   int status = 0;
   if (!script_path.empty()) {

@@ -65,9 +65,12 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
 
 void boot(axle::Engine& engine) { engine.load_scene_now(kSplash); }
 
+void boot_test_course(axle::Engine& engine) { engine.load_scene_now(kTestCourse); }
+
 void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_base_commands(runner);
   axle::add_ui_commands(runner);
+  axle::add_drive_commands(runner);
   axle::add_render_script_commands(runner);
   add_ad_and_analytics_script_commands(runner);
 }

@@ -33,6 +33,8 @@ std::filesystem::path assets_dir();
 void install_game(axle::Engine& engine, const GameOptions& options);
 /// Loads the splash scene, where every run begins.
 void boot(axle::Engine& engine);
+/// Loads the test course instead, for driving and for the autopilot's flows.
+void boot_test_course(axle::Engine& engine);
 /// Every script command the game understands.
 void add_script_commands(axle::ScriptRunner& runner);
 

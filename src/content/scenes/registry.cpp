@@ -14,6 +14,7 @@ void register_scenes(axle::Engine& engine) {
   scenes.register_scene(kLevelSelection, "LevelSelection", build_level_selection);
   scenes.register_scene(kGameplay, "Gameplay", build_gameplay);
   scenes.register_scene(kMergeGarage, "MergeGarage", build_merge_garage);
+  scenes.register_scene(kTestCourse, "TestCourse", build_test_course);
 }
 
 }  // namespace content

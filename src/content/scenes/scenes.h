@@ -16,7 +16,11 @@ void build_level_selection(axle::Engine& engine);
 void build_gameplay(axle::Engine& engine);
 void build_merge_garage(axle::Engine& engine);
 
-/// Registers all six scenes under their build indices and names.
+/// A developer scene outside the game's six: the test course (axle --test-course).
+inline constexpr int kTestCourse = 100;
+void build_test_course(axle::Engine& engine);
+
+/// Registers all six scenes under their build indices and names, and the test course.
 void register_scenes(axle::Engine& engine);
 
 }  // namespace content

@@ -1,0 +1,436 @@
+// The driving controls: their layout on the canvas, the wheel's drag, the reading of held
+// controls into the vehicle's input, and the autopilot's fingers on the same controls.
+#include "content/drive_controls.h"
+
+#include "content/ui_kit.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+#include "platform/fx/fx.h"
+#include "platform/input/input.h"
+#include "platform/render/palette.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/ui_system.h"
+#include "platform/vehicle/autopilot.h"
+
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace content {
+namespace {
+
+using axle::Button;
+using axle::Color;
+using axle::SceneObject;
+using axle::Vec2;
+
+constexpr float kPressScale = 1.12f;        // a held control grows a little under the thumb
+constexpr float kRimFraction = 0.4f;        // where on the wheel a finger goes, of its width
+constexpr const char* kWheelSprite = "ui/steering_wheel";
+const Color kPadColor{0.09f, 0.12f, 0.2f, 0.55f};
+
+/// Wraps an angle in degrees into (-180, 180].
+float wrap180(float degrees) {
+  float d = std::fmod(degrees, 360.0f);
+  if (d > 180.0f) d -= 360.0f;
+  if (d <= -180.0f) d += 360.0f;
+  return d;
+}
+
+// Controls are placed by their centres, so the pressed look grows them about the middle.
+SceneObject& control_object(SceneObject& parent, const std::string& name, const Vec2& centre, const Vec2& size) {
+  SceneObject& o = parent.engine().create_object(name, &parent);
+  o.add<axle::UiRect>().place(Vec2(0.0f), Vec2(0.5f), centre, size);
+  return o;
+}
+
+// A group of controls in a corner of the screen; its children are laid out from its
+// top-left corner.
+SceneObject& corner(SceneObject& parent, const std::string& name, const Vec2& anchor, const Vec2& size) {
+  SceneObject& o = parent.engine().create_object(name, &parent);
+  o.add<axle::UiRect>().place(anchor, anchor, Vec2(0.0f), size);
+  return o;
+}
+
+axle::Text& add_label(SceneObject& parent, const std::string& text, float size, const Color& color = axle::palette::kText) {
+  SceneObject& l = parent.engine().create_object("Label", &parent);
+  l.add<axle::UiRect>().fill_parent();
+  auto& t = l.add<axle::Text>(text);
+  t.font = "bold";
+  t.font_size = size;
+  t.color = color;
+  return t;
+}
+
+// A control held by the thumb: its face, its label, and the pressed look (darker, and a
+// little bigger while held).
+Button& hold_control(SceneObject& parent, const std::string& name, const Vec2& centre, const Vec2& size,
+                     const Color& face, const std::string& text, float text_size) {
+  SceneObject& o = control_object(parent, name, centre, size);
+  o.add<axle::Image>(face);
+  auto& b = o.add<Button>();
+  b.colors.pressed = Color(axle::palette::kPressedShade, axle::palette::kPressedShade, axle::palette::kPressedShade, 1.0f);
+  axle::Ref<SceneObject> self(o);
+  b.on_press.add([self] {
+    if (SceneObject* s = self.get()) s->transform().set_local_scale(axle::Vec3(kPressScale, kPressScale, 1.0f));
+  });
+  b.on_release.add([self] {
+    if (SceneObject* s = self.get()) s->transform().set_local_scale(axle::Vec3(1.0f));
+  });
+  if (!text.empty()) add_label(o, text, text_size);
+  return b;
+}
+
+// A rim with a faint disc inside it, so the whole wheel reads as something to take hold of.
+std::string wheel_sprite(axle::Engine& engine) {
+  if (auto* fx = engine.get<axle::Fx>(); fx && !fx->textures().contains(kWheelSprite)) {
+    fx->textures().generate(kWheelSprite, 128, 128, [](float u, float v) {
+      const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;  // 0 at the centre, 1 at the rim
+      const float edge = std::clamp((1.0f - d) * 40.0f, 0.0f, 1.0f);
+      if (d > 0.74f) return Color(1.0f, 1.0f, 1.0f, edge);                        // the rim
+      if (d < 0.2f) return Color(1.0f, 1.0f, 1.0f, 0.9f);                         // the hub
+      return Color(1.0f, 1.0f, 1.0f, 0.18f);
+    });
+  }
+  return kWheelSprite;
+}
+
+Vec2 screen_centre(const Button& b) { return axle::ui_placement(b.object()).screen().centre(); }
+
+}  // namespace
+
+// --- SteeringWheel ------------------------------------------------------------------------------
+
+Vec2 SteeringWheel::centre() const {
+  if (const Button* g = grip.get()) return screen_centre(*g);
+  return axle::ui_placement(object()).screen().centre();
+}
+
+Vec2 SteeringWheel::rim_point(float degrees) const {
+  const Button* g = grip.get();
+  const float width = g ? axle::ui_placement(g->object()).screen().width() : 100.0f;
+  const float r = width * kRimFraction;
+  const float a = glm::radians(degrees);
+  return centre() + Vec2(std::sin(a), -std::cos(a)) * r;
+}
+
+// Clockwise from the top; the screen's y runs down.
+float SteeringWheel::angle_at(const Vec2& point) const {
+  const Vec2 d = point - centre();
+  if (std::abs(d.x) < 1e-3f && std::abs(d.y) < 1e-3f) return last_angle_;
+  return glm::degrees(std::atan2(d.x, -d.y));
+}
+
+void SteeringWheel::update() {
+  const axle::Input* input = engine().get<axle::Input>();
+  const axle::UiSystem* ui = engine().get<axle::UiSystem>();
+  Button* g = grip.get();
+  if (!input || !ui || !g) return;
+
+  if (pointer_ >= 0 && (!input->pointer_held(pointer_) || !g->pressed())) pointer_ = -1;
+  if (pointer_ < 0 && g->pressed()) {
+    // The finger that went down on the wheel this frame takes hold of it.
+    for (const axle::InputEvent& e : input->events()) {
+      if (e.kind != axle::InputEvent::Kind::PointerDown || !input->pointer_held(e.pointer)) continue;
+      if (ui->hit_test(e.position).control != g) continue;
+      pointer_ = e.pointer;
+      last_angle_ = angle_at(e.position);
+    }
+  }
+
+  if (pointer_ >= 0) {
+    const float a = angle_at(input->pointer_position(pointer_));
+    degrees_ = std::clamp(degrees_ + wrap180(a - last_angle_), -lock_degrees, lock_degrees);
+    last_angle_ = a;
+  } else {
+    const float dt = static_cast<float>(engine().time().delta());
+    const bool l = nudge_left && nudge_left->pressed();
+    const bool r = nudge_right && nudge_right->pressed();
+    if (l != r) {
+      degrees_ = std::clamp(degrees_ + (r ? 1.0f : -1.0f) * nudge_rate * dt, -lock_degrees, lock_degrees);
+    } else {
+      const float back = return_rate * dt;
+      degrees_ = std::abs(degrees_) <= back ? 0.0f : degrees_ - std::copysign(back, degrees_);
+    }
+  }
+  place_knob();
+}
+
+void SteeringWheel::place_knob() {
+  axle::UiRect* k = knob.get();
+  const Button* g = grip.get();
+  if (!k || !g) return;
+  const axle::UiRect* rect = g->object().get<axle::UiRect>();
+  const float r = (rect ? rect->size_delta.x : 100.0f) * kRimFraction;
+  const float a = glm::radians(degrees_);
+  k->anchored_position = Vec2(std::sin(a), -std::cos(a)) * r;
+}
+
+// --- DriveControls ------------------------------------------------------------------------------
+
+DriveHolds DriveControls::holds() const {
+  DriveHolds h;
+  h.left = left && left->pressed();
+  h.right = right && right->pressed();
+  h.gas = gas && gas->pressed();
+  h.brake = brake && brake->pressed();
+  h.wheel_degrees = wheel ? wheel->degrees() : 0.0f;
+  h.reverse = reverse_;
+  return h;
+}
+
+void DriveControls::toggle_gear() {
+  reverse_ = !reverse_;
+  if (axle::Text* t = gear_label.get()) t->text = reverse_ ? "R" : "D";
+  if (Button* g = gear.get()) {
+    if (auto* face = g->object().get<axle::Image>()) face->color = reverse_ ? axle::palette::kAmber : axle::palette::kBlue;
+  }
+}
+
+void DriveControls::show_scheme(axle::SteeringScheme scheme) {
+  if (SceneObject* o = buttons_group.get()) o->set_active(scheme == axle::SteeringScheme::Buttons);
+  if (SceneObject* o = wheel_group.get()) o->set_active(scheme == axle::SteeringScheme::Wheel);
+  if (SceneObject* o = tilt_hint.get()) o->set_active(scheme == axle::SteeringScheme::Tilt);
+}
+
+void DriveControls::update() { show_scheme(axle::steering_scheme(axle::steering_switches())); }
+
+void DriveControls::bind_keys(axle::UiSystem& ui) {
+  SteeringWheel* w = wheel.get();
+  for (const char* k : {"up", "w"})
+    if (gas) ui.bind_key(k, *gas);
+  for (const char* k : {"down", "s", "space"})
+    if (brake) ui.bind_key(k, *brake);
+  // Only one of each pair is showing at a time, and a binding presses only what shows.
+  for (const char* k : {"left", "a"}) {
+    if (left) ui.bind_key(k, *left);
+    if (w && w->nudge_left) ui.bind_key(k, *w->nudge_left);
+  }
+  for (const char* k : {"right", "d"}) {
+    if (right) ui.bind_key(k, *right);
+    if (w && w->nudge_right) ui.bind_key(k, *w->nudge_right);
+  }
+  if (gear) ui.bind_key("r", *gear);
+
+  if (gas) ui.bind_controller_button("a", *gas);
+  if (brake) ui.bind_controller_button("b", *brake);
+  if (gear) ui.bind_controller_button("x", *gear);
+  ui.bind_axis("right_trigger", 0.2f, nullptr, gas.get());
+  ui.bind_axis("left_trigger", 0.2f, nullptr, brake.get());
+  ui.bind_axis("left_x", 0.35f, left.get(), right.get());
+  if (w) ui.bind_axis("left_x", 0.35f, w->nudge_left.get(), w->nudge_right.get());
+}
+
+DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name) {
+  namespace pal = axle::palette;
+  SceneObject& root = ui::canvas(engine, name);
+  auto& controls = root.add<DriveControls>();
+
+  // Bottom left: the steering, as buttons or as a wheel.
+  SceneObject& steering = corner(root, "Steering", Vec2(0.0f, 1.0f), Vec2(460.0f, 300.0f));
+  controls.buttons_group = steering;
+  controls.left = hold_control(steering, "Left", Vec2(125.0f, 185.0f), Vec2(170.0f), kPadColor, "\u25C0", 64.0f);
+  controls.right = hold_control(steering, "Right", Vec2(325.0f, 185.0f), Vec2(170.0f), kPadColor, "\u25B6", 64.0f);
+
+  SceneObject& wheel_group = corner(root, "Wheel", Vec2(0.0f, 1.0f), Vec2(460.0f, 300.0f));
+  controls.wheel_group = wheel_group;
+  auto& wheel = wheel_group.add<SteeringWheel>();
+  controls.wheel = wheel;
+  Button& grip = hold_control(wheel_group, "Grip", Vec2(230.0f, 160.0f), Vec2(250.0f), Color(1.0f, 1.0f, 1.0f, 0.85f), "",
+                              0.0f);
+  grip.object().get<axle::Image>()->sprite = wheel_sprite(engine);
+  grip.object().transform().set_local_scale(axle::Vec3(1.0f));
+  wheel.grip = grip;
+  SceneObject& knob = engine.create_object("Knob", &grip.object());
+  wheel.knob = &knob.add<axle::UiRect>().place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -100.0f), Vec2(34.0f));
+  auto& knob_face = knob.add<axle::Image>(pal::kAmber);
+  knob_face.sprite = wheel_sprite(engine);
+  knob_face.raycast_target = false;
+  wheel.nudge_left = hold_control(wheel_group, "NudgeLeft", Vec2(52.0f, 248.0f), Vec2(96.0f), kPadColor, "\u25C0", 36.0f);
+  wheel.nudge_right = hold_control(wheel_group, "NudgeRight", Vec2(408.0f, 248.0f), Vec2(96.0f), kPadColor, "\u25B6", 36.0f);
+
+  // Tilt steering has nothing to press; a line says so where the steering would be.
+  SceneObject& hint = corner(root, "TiltHint", Vec2(0.0f, 1.0f), Vec2(460.0f, 120.0f));
+  controls.tilt_hint = hint;
+  add_label(hint, "Tilt to steer", 32.0f, pal::kText);
+
+  // Bottom right: the gear over the brake, the gas pedal beside them.
+  SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(470.0f, 330.0f));
+  controls.brake = hold_control(pedals, "Brake", Vec2(140.0f, 225.0f), Vec2(190.0f, 180.0f), pal::kRed, "BRAKE", 30.0f);
+  controls.gas = hold_control(pedals, "Gas", Vec2(355.0f, 205.0f), Vec2(190.0f, 220.0f), pal::kGreen, "GAS", 34.0f);
+  Button& gear = hold_control(pedals, "Gear", Vec2(140.0f, 70.0f), Vec2(150.0f, 96.0f), pal::kBlue, "D", 44.0f);
+  controls.gear = gear;
+  controls.gear_label = gear.object().find("Label")->get<axle::Text>();
+  gear.on_click.add(controls, &DriveControls::toggle_gear);
+
+  controls.show_scheme(axle::steering_scheme(axle::steering_switches()));
+  if (auto* ui_system = engine.get<axle::UiSystem>()) controls.bind_keys(*ui_system);
+  return controls;
+}
+
+// --- DriveInput ---------------------------------------------------------------------------------
+
+float DriveInput::roll_degrees(const axle::Vec3& tilt) {
+  // Leaning forward or back does not steer: only the lean to the side, against the rest.
+  return glm::degrees(std::atan2(tilt.x, std::hypot(tilt.y, tilt.z)));
+}
+
+// Every physics step rather than every frame: the controller applies its input at the step,
+// and this is the last word before it, after an autopilot's own write.
+void DriveInput::fixed_update() {
+  if (!car_) car_ = object().get<axle::VehicleController>();
+  axle::VehicleController* car = car_.get();
+  const DriveControls* c = controls.get();
+  if (!car || !c) return;
+  const DriveHolds h = c->holds();
+  axle::SteeringControls sc;
+  sc.left = h.left;
+  sc.right = h.right;
+  sc.wheel_degrees = h.wheel_degrees;
+  if (const auto* in = engine().get<axle::Input>()) sc.tilt_degrees = roll_degrees(in->tilt());
+  input_.steer = steering.update(sc, static_cast<float>(axle::kFixedStep));
+  input_.throttle = h.gas ? 1.0f : 0.0f;
+  input_.brake = h.brake ? 1.0f : 0.0f;
+  input_.reverse = h.reverse;
+  car->set_input(input_);
+}
+
+// --- AutopilotHands -----------------------------------------------------------------------------
+
+void AutopilotHands::put(Finger& finger, int id, Button* button) {
+  if (finger.down && finger.on.get() == button && button) return;
+  axle::Input* input = engine().get<axle::Input>();
+  if (!input) return;
+  lift(finger, id);
+  if (!button) return;
+  const DriveControls* c = controls.get();
+  const SteeringWheel* w = c ? c->wheel.get() : nullptr;
+  if (w && button == w->grip.get()) {
+    wheel_finger_degrees_ = 0.0f;  // take the wheel at the top of its rim
+    finger.at = w->rim_point(0.0f);
+  } else {
+    finger.at = screen_centre(*button);
+  }
+  input->pointer_down(finger.at.x, finger.at.y, id);
+  finger.on = button;
+  finger.down = true;
+}
+
+void AutopilotHands::lift(Finger& finger, int id) {
+  if (!finger.down) return;
+  if (axle::Input* input = engine().get<axle::Input>()) input->pointer_up(finger.at.x, finger.at.y, id);
+  finger.down = false;
+  finger.on.reset();
+}
+
+void AutopilotHands::lift_all() {
+  lift(steer_, kSteerFinger);
+  lift(pedal_, kPedalFinger);
+  gas_error_ = brake_error_ = 0.0f;
+  if (tilting_) {
+    if (axle::Input* input = engine().get<axle::Input>()) input->set_tilt(axle::Vec3(0.0f, 0.0f, -1.0f));
+    tilting_ = false;
+  }
+}
+
+void AutopilotHands::on_disable() { lift_all(); }
+
+void AutopilotHands::steer_with_buttons(float want) {
+  DriveControls& c = *controls;
+  const float now = drive->steering.steer();
+  Button* b = nullptr;
+  if (want > now + steer_tolerance)
+    b = c.right.get();
+  else if (want < now - steer_tolerance)
+    b = c.left.get();
+  put(steer_, kSteerFinger, b);
+}
+
+void AutopilotHands::steer_with_wheel(float want) {
+  SteeringWheel* w = controls->wheel.get();
+  if (!w || !w->grip) return;
+  const bool was_down = steer_.down && steer_.on.get() == w->grip.get();
+  put(steer_, kSteerFinger, w->grip.get());
+  if (!was_down) return;  // the wheel takes hold of the finger next frame
+  const float lock = drive->steering.wheel_lock_degrees;
+  const float target = std::clamp(want, -1.0f, 1.0f) * lock;
+  // The wheel has read this frame's finger already, so the whole difference is still to go.
+  const float step = std::clamp(target - w->degrees(), -wheel_turn_per_frame, wheel_turn_per_frame);
+  if (std::abs(step) < 1e-3f) return;
+  wheel_finger_degrees_ += step;
+  steer_.at = w->rim_point(wheel_finger_degrees_);
+  if (axle::Input* input = engine().get<axle::Input>()) input->pointer_move(steer_.at.x, steer_.at.y, kSteerFinger);
+}
+
+void AutopilotHands::steer_with_tilt(float want) {
+  lift(steer_, kSteerFinger);
+  axle::Input* input = engine().get<axle::Input>();
+  if (!input) return;
+  const axle::SteeringInput& s = drive->steering;
+  const float amount = std::min(std::abs(want), 1.0f);
+  const float roll =
+      amount < 1e-3f ? 0.0f
+                     : std::copysign(s.tilt_dead_zone_degrees + amount * (s.tilt_lock_degrees - s.tilt_dead_zone_degrees), want);
+  const float a = glm::radians(roll);
+  input->set_tilt(axle::Vec3(std::sin(a), 0.0f, -std::cos(a)));
+  tilting_ = true;
+}
+
+void AutopilotHands::late_update() {
+  axle::Autopilot* p = pilot.get();
+  DriveControls* c = controls.get();
+  if (!p || !c || !drive || !p->driving || !p->is_active_and_enabled() || p->route().empty()) {
+    lift_all();
+    return;
+  }
+  const axle::VehicleInput& want = p->input();
+  axle::Input* input = engine().get<axle::Input>();
+  if (!input) return;
+
+  // The gear: a tap, then a frame for the click to land before looking again.
+  if (gear_sent_) {
+    gear_sent_ = false;
+  } else if (want.reverse != c->reverse() && c->gear && c->gear->is_active_and_enabled()) {
+    const Vec2 at = screen_centre(*c->gear);
+    input->pointer_down(at.x, at.y, kGearFinger);
+    input->pointer_up(at.x, at.y, kGearFinger);
+    gear_sent_ = true;
+  }
+
+  // The pedals, pulsed: each frame the pedal is down or up so that the running sum of what
+  // was pressed keeps within half a frame of what the autopilot asked for.
+  Button* pedal = nullptr;
+  if (want.brake > 0.0f) {
+    gas_error_ = 0.0f;
+    brake_error_ += want.brake;
+    if (brake_error_ >= 0.5f) {
+      pedal = c->brake.get();
+      brake_error_ -= 1.0f;
+    }
+  } else {
+    brake_error_ = 0.0f;
+    gas_error_ += want.throttle;
+    if (gas_error_ >= 0.5f) {
+      pedal = c->gas.get();
+      gas_error_ -= 1.0f;
+    }
+  }
+  put(pedal_, kPedalFinger, pedal);
+
+  if (tilting_ && axle::steering_scheme(axle::steering_switches()) != axle::SteeringScheme::Tilt) {
+    input->set_tilt(axle::Vec3(0.0f, 0.0f, -1.0f));
+    tilting_ = false;
+  }
+  switch (axle::steering_scheme(axle::steering_switches())) {
+    case axle::SteeringScheme::Buttons: steer_with_buttons(want.steer); break;
+    case axle::SteeringScheme::Wheel: steer_with_wheel(want.steer); break;
+    case axle::SteeringScheme::Tilt: steer_with_tilt(want.steer); break;
+  }
+}
+
+}  // namespace content
