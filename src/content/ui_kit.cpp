@@ -16,7 +16,8 @@ namespace content::ui {
 namespace {
 
 axle::UiRect& place(axle::SceneObject& o, const Box& box) {
-  return o.add<axle::UiRect>().place(axle::Vec2(0.0f), axle::Vec2(0.0f), axle::Vec2(box.x, box.y), axle::Vec2(box.w, box.h));
+  return o.add<axle::UiRect>().place(axle::Vec2(0.0f), axle::Vec2(0.0f), axle::Vec2(box.x, box.y),
+                                     axle::Vec2(box.w, box.h));
 }
 
 struct Look {
@@ -25,11 +26,16 @@ struct Look {
 };
 Look look_of(Style style) {
   switch (style) {
-    case Style::Primary: return {kAccent, kInk};
-    case Style::Secondary: return {kCardRaised, kText};
-    case Style::Reward: return {kGood, kText};
-    case Style::Danger: return {kDanger, kText};
-    case Style::Tab: return {kCard, kText};
+    case Style::Primary:
+      return {kAccent, kInk};
+    case Style::Secondary:
+      return {kCardRaised, kText};
+    case Style::Reward:
+      return {kGood, kText};
+    case Style::Danger:
+      return {kDanger, kText};
+    case Style::Tab:
+      return {kCard, kText};
   }
   return {kAccent, kInk};
 }
@@ -72,8 +78,8 @@ axle::SceneObject& layer(axle::SceneObject& parent, const std::string& name) {
   return o;
 }
 
-axle::Image& panel(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& color,
-                   bool blocking) {
+axle::Image& panel(axle::SceneObject& parent, const std::string& name, const Box& box,
+                   const axle::Color& color, bool blocking) {
   axle::SceneObject& o = group(parent, name, box);
   auto& image = o.add<axle::Image>(color);
   image.raycast_target = blocking;
@@ -85,8 +91,8 @@ axle::Image& backdrop(axle::SceneObject& parent, const std::string& name, const 
   return o.add<axle::Image>(color);
 }
 
-axle::Text& label(axle::SceneObject& parent, const std::string& name, const Box& box, const std::string& text, float size,
-                  const axle::Color& color, axle::TextAlign align, bool bold) {
+axle::Text& label(axle::SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
+                  float size, const axle::Color& color, axle::TextAlign align, bool bold) {
   axle::SceneObject& o = group(parent, name, box);
   auto& t = o.add<axle::Text>(text);
   t.font_size = size;
@@ -96,8 +102,8 @@ axle::Text& label(axle::SceneObject& parent, const std::string& name, const Box&
   return t;
 }
 
-axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box, const std::string& text, Style style,
-                     float size) {
+axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box,
+                     const std::string& text, Style style, float size) {
   const Look look = look_of(style);
   axle::SceneObject& o = group(parent, name, box);
   o.add<axle::Image>(look.face);
@@ -135,11 +141,12 @@ axle::Text& coin_balance(axle::SceneObject& parent, const std::string& name, con
   axle::Image& back = panel(parent, name, box, axle::Color(0.0f, 0.0f, 0.0f, 0.35f), false);
   const float icon = box.h - 12.0f;
   coin(back.object(), "Coin", {8.0f, 6.0f, icon, icon});
-  return label(back.object(), "Amount", {icon + 18.0f, 0.0f, box.w - icon - 28.0f, box.h}, "0", box.h * 0.55f, kCoin,
-               axle::TextAlign::Right, true);
+  return label(back.object(), "Amount", {icon + 18.0f, 0.0f, box.w - icon - 28.0f, box.h}, "0", box.h * 0.55f,
+               kCoin, axle::TextAlign::Right, true);
 }
 
-axle::SceneObject& padlock(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& color) {
+axle::SceneObject& padlock(axle::SceneObject& parent, const std::string& name, const Box& box,
+                           const axle::Color& color) {
   axle::SceneObject& o = group(parent, name, box);
   const float w = box.w, h = box.h;
   const float t = std::max(3.0f, w * 0.12f);
@@ -152,7 +159,8 @@ axle::SceneObject& padlock(axle::SceneObject& parent, const std::string& name, c
   return o;
 }
 
-axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& fill) {
+axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& box,
+                 const axle::Color& fill) {
   axle::Image& track = panel(parent, name, box, axle::Color(1.0f, 1.0f, 1.0f, 0.12f), false);
   axle::SceneObject& f = layer(track.object(), "Fill");
   auto& image = f.add<axle::Image>(fill);
@@ -161,14 +169,16 @@ axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& 
   return image;
 }
 
-Dialog dialog(axle::SceneObject& parent, const std::string& name, float w, float h, const std::string& title) {
+Dialog dialog(axle::SceneObject& parent, const std::string& name, float w, float h,
+              const std::string& title) {
   Dialog d;
   d.root = &backdrop(parent, name, kDim).object();
   d.card = &panel(*d.root, "Card", centred(w, h), kCard).object();
   d.w = w;
   d.h = h;
   panel(*d.card, "Stripe", {0.0f, 0.0f, w, 8.0f}, kAccent, false);
-  label(*d.card, "Title", {24.0f, 28.0f, w - 48.0f, 56.0f}, title, kHeadingSize, kText, axle::TextAlign::Centre, true);
+  label(*d.card, "Title", {24.0f, 28.0f, w - 48.0f, 56.0f}, title, kHeadingSize, kText,
+        axle::TextAlign::Centre, true);
   return d;
 }
 
@@ -221,6 +231,9 @@ void RectOffset::late_update() {
   }
 }
 
-void Spin::update() { transform().rotate_self(axle::Vec3(0.0f, degrees_per_second * static_cast<float>(engine().time().delta()), 0.0f)); }
+void Spin::update() {
+  transform().rotate_self(
+      axle::Vec3(0.0f, degrees_per_second * static_cast<float>(engine().time().delta()), 0.0f));
+}
 
 }  // namespace content::ui

@@ -53,7 +53,9 @@ struct Box {
   float x = 0.0f, y = 0.0f, w = 100.0f, h = 100.0f;
   float right() const { return x + w; }
   float bottom() const { return y + h; }
-  bool overlaps(const Box& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
+  bool overlaps(const Box& o) const {
+    return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+  }
 };
 /// A box of size w x h centred on the design's middle, or on (cx, cy).
 Box centred(float w, float h, float cx = kWidth * 0.5f, float cy = kHeight * 0.5f);
@@ -73,16 +75,16 @@ axle::SceneObject& group(axle::SceneObject& parent, const std::string& name, con
 /// An object stretched over its parent, nothing drawn.
 axle::SceneObject& layer(axle::SceneObject& parent, const std::string& name);
 /// A filled box; blocking ones catch the pointer so nothing under them can be pressed.
-axle::Image& panel(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& color,
-                   bool blocking = true);
+axle::Image& panel(axle::SceneObject& parent, const std::string& name, const Box& box,
+                   const axle::Color& color, bool blocking = true);
 /// A full-screen blocking backdrop over its parent.
 axle::Image& backdrop(axle::SceneObject& parent, const std::string& name, const axle::Color& color);
 axle::Text& label(axle::SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
-                  float size = kBodySize, const axle::Color& color = kText, axle::TextAlign align = axle::TextAlign::Centre,
-                  bool bold = false);
+                  float size = kBodySize, const axle::Color& color = kText,
+                  axle::TextAlign align = axle::TextAlign::Centre, bool bold = false);
 /// A button with its face and a "Label" text child.
-axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
-                     Style style = Style::Primary, float size = kButtonSize);
+axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box,
+                     const std::string& text, Style style = Style::Primary, float size = kButtonSize);
 /// The button's label text.
 axle::Text& label_of(axle::Button& button);
 /// A coin and the amount beside it; returns the amount's text (named "Amount").
@@ -93,7 +95,8 @@ axle::Image& coin(axle::SceneObject& parent, const std::string& name, const Box&
 axle::SceneObject& padlock(axle::SceneObject& parent, const std::string& name, const Box& box,
                            const axle::Color& color = kTextDim);
 /// A bar with a track and a left-to-right fill; returns the fill image.
-axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& fill = kAccent);
+axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& box,
+                 const axle::Color& fill = kAccent);
 
 /// A modal dialog: a dimming full-screen root (blocking) named name, and in its middle a card
 /// of w x h named "Card" with a title. Controls go on the card, in the card's own units.

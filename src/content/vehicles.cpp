@@ -29,10 +29,18 @@ struct ShapeName {
   VehicleShape shape;
 };
 constexpr ShapeName kShapes[] = {
-    {"hatchback", VehicleShape::Hatchback}, {"sedan", VehicleShape::Sedan},   {"pickup", VehicleShape::Pickup},
-    {"sports", VehicleShape::Sports},       {"suv", VehicleShape::Suv},       {"van", VehicleShape::Van},
-    {"buggy", VehicleShape::Buggy},         {"muscle", VehicleShape::Muscle}, {"police", VehicleShape::Police},
-    {"monster", VehicleShape::Monster},     {"truck", VehicleShape::Truck},   {"racer", VehicleShape::Racer},
+    {"hatchback", VehicleShape::Hatchback},
+    {"sedan", VehicleShape::Sedan},
+    {"pickup", VehicleShape::Pickup},
+    {"sports", VehicleShape::Sports},
+    {"suv", VehicleShape::Suv},
+    {"van", VehicleShape::Van},
+    {"buggy", VehicleShape::Buggy},
+    {"muscle", VehicleShape::Muscle},
+    {"police", VehicleShape::Police},
+    {"monster", VehicleShape::Monster},
+    {"truck", VehicleShape::Truck},
+    {"racer", VehicleShape::Racer},
     {"rally", VehicleShape::Rally},
 };
 
@@ -54,24 +62,29 @@ class Reader {
     if (!v.is_string() || v.get<std::string>().empty()) fail(path + key, "must be a non-empty text");
     return v.get<std::string>();
   }
-  double number(const json& object, const std::string& path, const std::string& key, double min, double max) const {
+  double number(const json& object, const std::string& path, const std::string& key, double min,
+                double max) const {
     const json& v = member(object, path + key, key);
     if (!v.is_number()) fail(path + key, "must be a number");
     const double d = v.get<double>();
-    if (d < min || d > max) fail(path + key, "must be from " + show(min) + " to " + show(max) + ", found " + show(d));
+    if (d < min || d > max)
+      fail(path + key, "must be from " + show(min) + " to " + show(max) + ", found " + show(d));
     return d;
   }
   int whole(const json& object, const std::string& path, const std::string& key, int min, int max) const {
     const json& v = member(object, path + key, key);
     if (!v.is_number_integer()) fail(path + key, "must be a whole number");
     const double d = v.get<double>();
-    if (d < min || d > max) fail(path + key, "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", found " + show(d));
+    if (d < min || d > max)
+      fail(path + key,
+           "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", found " + show(d));
     return static_cast<int>(d);
   }
   axle::Color color(const json& object, const std::string& path, const std::string& key) const {
     const std::string s = text(object, path, key);
-    const bool hex = s.size() == 7 && s[0] == '#' &&
-                     std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const bool hex = s.size() == 7 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c));
+                     });
     if (!hex) fail(path + key, "must be a colour \"#RRGGBB\", found \"" + s + "\"");
     return axle::rgb(static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16)));
   }
@@ -90,7 +103,8 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
   StoreVehicle out;
   out.name = r.text(v, path + ".", "name");
   const std::string shape = r.text(v, path + ".", "shape");
-  const auto* found = std::find_if(std::begin(kShapes), std::end(kShapes), [&](const ShapeName& s) { return shape == s.name; });
+  const auto* found = std::find_if(std::begin(kShapes), std::end(kShapes),
+                                   [&](const ShapeName& s) { return shape == s.name; });
   if (found == std::end(kShapes)) r.fail(path + ".shape", "unknown shape \"" + shape + "\"");
   out.shape = found->shape;
   out.price = r.whole(v, path + ".", "price", 0, 10'000'000);
@@ -102,9 +116,11 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
                 r.color(colors, cp, "wheels")};
 
   const json& size = r.member(v, path + ".size", "size");
-  if (!size.is_array() || size.size() != 3) r.fail(path + ".size", "must be [width, height, length] in metres");
+  if (!size.is_array() || size.size() != 3)
+    r.fail(path + ".size", "must be [width, height, length] in metres");
   for (int i = 0; i < 3; ++i) {
-    if (!size[static_cast<std::size_t>(i)].is_number() || size[static_cast<std::size_t>(i)].get<double>() <= 0.3 ||
+    if (!size[static_cast<std::size_t>(i)].is_number() ||
+        size[static_cast<std::size_t>(i)].get<double>() <= 0.3 ||
         size[static_cast<std::size_t>(i)].get<double>() > 12.0)
       r.fail(path + ".size[" + std::to_string(i) + "]", "must be a length from 0.3 to 12 metres");
     out.size[i] = size[static_cast<std::size_t>(i)].get<float>();
@@ -119,15 +135,15 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
 // --- The model ------------------------------------------------------------------------------
 
 struct ShapeParams {
-  float body = 0.45f;       // share of the height that is the lower body
+  float body = 0.45f;         // share of the height that is the lower body
   float cabin_length = 0.5f;  // share of the length
-  float cabin_z = -0.08f;   // cabin centre, share of the length from the middle (+ is forward)
+  float cabin_z = -0.08f;     // cabin centre, share of the length from the middle (+ is forward)
   float cabin_width = 0.88f;
   bool spoiler = false;
-  bool bed = false;      // an open load bed behind the cabin
-  bool cage = false;     // a roll cage instead of a closed cabin
-  bool cargo = false;    // a box body behind a short cab
-  int roof_lights = 0;   // 1: a police light bar, 2: a row of rally lamps
+  bool bed = false;     // an open load bed behind the cabin
+  bool cage = false;    // a roll cage instead of a closed cabin
+  bool cargo = false;   // a box body behind a short cab
+  int roof_lights = 0;  // 1: a police light bar, 2: a row of rally lamps
   bool scoop = false;
   float clearance = 0.55f;  // underside height, as a share of the wheel radius
 };
@@ -135,19 +151,82 @@ struct ShapeParams {
 ShapeParams params_of(VehicleShape shape) {
   ShapeParams p;
   switch (shape) {
-    case VehicleShape::Hatchback: p.cabin_length = 0.55f; p.cabin_z = -0.12f; break;
-    case VehicleShape::Sedan: p.body = 0.42f; p.cabin_length = 0.45f; p.cabin_z = -0.04f; break;
-    case VehicleShape::Pickup: p.cabin_length = 0.30f; p.cabin_z = 0.10f; p.bed = true; break;
-    case VehicleShape::Sports: p.body = 0.52f; p.cabin_length = 0.36f; p.cabin_z = -0.08f; p.spoiler = true; break;
-    case VehicleShape::Suv: p.cabin_length = 0.66f; p.cabin_z = -0.10f; p.cabin_width = 0.92f; break;
-    case VehicleShape::Van: p.body = 0.38f; p.cabin_length = 0.82f; p.cabin_z = -0.06f; p.cabin_width = 0.95f; break;
-    case VehicleShape::Buggy: p.body = 0.30f; p.cabin_length = 0.45f; p.cabin_z = -0.05f; p.cage = true; break;
-    case VehicleShape::Muscle: p.body = 0.52f; p.cabin_length = 0.34f; p.cabin_z = -0.14f; p.spoiler = true; p.scoop = true; break;
-    case VehicleShape::Police: p.body = 0.42f; p.cabin_length = 0.45f; p.cabin_z = -0.04f; p.roof_lights = 1; break;
-    case VehicleShape::Monster: p.body = 0.40f; p.cabin_length = 0.40f; p.cabin_z = -0.02f; p.clearance = 1.05f; break;
-    case VehicleShape::Truck: p.body = 0.30f; p.cabin_length = 0.26f; p.cabin_z = 0.36f; p.cargo = true; p.cabin_width = 0.96f; break;
-    case VehicleShape::Racer: p.body = 0.58f; p.cabin_length = 0.26f; p.cabin_z = -0.06f; p.cabin_width = 0.6f; p.spoiler = true; break;
-    case VehicleShape::Rally: p.cabin_length = 0.55f; p.cabin_z = -0.12f; p.roof_lights = 2; p.spoiler = true; break;
+    case VehicleShape::Hatchback:
+      p.cabin_length = 0.55f;
+      p.cabin_z = -0.12f;
+      break;
+    case VehicleShape::Sedan:
+      p.body = 0.42f;
+      p.cabin_length = 0.45f;
+      p.cabin_z = -0.04f;
+      break;
+    case VehicleShape::Pickup:
+      p.cabin_length = 0.30f;
+      p.cabin_z = 0.10f;
+      p.bed = true;
+      break;
+    case VehicleShape::Sports:
+      p.body = 0.52f;
+      p.cabin_length = 0.36f;
+      p.cabin_z = -0.08f;
+      p.spoiler = true;
+      break;
+    case VehicleShape::Suv:
+      p.cabin_length = 0.66f;
+      p.cabin_z = -0.10f;
+      p.cabin_width = 0.92f;
+      break;
+    case VehicleShape::Van:
+      p.body = 0.38f;
+      p.cabin_length = 0.82f;
+      p.cabin_z = -0.06f;
+      p.cabin_width = 0.95f;
+      break;
+    case VehicleShape::Buggy:
+      p.body = 0.30f;
+      p.cabin_length = 0.45f;
+      p.cabin_z = -0.05f;
+      p.cage = true;
+      break;
+    case VehicleShape::Muscle:
+      p.body = 0.52f;
+      p.cabin_length = 0.34f;
+      p.cabin_z = -0.14f;
+      p.spoiler = true;
+      p.scoop = true;
+      break;
+    case VehicleShape::Police:
+      p.body = 0.42f;
+      p.cabin_length = 0.45f;
+      p.cabin_z = -0.04f;
+      p.roof_lights = 1;
+      break;
+    case VehicleShape::Monster:
+      p.body = 0.40f;
+      p.cabin_length = 0.40f;
+      p.cabin_z = -0.02f;
+      p.clearance = 1.05f;
+      break;
+    case VehicleShape::Truck:
+      p.body = 0.30f;
+      p.cabin_length = 0.26f;
+      p.cabin_z = 0.36f;
+      p.cargo = true;
+      p.cabin_width = 0.96f;
+      break;
+    case VehicleShape::Racer:
+      p.body = 0.58f;
+      p.cabin_length = 0.26f;
+      p.cabin_z = -0.06f;
+      p.cabin_width = 0.6f;
+      p.spoiler = true;
+      break;
+    case VehicleShape::Rally:
+      p.cabin_length = 0.55f;
+      p.cabin_z = -0.12f;
+      p.roof_lights = 2;
+      p.spoiler = true;
+      break;
   }
   return p;
 }
@@ -165,8 +244,10 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v) {
   const float y1 = y0 + body_h;
   b.add(m::box(Vec3(w, body_h, l)), Vec3(0, y0 + body_h * 0.5f, 0), axle::kIdentity, Vec3(1), v.colors.body);
   // Bumpers and a dark sill line give the block its shape.
-  b.add(m::box(Vec3(w * 1.02f, body_h * 0.22f, 0.12f)), Vec3(0, y0 + body_h * 0.15f, l * 0.5f), axle::kIdentity, Vec3(1), v.colors.trim);
-  b.add(m::box(Vec3(w * 1.02f, body_h * 0.22f, 0.12f)), Vec3(0, y0 + body_h * 0.15f, -l * 0.5f), axle::kIdentity, Vec3(1), v.colors.trim);
+  b.add(m::box(Vec3(w * 1.02f, body_h * 0.22f, 0.12f)), Vec3(0, y0 + body_h * 0.15f, l * 0.5f),
+        axle::kIdentity, Vec3(1), v.colors.trim);
+  b.add(m::box(Vec3(w * 1.02f, body_h * 0.22f, 0.12f)), Vec3(0, y0 + body_h * 0.15f, -l * 0.5f),
+        axle::kIdentity, Vec3(1), v.colors.trim);
 
   const float cabin_h = std::max(0.2f, h - y1);
   const float cabin_l = l * p.cabin_length;
@@ -177,63 +258,78 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v) {
     const float t = 0.07f;
     for (float sx : {-1.0f, 1.0f}) {
       for (float sz : {-1.0f, 1.0f}) {
-        b.add(m::box(Vec3(t, cabin_h, t)), Vec3(sx * cabin_w * 0.5f, y1 + cabin_h * 0.5f, cabin_z + sz * cabin_l * 0.5f),
-              axle::kIdentity, Vec3(1), v.colors.trim);
+        b.add(m::box(Vec3(t, cabin_h, t)),
+              Vec3(sx * cabin_w * 0.5f, y1 + cabin_h * 0.5f, cabin_z + sz * cabin_l * 0.5f), axle::kIdentity,
+              Vec3(1), v.colors.trim);
       }
-      b.add(m::box(Vec3(t, t, cabin_l)), Vec3(sx * cabin_w * 0.5f, y1 + cabin_h, cabin_z), axle::kIdentity, Vec3(1), v.colors.trim);
+      b.add(m::box(Vec3(t, t, cabin_l)), Vec3(sx * cabin_w * 0.5f, y1 + cabin_h, cabin_z), axle::kIdentity,
+            Vec3(1), v.colors.trim);
     }
-    b.add(m::box(Vec3(cabin_w, t, t)), Vec3(0, y1 + cabin_h, cabin_z + cabin_l * 0.5f), axle::kIdentity, Vec3(1), v.colors.trim);
-    b.add(m::box(Vec3(cabin_w, t, t)), Vec3(0, y1 + cabin_h, cabin_z - cabin_l * 0.5f), axle::kIdentity, Vec3(1), v.colors.trim);
-    b.add(m::box(Vec3(cabin_w * 0.5f, cabin_h * 0.45f, 0.35f)), Vec3(0, y1 + cabin_h * 0.22f, cabin_z - cabin_l * 0.2f),
-          axle::kIdentity, Vec3(1), v.colors.trim);  // the seat
+    b.add(m::box(Vec3(cabin_w, t, t)), Vec3(0, y1 + cabin_h, cabin_z + cabin_l * 0.5f), axle::kIdentity,
+          Vec3(1), v.colors.trim);
+    b.add(m::box(Vec3(cabin_w, t, t)), Vec3(0, y1 + cabin_h, cabin_z - cabin_l * 0.5f), axle::kIdentity,
+          Vec3(1), v.colors.trim);
+    b.add(m::box(Vec3(cabin_w * 0.5f, cabin_h * 0.45f, 0.35f)),
+          Vec3(0, y1 + cabin_h * 0.22f, cabin_z - cabin_l * 0.2f), axle::kIdentity, Vec3(1),
+          v.colors.trim);  // the seat
   } else {
     const float roof = std::min(0.1f, cabin_h * 0.2f);
-    b.add(m::box(Vec3(cabin_w, cabin_h - roof, cabin_l)), Vec3(0, y1 + (cabin_h - roof) * 0.5f, cabin_z), axle::kIdentity, Vec3(1),
-          v.colors.glass);
-    b.add(m::box(Vec3(cabin_w * 1.01f, roof, cabin_l * 0.96f)), Vec3(0, h - roof * 0.5f, cabin_z), axle::kIdentity, Vec3(1),
-          v.colors.body);
+    b.add(m::box(Vec3(cabin_w, cabin_h - roof, cabin_l)), Vec3(0, y1 + (cabin_h - roof) * 0.5f, cabin_z),
+          axle::kIdentity, Vec3(1), v.colors.glass);
+    b.add(m::box(Vec3(cabin_w * 1.01f, roof, cabin_l * 0.96f)), Vec3(0, h - roof * 0.5f, cabin_z),
+          axle::kIdentity, Vec3(1), v.colors.body);
     // Pillars between the windows.
     for (float sz : {-1.0f, 1.0f}) {
-      b.add(m::box(Vec3(cabin_w * 1.02f, cabin_h - roof, 0.08f)), Vec3(0, y1 + (cabin_h - roof) * 0.5f, cabin_z + sz * cabin_l * 0.48f),
-            axle::kIdentity, Vec3(1), v.colors.body);
+      b.add(m::box(Vec3(cabin_w * 1.02f, cabin_h - roof, 0.08f)),
+            Vec3(0, y1 + (cabin_h - roof) * 0.5f, cabin_z + sz * cabin_l * 0.48f), axle::kIdentity, Vec3(1),
+            v.colors.body);
     }
   }
   if (p.cargo) {
     const float box_l = l * 0.62f;
-    b.add(m::box(Vec3(w, h * 0.95f - y1, box_l)), Vec3(0, y1 + (h * 0.95f - y1) * 0.5f, -l * 0.5f + box_l * 0.5f + 0.05f),
-          axle::kIdentity, Vec3(1), v.colors.trim);
+    b.add(m::box(Vec3(w, h * 0.95f - y1, box_l)),
+          Vec3(0, y1 + (h * 0.95f - y1) * 0.5f, -l * 0.5f + box_l * 0.5f + 0.05f), axle::kIdentity, Vec3(1),
+          v.colors.trim);
   }
   if (p.bed) {
     const float bed_l = l * 0.38f, wall = 0.07f, wall_h = cabin_h * 0.35f;
     const float bz = -l * 0.5f + bed_l * 0.5f + 0.05f;
     for (float sx : {-1.0f, 1.0f})
-      b.add(m::box(Vec3(wall, wall_h, bed_l)), Vec3(sx * (w * 0.5f - wall * 0.5f), y1 + wall_h * 0.5f, bz), axle::kIdentity, Vec3(1),
-            v.colors.body);
-    b.add(m::box(Vec3(w, wall_h, wall)), Vec3(0, y1 + wall_h * 0.5f, bz - bed_l * 0.5f), axle::kIdentity, Vec3(1), v.colors.body);
+      b.add(m::box(Vec3(wall, wall_h, bed_l)), Vec3(sx * (w * 0.5f - wall * 0.5f), y1 + wall_h * 0.5f, bz),
+            axle::kIdentity, Vec3(1), v.colors.body);
+    b.add(m::box(Vec3(w, wall_h, wall)), Vec3(0, y1 + wall_h * 0.5f, bz - bed_l * 0.5f), axle::kIdentity,
+          Vec3(1), v.colors.body);
   }
   if (p.spoiler) {
     const float sh = 0.28f;
     for (float sx : {-1.0f, 1.0f})
-      b.add(m::box(Vec3(0.06f, sh, 0.06f)), Vec3(sx * w * 0.32f, y1 + sh * 0.5f, -l * 0.44f), axle::kIdentity, Vec3(1), v.colors.trim);
-    b.add(m::box(Vec3(w * 0.92f, 0.05f, 0.34f)), Vec3(0, y1 + sh, -l * 0.45f), axle::kIdentity, Vec3(1), v.colors.trim);
+      b.add(m::box(Vec3(0.06f, sh, 0.06f)), Vec3(sx * w * 0.32f, y1 + sh * 0.5f, -l * 0.44f), axle::kIdentity,
+            Vec3(1), v.colors.trim);
+    b.add(m::box(Vec3(w * 0.92f, 0.05f, 0.34f)), Vec3(0, y1 + sh, -l * 0.45f), axle::kIdentity, Vec3(1),
+          v.colors.trim);
   }
   if (p.scoop) {
-    b.add(m::box(Vec3(w * 0.3f, 0.1f, l * 0.18f)), Vec3(0, y1 + 0.05f, l * 0.26f), axle::kIdentity, Vec3(1), v.colors.trim);
+    b.add(m::box(Vec3(w * 0.3f, 0.1f, l * 0.18f)), Vec3(0, y1 + 0.05f, l * 0.26f), axle::kIdentity, Vec3(1),
+          v.colors.trim);
   }
   if (p.roof_lights == 1) {
-    b.add(m::box(Vec3(cabin_w * 0.35f, 0.1f, 0.2f)), Vec3(-cabin_w * 0.18f, h + 0.05f, cabin_z), axle::kIdentity, Vec3(1), axle::rgb(0xE03131));
-    b.add(m::box(Vec3(cabin_w * 0.35f, 0.1f, 0.2f)), Vec3(cabin_w * 0.18f, h + 0.05f, cabin_z), axle::kIdentity, Vec3(1), axle::rgb(0x2F6FE0));
+    b.add(m::box(Vec3(cabin_w * 0.35f, 0.1f, 0.2f)), Vec3(-cabin_w * 0.18f, h + 0.05f, cabin_z),
+          axle::kIdentity, Vec3(1), axle::rgb(0xE03131));
+    b.add(m::box(Vec3(cabin_w * 0.35f, 0.1f, 0.2f)), Vec3(cabin_w * 0.18f, h + 0.05f, cabin_z),
+          axle::kIdentity, Vec3(1), axle::rgb(0x2F6FE0));
   } else if (p.roof_lights == 2) {
     for (int i = 0; i < 4; ++i)
-      b.add(m::cylinder(0.09f, 0.08f, 12), Vec3(-cabin_w * 0.3f + cabin_w * 0.2f * static_cast<float>(i), h + 0.1f, cabin_z + cabin_l * 0.4f),
-            axle::quat_from_euler(Vec3(90, 0, 0)), Vec3(1), lamp);
+      b.add(
+          m::cylinder(0.09f, 0.08f, 12),
+          Vec3(-cabin_w * 0.3f + cabin_w * 0.2f * static_cast<float>(i), h + 0.1f, cabin_z + cabin_l * 0.4f),
+          axle::quat_from_euler(Vec3(90, 0, 0)), Vec3(1), lamp);
   }
   // Lamps front and back.
   for (float sx : {-1.0f, 1.0f}) {
-    b.add(m::box(Vec3(w * 0.2f, body_h * 0.2f, 0.05f)), Vec3(sx * w * 0.32f, y1 - body_h * 0.3f, l * 0.5f + 0.02f), axle::kIdentity,
-          Vec3(1), lamp);
-    b.add(m::box(Vec3(w * 0.2f, body_h * 0.18f, 0.05f)), Vec3(sx * w * 0.32f, y1 - body_h * 0.3f, -l * 0.5f - 0.02f),
-          axle::kIdentity, Vec3(1), tail);
+    b.add(m::box(Vec3(w * 0.2f, body_h * 0.2f, 0.05f)),
+          Vec3(sx * w * 0.32f, y1 - body_h * 0.3f, l * 0.5f + 0.02f), axle::kIdentity, Vec3(1), lamp);
+    b.add(m::box(Vec3(w * 0.2f, body_h * 0.18f, 0.05f)),
+          Vec3(sx * w * 0.32f, y1 - body_h * 0.3f, -l * 0.5f - 0.02f), axle::kIdentity, Vec3(1), tail);
   }
   // Wheels: cylinders turned onto the x axis, with a hub in the trim colour.
   const float tyre = std::clamp(w * 0.16f, 0.18f, 0.5f) * (p.clearance > 1.0f ? 1.6f : 1.0f);
@@ -259,10 +355,12 @@ std::vector<StoreVehicle> parse_store_vehicles(std::string_view text, std::strin
   const json& list = r.member(doc, "store_vehicles", "store_vehicles");
   if (!list.is_array()) r.fail("store_vehicles", "must be a list");
   if (list.size() != static_cast<std::size_t>(kStoreVehicleCount))
-    r.fail("store_vehicles", "must hold " + std::to_string(kStoreVehicleCount) + " vehicles, found " + std::to_string(list.size()));
+    r.fail("store_vehicles", "must hold " + std::to_string(kStoreVehicleCount) + " vehicles, found " +
+                                 std::to_string(list.size()));
   std::vector<StoreVehicle> out;
   out.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) out.push_back(read_vehicle(r, list[i], "store_vehicles[" + std::to_string(i) + "]"));
+  for (std::size_t i = 0; i < list.size(); ++i)
+    out.push_back(read_vehicle(r, list[i], "store_vehicles[" + std::to_string(i) + "]"));
   return out;
 }
 
@@ -279,7 +377,8 @@ const std::vector<StoreVehicle>& store_vehicles() {
   return vehicles;
 }
 
-axle::SceneObject& build_vehicle_model(axle::SceneObject& parent, const StoreVehicle& vehicle, const std::string& name) {
+axle::SceneObject& build_vehicle_model(axle::SceneObject& parent, const StoreVehicle& vehicle,
+                                       const std::string& name) {
   axle::SceneObject& o = parent.engine().create_object(name, &parent);
   o.add<axle::MeshRenderer>(axle::share(vehicle_mesh(vehicle)), axle::make_material(axle::kWhite));
   return o;
@@ -294,7 +393,8 @@ float podium_scale(const StoreVehicle& v) {
   return std::min({1.0f, kLength / v.size.z, kHeight / v.size.y});
 }
 
-Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye, const axle::Vec3& target) {
+Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye,
+                        const axle::Vec3& target) {
   using axle::Vec3;
   Showroom s;
   s.root = &engine.create_object(name);
@@ -322,14 +422,16 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
   fill.add<axle::Light>(axle::LightType::Point, axle::rgb(0x9CC9FF), 0.8f).range = 14.0f;
 
   axle::SceneObject& floor = engine.create_object("Floor", s.root);
-  floor.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(60.0f), 1)),
-                                axle::make_material(axle::rgb(0x243049)))
+  floor
+      .add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(60.0f), 1)),
+                               axle::make_material(axle::rgb(0x243049)))
       .cast_shadows = false;
   axle::SceneObject& ring = engine.create_object("PodiumBase", s.root);
   // Its top stays clear of the podium's underside: faces that meet would flicker.
   ring.transform().set_position(Vec3(0.0f, 0.0f, 0.0f));
   // The podium only takes shadows: one that cast its own would speckle its top.
-  ring.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.6f, 0.2f, 48)), axle::make_material(axle::rgb(0xFFB627)))
+  ring.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.6f, 0.2f, 48)),
+                               axle::make_material(axle::rgb(0xFFB627)))
       .cast_shadows = false;
 
   s.podium = &engine.create_object("Podium", s.root);
@@ -337,7 +439,8 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
   s.podium->transform().set_local_euler_angles(Vec3(0.0f, 215.0f, 0.0f));  // the front three-quarters first
   axle::SceneObject& top = engine.create_object("Top", s.podium);
   top.transform().set_position(Vec3(0.0f, 0.1f, 0.0f));
-  top.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.3f, 0.2f, 48)), axle::make_material(axle::rgb(0x39476B)))
+  top.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.3f, 0.2f, 48)),
+                              axle::make_material(axle::rgb(0x39476B)))
       .cast_shadows = false;
   s.podium->add<ui::Spin>().degrees_per_second = 18.0f;
   return s;

@@ -20,7 +20,21 @@ namespace content {
 inline constexpr int kStoreVehicleCount = 15;
 
 /// Body styles the model builder knows.
-enum class VehicleShape { Hatchback, Sedan, Pickup, Sports, Suv, Van, Buggy, Muscle, Police, Monster, Truck, Racer, Rally };
+enum class VehicleShape {
+  Hatchback,
+  Sedan,
+  Pickup,
+  Sports,
+  Suv,
+  Van,
+  Buggy,
+  Muscle,
+  Police,
+  Monster,
+  Truck,
+  Racer,
+  Rally
+};
 
 struct VehicleColors {
   axle::Color body;
@@ -73,6 +87,7 @@ struct Showroom {
   axle::SceneObject* podium = nullptr;
 };
 /// The camera stands at eye and looks at target (the same x, so it never rolls).
-Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye, const axle::Vec3& target);
+Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye,
+                        const axle::Vec3& target);
 
 }  // namespace content

@@ -243,22 +243,28 @@ void Main::MainMenuShowSpecialCars() {
 // --- Rewarded offers -----------------------------------------------------------------------
 
 void Main::TryAnyLevel() {
-  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::GiveRewardTryAnyLevel));
+  if (MediationManager* ads = MediationManager::instance.get())
+    ads->ShowRewardedAd(RewardAction(*this, &Main::GiveRewardTryAnyLevel));
 }
 void Main::GetReward250Fun() {
-  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::Give250Reward));
+  if (MediationManager* ads = MediationManager::instance.get())
+    ads->ShowRewardedAd(RewardAction(*this, &Main::Give250Reward));
 }
 void Main::GetShopReward250Fun() {
-  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::GiveShopReward250));
+  if (MediationManager* ads = MediationManager::instance.get())
+    ads->ShowRewardedAd(RewardAction(*this, &Main::GiveShopReward250));
 }
 void Main::GetReward700Fun() {
-  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::GiveReward700));
+  if (MediationManager* ads = MediationManager::instance.get())
+    ads->ShowRewardedAd(RewardAction(*this, &Main::GiveReward700));
 }
 void Main::GetReward1200Fun() {
-  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::GiveReward1200));
+  if (MediationManager* ads = MediationManager::instance.get())
+    ads->ShowRewardedAd(RewardAction(*this, &Main::GiveReward1200));
 }
 void Main::GetReward1800Fun() {
-  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(*this, &Main::Give1800Reward));
+  if (MediationManager* ads = MediationManager::instance.get())
+    ads->ShowRewardedAd(RewardAction(*this, &Main::Give1800Reward));
 }
 
 void Main::GiveCoins(int amount) {

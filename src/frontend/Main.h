@@ -16,8 +16,8 @@ class SceneObject;
 
 class Main : public axle::Behaviour {
  public:
-  static constexpr double kPlayDelay = 0.1;   // game seconds before Play loads the store
-  static constexpr double kWaitDelay = 1.0;   // game seconds before the menu event is sent
+  static constexpr double kPlayDelay = 0.1;  // game seconds before Play loads the store
+  static constexpr double kWaitDelay = 1.0;  // game seconds before the menu event is sent
 
   /// The controller of the current main menu.
   inline static axle::Ref<Main> Instance;
@@ -33,7 +33,8 @@ class Main : public axle::Behaviour {
   axle::Ref<axle::SceneObject> crossSettingPanelBtn;
   axle::Ref<axle::SceneObject> timerModeInteractibe, careerModeInteractible, nightModeInteractible,
       rainModeInteractible;
-  axle::Ref<axle::SceneObject> careerModeImage, timerModeImage, nightModeImage, rainModeImage, garageModeImage;
+  axle::Ref<axle::SceneObject> careerModeImage, timerModeImage, nightModeImage, rainModeImage,
+      garageModeImage;
   axle::Ref<axle::SceneObject> careerModeGlow, timerModeGlow, nightModeGlow, rainModeGlow, garageModeGlow;
   axle::Ref<axle::SceneObject> garageModeAnimation;
   axle::Ref<axle::SceneObject> garageAreaInteractible;

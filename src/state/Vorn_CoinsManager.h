@@ -31,8 +31,8 @@ class Vorn_CoinsManager : public axle::Behaviour {
   axle::Ref<axle::SceneObject> showEnoughCoinsPanel;
   axle::Ref<axle::TweenAnimation> panelAnimation;
   axle::Ref<axle::Text> name_Text;
-  axle::Ref<axle::Text> DisplayText;        // the name input's visible text, read for its length
-  axle::Ref<axle::InputField> displayText;  // the name input
+  axle::Ref<axle::Text> DisplayText;                 // the name input's visible text, read for its length
+  axle::Ref<axle::InputField> displayText;           // the name input
   axle::Ref<axle::SceneObject> closeInputFeildText;  // the name-entry panel
   axle::Ref<axle::Button> confermButton;
   axle::Ref<axle::SceneObject> openDailyRewardPanel;

@@ -44,7 +44,8 @@ class FrontendLayout : public FrontendTest {
       EXPECT_GE(r.height(), 44.0f) << path << " is too small to press";
       for (std::size_t j = i + 1; j < controls.size(); ++j) {
         const axle::ScreenRect both = r.intersect(controls[j].second);
-        EXPECT_TRUE(both.width() <= 0.0f || both.height() <= 0.0f) << path << " overlaps " << controls[j].first;
+        EXPECT_TRUE(both.width() <= 0.0f || both.height() <= 0.0f)
+            << path << " overlaps " << controls[j].first;
       }
     }
   }
@@ -58,9 +59,9 @@ TEST_F(FrontendLayout, MainMenuScreens) {
     const char* path;
     std::size_t controls;
   };
-  for (const Dialog d : {Dialog{"MainMenu/Settings", 4}, Dialog{"MainMenu/DailyReward", 1}, Dialog{"MainMenu/CoinsReceived", 1},
-                         Dialog{"MainMenu/ExitPanel", 2}, Dialog{"MainMenu/PrivacyPanel", 3},
-                         Dialog{"MainMenu/NameEntry", 2}}) {
+  for (const Dialog d : {Dialog{"MainMenu/Settings", 4}, Dialog{"MainMenu/DailyReward", 1},
+                         Dialog{"MainMenu/CoinsReceived", 1}, Dialog{"MainMenu/ExitPanel", 2},
+                         Dialog{"MainMenu/PrivacyPanel", 3}, Dialog{"MainMenu/NameEntry", 2}}) {
     show(d.path);
     check(d.path, d.controls);
     at(d.path).set_active(false);
@@ -99,8 +100,9 @@ TEST_F(FrontendLayout, StoreScreens) {
 
 TEST_F(FrontendLayout, LevelSelectionScreens) {
   Prefs::SetInt(PrefKeys::RewardedLevelPlay, 1);
-  const GameConstants::GameMode modes[4] = {GameConstants::GameMode::TimerMode, GameConstants::GameMode::CareerMode,
-                                            GameConstants::GameMode::NightMode, GameConstants::GameMode::RainMode};
+  const GameConstants::GameMode modes[4] = {
+      GameConstants::GameMode::TimerMode, GameConstants::GameMode::CareerMode,
+      GameConstants::GameMode::NightMode, GameConstants::GameMode::RainMode};
   for (int i = 0; i < 4; ++i) {
     GameConstants::SelectedMode = modes[i];
     Prefs::SetInt(PrefKeys::SelectedMode, i);

@@ -1,16 +1,16 @@
 // The main menu: what a start shows for each history, the mode buttons' two encodings, the
 // play routine, the garage button, the coin offers and the try-any-level pass through the ad
 // service, sound, links, the coin shop, the exit confirmation, keys and the showcase.
-#include "frontend/Main.h"
-#include "frontend_fixture.h"
 #include "ads/MediationManager.h"
 #include "analytics/AnalyticsConnection.h"
+#include "frontend/Main.h"
+#include "frontend_fixture.h"
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/analytics_sdk/analytics.h"
-#include "platform/device/vibration.h"
-#include "platform/ui/ui_system.h"
 #include "platform/device/links.h"
+#include "platform/device/vibration.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/ui_system.h"
 #include "state/PrefKeys.h"
 
 #include <utility>
@@ -47,22 +47,65 @@ const History kHistories[] = {
     {"FirstLaunch", {}, false, false, false, {0, 0, 0, 0}, {1, 0, 0, 0}, true, false, false},
     {"FirstReturnAfterChoosingAVehicle",
      {{PrefKeys::IsComingFromStoreScene, 1}},
-     true, false, true, {1, 0, 0, 0}, {1, 0, 0, 0}, false, false, false},
+     true,
+     false,
+     true,
+     {1, 0, 0, 0},
+     {1, 0, 0, 0},
+     false,
+     false,
+     false},
     {"LaterStartNightUnlocked",
-     {{PrefKeys::IsComingFromStoreScene, 1}, {PrefKeys::CareerModeHandTetorial, 1}, {PrefKeys::ModeInteractible, 1},
+     {{PrefKeys::IsComingFromStoreScene, 1},
+      {PrefKeys::CareerModeHandTetorial, 1},
+      {PrefKeys::ModeInteractible, 1},
       {PrefKeys::NightInteractible, 1}},
-     true, false, true, {1, 1, 0, 0}, {0, 1, 0, 0}, true, true, true},
+     true,
+     false,
+     true,
+     {1, 1, 0, 0},
+     {0, 1, 0, 0},
+     true,
+     true,
+     true},
     {"LaterStartEveryModeUnlocked",
-     {{PrefKeys::IsComingFromStoreScene, 1}, {PrefKeys::CareerModeHandTetorial, 1}, {PrefKeys::ModeInteractible, 1},
-      {PrefKeys::NightInteractible, 1}, {PrefKeys::RainInteractible, 1}, {PrefKeys::TimerInteractible, 1}},
-     true, false, true, {1, 1, 1, 1}, {0, 0, 0, 1}, true, true, true},
+     {{PrefKeys::IsComingFromStoreScene, 1},
+      {PrefKeys::CareerModeHandTetorial, 1},
+      {PrefKeys::ModeInteractible, 1},
+      {PrefKeys::NightInteractible, 1},
+      {PrefKeys::RainInteractible, 1},
+      {PrefKeys::TimerInteractible, 1}},
+     true,
+     false,
+     true,
+     {1, 1, 1, 1},
+     {0, 0, 0, 1},
+     true,
+     true,
+     true},
     {"LaterStartBeforeAnyChoiceInThisRun",
      {{PrefKeys::IsComingFromStoreScene, 1}, {PrefKeys::CareerModeHandTetorial, 1}},
-     false, false, false, {1, 0, 0, 0}, {1, 0, 0, 0}, true, true, false},
+     false,
+     false,
+     false,
+     {1, 0, 0, 0},
+     {1, 0, 0, 0},
+     true,
+     true,
+     false},
     {"HomeFromALevel",
-     {{PrefKeys::IsComingFromStoreScene, 1}, {PrefKeys::CareerModeHandTetorial, 1}, {PrefKeys::ModeInteractible, 1},
+     {{PrefKeys::IsComingFromStoreScene, 1},
+      {PrefKeys::CareerModeHandTetorial, 1},
+      {PrefKeys::ModeInteractible, 1},
       {PrefKeys::NightInteractible, 1}},
-     true, true, false, {1, 1, 0, 0}, {0, 1, 0, 0}, true, true, true},
+     true,
+     true,
+     false,
+     {1, 1, 0, 0},
+     {0, 1, 0, 0},
+     true,
+     true,
+     true},
 };
 
 void PrintTo(const History& h, std::ostream* os) { *os << h.name; }
@@ -215,7 +258,8 @@ class FrontendRewards : public FrontendTest {
     click(path);
     ASSERT_TRUE(network->screen().showing);
     if (to_the_end) {
-      for (int i = 0; i < 600 && !network->screen().reward_earned; ++i) engine.run_frame(axle::kHeadlessFrame);
+      for (int i = 0; i < 600 && !network->screen().reward_earned; ++i)
+        engine.run_frame(axle::kHeadlessFrame);
     }
     network->close_ad();
     engine.run_for(0.25);  // the reward comes 0.15 s of real time later

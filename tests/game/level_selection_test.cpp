@@ -20,13 +20,17 @@ struct ModePanel {
   std::string_view progress_key;
 };
 
-const ModePanel kTimer{Mode::TimerMode, 0, "LevelSelection/Timer/View/Content", "LevelSelection/Timer/Scrollbar", 40,
-                       PrefKeys::Levels};
-const ModePanel kCareer{Mode::CareerMode, 1, "LevelSelection/Career/Levels", nullptr, 5, PrefKeys::LevelsCareer};
-const ModePanel kNight{Mode::NightMode, 2, "LevelSelection/Night/View/Content", "LevelSelection/Night/Scrollbar", 10,
-                       PrefKeys::LevelsNight};
-const ModePanel kRain{Mode::RainMode, 3, "LevelSelection/Rain/View/Content", "LevelSelection/Rain/Scrollbar", 20,
-                      PrefKeys::LevelsRain};
+const ModePanel kTimer{
+    Mode::TimerMode, 0, "LevelSelection/Timer/View/Content", "LevelSelection/Timer/Scrollbar", 40,
+    PrefKeys::Levels};
+const ModePanel kCareer{Mode::CareerMode, 1, "LevelSelection/Career/Levels",
+                        nullptr,          5, PrefKeys::LevelsCareer};
+const ModePanel kNight{
+    Mode::NightMode,      2, "LevelSelection/Night/View/Content", "LevelSelection/Night/Scrollbar", 10,
+    PrefKeys::LevelsNight};
+const ModePanel kRain{
+    Mode::RainMode,      3, "LevelSelection/Rain/View/Content", "LevelSelection/Rain/Scrollbar", 20,
+    PrefKeys::LevelsRain};
 
 class LevelSelectionTest : public FrontendTest {
  protected:
@@ -35,12 +39,15 @@ class LevelSelectionTest : public FrontendTest {
     Prefs::SetInt(PrefKeys::SelectedMode, m.content_index);
     enter(content::kLevelSelection);
   }
-  std::string button(const ModePanel& m, int index) { return std::string(m.levels) + "/Level" + std::to_string(index + 1); }
+  std::string button(const ModePanel& m, int index) {
+    return std::string(m.levels) + "/Level" + std::to_string(index + 1);
+  }
   /// Opened: its locked looks gone, the open one shown, and it can be pressed.
   bool opened(const ModePanel& m, int index) {
     axle::SceneObject& b = at(button(m, index));
     const bool open_look = !b.child(0).active_self() && !b.child(1).active_self() && b.child(2).active_self();
-    const bool locked_look = b.child(0).active_self() && b.child(1).active_self() && !b.child(2).active_self();
+    const bool locked_look =
+        b.child(0).active_self() && b.child(1).active_self() && !b.child(2).active_self();
     EXPECT_TRUE(open_look || locked_look) << button(m, index) << " has a mixed look";
     EXPECT_EQ(usable(button(m, index)), open_look) << button(m, index);
     return open_look;
@@ -76,7 +83,8 @@ TEST_P(LevelSelectionProgress, OpensButtonsUpToTheProgressAndScrollsTowardsIt) {
   Prefs::SetInt(p.mode->progress_key, p.progress);
   open_for(*p.mode);
   EXPECT_EQ(open_count(*p.mode), p.open);
-  EXPECT_EQ(Prefs::GetInt(p.mode->progress_key), p.progress) << "the scene reads progress and never writes it";
+  EXPECT_EQ(Prefs::GetInt(p.mode->progress_key), p.progress)
+      << "the scene reads progress and never writes it";
   EXPECT_TRUE(axle::log::contains(p.log));
   if (!p.mode->bar) return;
 
@@ -110,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, LevelSelectionProgress, ::testing::ValuesIn(kPro
 TEST_F(LevelSelectionTest, TheTryAnyLevelPassOpensEveryLevelOfEveryModeHiddenPanelsToo) {
   Prefs::SetInt(PrefKeys::RewardedLevelPlay, 1);
   open_for(kCareer);
-  for (const ModePanel* m : {&kTimer, &kCareer, &kNight, &kRain}) EXPECT_EQ(open_count(*m), m->count) << m->levels;
+  for (const ModePanel* m : {&kTimer, &kCareer, &kNight, &kRain})
+    EXPECT_EQ(open_count(*m), m->count) << m->levels;
   EXPECT_FALSE(shown("LevelSelection/Timer"));
 }
 
@@ -121,7 +130,8 @@ TEST_F(LevelSelectionTest, ThePanelShownIsTheOneOfTheStoredModeIndex) {
     GameConstants::SelectedMode = Mode::CareerMode;
     Prefs::SetInt(PrefKeys::SelectedMode, stored);
     go(content::kLevelSelection);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shown(std::string("LevelSelection/") + panels[i]), i == stored) << panels[i];
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(shown(std::string("LevelSelection/") + panels[i]), i == stored) << panels[i];
   }
 }
 
@@ -157,7 +167,8 @@ TEST_F(LevelSelectionTest, ALevelButtonStoresItsIndexAndOpensTheDrivingLevel) {
 
 TEST_F(LevelSelectionTest, ALockedButtonDoesNothingAndBackReturnsToTheMenu) {
   open_for(kCareer);
-  EXPECT_TRUE(axle::UiDriver::click(engine, "LevelSelection/Career/Levels/Level2"));  // refused: not interactable
+  EXPECT_TRUE(
+      axle::UiDriver::click(engine, "LevelSelection/Career/Levels/Level2"));  // refused: not interactable
   engine.run_frames(2);
   EXPECT_EQ(engine.scenes().active_index(), content::kLevelSelection);
   EXPECT_FALSE(store().has(PrefKeys::CurrentLevel));

@@ -29,7 +29,9 @@ class StoreTest : public FrontendTest {
     while (store_().currentCar < index) click("VehicleStore/Next");
     while (store_().currentCar > index) click("VehicleStore/Previous");
   }
-  float fill(const char* bar) { return at(std::string("VehicleStore/Stats/") + bar + "/Fill").get<axle::Image>()->fill_amount(); }
+  float fill(const char* bar) {
+    return at(std::string("VehicleStore/Stats/") + bar + "/Fill").get<axle::Image>()->fill_amount();
+  }
 };
 
 struct Ownership {
@@ -258,11 +260,16 @@ TEST(StoreVehicles, ABadFileNamesItselfAndTheField) {
   const Bad bad[] = {
       {"not json", "vehicles.json: (file): not valid JSON"},
       {"{}", "vehicles.json: store_vehicles: missing"},
-      {replace(good, "\"price\": 900", "\"price\": \"900\""), "vehicles.json: store_vehicles[1].price: must be a whole number"},
-      {replace(good, "\"price\": 1500", "\"price\": -5"), "vehicles.json: store_vehicles[2].price: must be from 0"},
-      {replace(good, "\"body\": \"#E94F37\"", "\"body\": \"red\""), "vehicles.json: store_vehicles[0].colors.body: must be a colour"},
-      {replace(good, "\"shape\": \"pickup\"", "\"shape\": \"boat\""), "vehicles.json: store_vehicles[2].shape: unknown shape \"boat\""},
-      {replace(good, "\"size\": [1.70, 1.40, 3.70]", "\"size\": [1.70, 1.40]"), "vehicles.json: store_vehicles[0].size: must be"},
+      {replace(good, "\"price\": 900", "\"price\": \"900\""),
+       "vehicles.json: store_vehicles[1].price: must be a whole number"},
+      {replace(good, "\"price\": 1500", "\"price\": -5"),
+       "vehicles.json: store_vehicles[2].price: must be from 0"},
+      {replace(good, "\"body\": \"#E94F37\"", "\"body\": \"red\""),
+       "vehicles.json: store_vehicles[0].colors.body: must be a colour"},
+      {replace(good, "\"shape\": \"pickup\"", "\"shape\": \"boat\""),
+       "vehicles.json: store_vehicles[2].shape: unknown shape \"boat\""},
+      {replace(good, "\"size\": [1.70, 1.40, 3.70]", "\"size\": [1.70, 1.40]"),
+       "vehicles.json: store_vehicles[0].size: must be"},
       {replace(good, "\"mass\": 950, ", ""), "vehicles.json: store_vehicles[0].mass: missing"},
       {fourteen, "vehicles.json: store_vehicles: must hold 15 vehicles, found 14"},
   };

@@ -47,7 +47,8 @@ Button& level_button(SceneObject& parent, LevelSelection& controller, int index,
   b.set_interactable(false);
   const std::string number = std::to_string(index + 1);
   axle::Image& locked = ui::panel(o, "Locked", {0, 0, box.w, box.h}, ui::kLocked);
-  ui::label(locked.object(), "Number", {0, 14, box.w, 60}, number, 44.0f, ui::kTextDim, TextAlign::Centre, true);
+  ui::label(locked.object(), "Number", {0, 14, box.w, 60}, number, 44.0f, ui::kTextDim, TextAlign::Centre,
+            true);
   ui::padlock(o, "Lock", ui::centred(44, 54, box.w * 0.5f, box.h - 46));
   axle::Image& open = ui::panel(o, "Open", {0, 0, box.w, box.h}, ui::kAccent);
   ui::label(open.object(), "Number", {0, 0, box.w, box.h}, number, 64.0f, ui::kInk, TextAlign::Centre, true);
@@ -71,20 +72,22 @@ void build_level_selection(axle::Engine& engine) {
   back.on_click.add(controller, &LevelSelection::Back);
   ui::bind_escape(engine, back);
   axle::Image& player = ui::panel(root, "Player", {230, 20, 470, 60}, {0.0f, 0.0f, 0.0f, 0.35f}, false);
-  axle::Text& name = ui::label(player.object(), "Name", {18, 0, 434, 60}, "", 26.0f, ui::kText, TextAlign::Left, true);
+  axle::Text& name =
+      ui::label(player.object(), "Name", {18, 0, 434, 60}, "", 26.0f, ui::kText, TextAlign::Left, true);
   name.wrap = false;
   controller.userName_Text = name;
   controller.cash = ui::coin_balance(root, "Coins", {1010, 20, 240, 60});
 
-  std::vector<axle::Ref<SceneObject>>* lists[4] = {&controller.Levels, &controller.careerLvls, &controller.nightModeLevels,
-                                                   &controller.rainModeLevels};
+  std::vector<axle::Ref<SceneObject>>* lists[4] = {&controller.Levels, &controller.careerLvls,
+                                                   &controller.nightModeLevels, &controller.rainModeLevels};
   axle::ScrollView* views[4] = {};
   std::vector<axle::Ref<Button>> newest_first;
   for (int m = 0; m < 4; ++m) {
     const Panel& p = kPanels[m];
     SceneObject& panel = ui::layer(root, p.name);
     controller.levelTypes.emplace_back(panel);
-    ui::label(panel, "Title", {0, 110, 1280, 60}, p.title, ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+    ui::label(panel, "Title", {0, 110, 1280, 60}, p.title, ui::kTitleSize, ui::kText, TextAlign::Centre,
+              true);
     ui::label(panel, "Hint", {0, 168, 1280, 34}, "Pick a level", ui::kBodySize, ui::kTextDim);
 
     std::vector<Button*> buttons;
@@ -92,7 +95,8 @@ void build_level_selection(axle::Engine& engine) {
       const float width = static_cast<float>(p.levels) * kPitch - kGap;
       SceneObject& row = ui::group(panel, "Levels", {(ui::kWidth - width) * 0.5f, 300, width, kCell});
       for (int i = 0; i < p.levels; ++i)
-        buttons.push_back(&level_button(row, controller, i, {static_cast<float>(i) * kPitch, 0, kCell, kCell}));
+        buttons.push_back(
+            &level_button(row, controller, i, {static_cast<float>(i) * kPitch, 0, kCell, kCell}));
     } else {
       const int cols = (p.levels + p.rows - 1) / p.rows;
       const Box view_box{80, 220, 1120, 390};
@@ -101,13 +105,15 @@ void build_level_selection(axle::Engine& engine) {
       scroll.vertical = false;
       const float content_w = static_cast<float>(cols) * kPitch - kGap + 2 * kPad;
       const float content_h = static_cast<float>(p.rows) * kPitch - kGap + 2 * kPad;
-      SceneObject& content = ui::group(view, "Content", {0, (view_box.h - content_h) * 0.5f, content_w, content_h});
+      SceneObject& content =
+          ui::group(view, "Content", {0, (view_box.h - content_h) * 0.5f, content_w, content_h});
       scroll.content = content.get<axle::UiRect>();
       for (int i = 0; i < p.levels; ++i) {
         // Column by column, top row first, so the numbers read left to right in pairs.
         const int c = p.rows == 1 ? i : i / p.rows, r = p.rows == 1 ? 0 : i % p.rows;
         buttons.push_back(&level_button(
-            content, controller, i, {kPad + static_cast<float>(c) * kPitch, kPad + static_cast<float>(r) * kPitch, kCell, kCell}));
+            content, controller, i,
+            {kPad + static_cast<float>(c) * kPitch, kPad + static_cast<float>(r) * kPitch, kCell, kCell}));
       }
       // A finger-sized bar drawn as a thin line with a grip.
       axle::Image& track = ui::panel(panel, "Scrollbar", {80, 614, 1120, 48}, ui::kClear);
@@ -128,7 +134,8 @@ void build_level_selection(axle::Engine& engine) {
   controller.ScrollAllLevels = {views[2], views[3], views[0]};
 
   SceneObject& loading = ui::backdrop(root, "Loading", ui::kBackdrop).object();
-  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText,
+            TextAlign::Centre, true);
   loading.set_active(false);
   controller.loadingPanel = loading;
 

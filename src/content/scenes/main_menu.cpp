@@ -58,11 +58,13 @@ struct ModeRefs {
 
 ModeRefs mode_card(SceneObject& panel, Main& main, const ModeCard& card, const Box& box) {
   ModeRefs refs;
-  refs.glow = &ui::panel(panel, std::string(card.name) + "Glow", {box.x - 10, box.y - 10, box.w + 20, box.h + 20}, ui::kGlow, false)
+  refs.glow = &ui::panel(panel, std::string(card.name) + "Glow",
+                         {box.x - 10, box.y - 10, box.w + 20, box.h + 20}, ui::kGlow, false)
                    .object();
   Button& b = ui::button(panel, card.name, box, "", Style::Secondary);
   refs.button = &b.object();
-  ui::label(b.object(), "Title", {0, 26, box.w, 50}, card.title, ui::kHeadingSize, ui::kText, TextAlign::Centre, true);
+  ui::label(b.object(), "Title", {0, 26, box.w, 50}, card.title, ui::kHeadingSize, ui::kText,
+            TextAlign::Centre, true);
   ui::label(b.object(), "Levels", {0, 80, box.w, 34}, card.levels, ui::kBodySize, ui::kTextDim);
   ui::label(b.object(), "Icon", {0, 130, box.w, 100}, card.icon, 84.0f, ui::kAccent);
   refs.lock = &ui::padlock(b.object(), "Lock", {box.w - 58, 14, 40, 50});
@@ -83,9 +85,10 @@ Button& offer_card(SceneObject& page, const std::string& name, const Box& box, c
                    const std::string& caption, const std::string& action, bool coins) {
   Button& b = ui::button(page, name, box, "", Style::Secondary);
   if (coins) ui::coin(b.object(), "Coin", ui::centred(84, 84, box.w * 0.5f, 86));
-  ui::label(b.object(), "Title", {10, coins ? 140.0f : 70.0f, box.w - 20, 60}, title, coins ? 44.0f : ui::kHeadingSize,
-            coins ? ui::kCoin : ui::kText, TextAlign::Centre, true);
-  ui::label(b.object(), "Caption", {14, coins ? 200.0f : 140.0f, box.w - 28, 70}, caption, ui::kSmallSize, ui::kTextDim);
+  ui::label(b.object(), "Title", {10, coins ? 140.0f : 70.0f, box.w - 20, 60}, title,
+            coins ? 44.0f : ui::kHeadingSize, coins ? ui::kCoin : ui::kText, TextAlign::Centre, true);
+  ui::label(b.object(), "Caption", {14, coins ? 200.0f : 140.0f, box.w - 28, 70}, caption, ui::kSmallSize,
+            ui::kTextDim);
   axle::Image& strip = ui::panel(b.object(), "Action", {14, box.h - 70, box.w - 28, 56}, ui::kGood, false);
   ui::label(strip.object(), "Label", {0, 0, box.w - 28, 56}, action, ui::kBodySize, ui::kText,
             TextAlign::Centre, true);
@@ -105,7 +108,8 @@ void build_main_menu(axle::Engine& engine) {
   Vorn_CoinsManager& wallet = menu.add<Vorn_CoinsManager>();
 
   for (int i = 0; i < static_cast<int>(vehicles.size()); ++i) {
-    SceneObject& car = build_vehicle_model(*room.podium, vehicles[static_cast<std::size_t>(i)], "Vehicle" + std::to_string(i));
+    SceneObject& car = build_vehicle_model(*room.podium, vehicles[static_cast<std::size_t>(i)],
+                                           "Vehicle" + std::to_string(i));
     car.transform().set_position({0.0f, 0.2f, 0.0f});
     car.transform().set_local_scale(axle::Vec3(podium_scale(vehicles[static_cast<std::size_t>(i)])));
     car.set_active(false);
@@ -118,7 +122,8 @@ void build_main_menu(axle::Engine& engine) {
 
   SceneObject& logo = ui::group(main_panel, "Logo", {390, 92, 500, 130});
   ui::label(logo, "Title", {0, 0, 500, 96}, "AXLE", 88.0f, ui::kAccent, TextAlign::Centre, true);
-  ui::label(logo, "Tagline", {0, 92, 500, 34}, "OBSTACLE  DRIVING", ui::kBodySize, ui::kTextDim, TextAlign::Centre, true);
+  ui::label(logo, "Tagline", {0, 92, 500, 34}, "OBSTACLE  DRIVING", ui::kBodySize, ui::kTextDim,
+            TextAlign::Centre, true);
   logo.add<ui::RectOffset>();
   main.gameLogo = logo;
   // Until the player has accepted the privacy notice the logo waits above the screen; the
@@ -129,18 +134,24 @@ void build_main_menu(axle::Engine& engine) {
   Button& shop = ui::button(main_panel, "Shop", {40, top, col_w, btn_h}, "COIN SHOP", Style::Secondary);
   main.storeButton = shop.object();
   on_click(shop, main, &Main::StoreBtnClicked);
-  Button& daily = ui::button(main_panel, "DailyReward", {40, top + gap, col_w, btn_h}, "DAILY REWARD", Style::Secondary);
+  Button& daily =
+      ui::button(main_panel, "DailyReward", {40, top + gap, col_w, btn_h}, "DAILY REWARD", Style::Secondary);
   on_click(daily, wallet, &Vorn_CoinsManager::OpenDailyRewardPanel);
-  Button& vehicles_btn = ui::button(main_panel, "Vehicles", {40, top + 2 * gap, col_w, btn_h}, "VEHICLES", Style::Secondary);
+  Button& vehicles_btn =
+      ui::button(main_panel, "Vehicles", {40, top + 2 * gap, col_w, btn_h}, "VEHICLES", Style::Secondary);
   on_click(vehicles_btn, main, &Main::SelectModePlay);
-  Button& free = ui::button(main_panel, "FreeCoins", {40, top + 3 * gap, col_w, btn_h}, "\u25B6 +250 FREE", Style::Reward);
+  Button& free = ui::button(main_panel, "FreeCoins", {40, top + 3 * gap, col_w, btn_h}, "\u25B6 +250 FREE",
+                            Style::Reward);
   on_click(free, main, &Main::GetReward250Fun);
 
-  Button& settings = ui::button(main_panel, "Settings", {960, top, col_w, btn_h}, "SETTINGS", Style::Secondary);
+  Button& settings =
+      ui::button(main_panel, "Settings", {960, top, col_w, btn_h}, "SETTINGS", Style::Secondary);
   on_click(settings, main, &Main::SettingBtn);
-  Button& rate = ui::button(main_panel, "RateUs", {960, top + gap, col_w, btn_h}, "RATE US", Style::Secondary);
+  Button& rate =
+      ui::button(main_panel, "RateUs", {960, top + gap, col_w, btn_h}, "RATE US", Style::Secondary);
   on_click(rate, main, &Main::OnRateUs);
-  Button& more = ui::button(main_panel, "More", {960, top + 2 * gap, col_w, btn_h}, "MORE GAMES", Style::Secondary);
+  Button& more =
+      ui::button(main_panel, "More", {960, top + 2 * gap, col_w, btn_h}, "MORE GAMES", Style::Secondary);
   on_click(more, main, &Main::More);
   Button& exit = ui::button(main_panel, "Exit", {960, top + 3 * gap, col_w, btn_h}, "EXIT", Style::Danger);
   on_click(exit, main, &Main::Exit);
@@ -153,7 +164,8 @@ void build_main_menu(axle::Engine& engine) {
   SceneObject& modes = ui::backdrop(menu, "ModePanel", ui::kBackdrop).object();
   modes.set_active(false);
   main.gameModePanl = modes;
-  ui::label(modes, "Title", {0, 100, 1280, 60}, "CHOOSE A MODE", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+  ui::label(modes, "Title", {0, 100, 1280, 60}, "CHOOSE A MODE", ui::kTitleSize, ui::kText, TextAlign::Centre,
+            true);
   ModeRefs cards[4];
   for (int i = 0; i < 4; ++i)
     cards[i] = mode_card(modes, main, kModeCards[i], {70.0f + 290.0f * static_cast<float>(i), 190, 260, 260});
@@ -184,8 +196,10 @@ void build_main_menu(axle::Engine& engine) {
   SceneObject& garage_lock = ui::padlock(garage.object(), "Lock", {248, 12, 40, 52});
   garage_lock.set_active(false);
   main.garageModeImage = garage_lock;
-  axle::Image& badge = ui::panel(garage.object(), "Attention", ui::centred(74, 30, 262, 0), ui::kDanger, false);
-  ui::label(badge.object(), "Label", {0, 0, 74, 30}, "NEW", ui::kSmallSize, ui::kText, TextAlign::Centre, true);
+  axle::Image& badge =
+      ui::panel(garage.object(), "Attention", ui::centred(74, 30, 262, 0), ui::kDanger, false);
+  ui::label(badge.object(), "Label", {0, 0, 74, 30}, "NEW", ui::kSmallSize, ui::kText, TextAlign::Centre,
+            true);
   axle::TweenAnimationSettings pulse;
   pulse.id = "attention";
   pulse.kind = axle::TweenAnimationKind::Scale;
@@ -206,12 +220,15 @@ void build_main_menu(axle::Engine& engine) {
   SceneObject& bar = ui::group(menu, "TopBar", {0, 0, 1280, 80});
   main.coinsPanel = bar;
   axle::Image& player = ui::panel(bar, "Player", {20, 14, 470, 52}, {0.0f, 0.0f, 0.0f, 0.35f}, false);
-  Text& name = ui::label(player.object(), "Name", {18, 0, 434, 52}, "", 26.0f, ui::kText, TextAlign::Left, true);
+  Text& name =
+      ui::label(player.object(), "Name", {18, 0, 434, 52}, "", 26.0f, ui::kText, TextAlign::Left, true);
   name.wrap = false;
   wallet.name_Text = name;
   axle::Image& level = ui::panel(bar, "Level", {520, 14, 230, 52}, {0.0f, 0.0f, 0.0f, 0.35f}, false);
-  ui::label(level.object(), "Caption", {14, 0, 110, 52}, "LEVEL", ui::kSmallSize, ui::kTextDim, TextAlign::Left, true);
-  wallet.levlstext.emplace_back(ui::label(level.object(), "Value", {110, 0, 106, 52}, "0", 28.0f, ui::kText, TextAlign::Right, true));
+  ui::label(level.object(), "Caption", {14, 0, 110, 52}, "LEVEL", ui::kSmallSize, ui::kTextDim,
+            TextAlign::Left, true);
+  wallet.levlstext.emplace_back(
+      ui::label(level.object(), "Value", {110, 0, 106, 52}, "0", 28.0f, ui::kText, TextAlign::Right, true));
   wallet.coinPrice.emplace_back(ui::coin_balance(bar, "Coins", {1020, 14, 240, 52}));
 
   // --- Coin shop ---------------------------------------------------------------------------
@@ -222,7 +239,8 @@ void build_main_menu(axle::Engine& engine) {
   Button& shop_back = ui::button(shop_panel, "Back", {30, 20, 170, 60}, "\u25C0 BACK", Style::Secondary);
   on_click(shop_back, main, &Main::StoreBackBtn);
   ui::bind_escape(engine, shop_back);
-  ui::label(shop_panel, "Title", {440, 20, 400, 60}, "COIN SHOP", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+  ui::label(shop_panel, "Title", {440, 20, 400, 60}, "COIN SHOP", ui::kTitleSize, ui::kText,
+            TextAlign::Centre, true);
   wallet.coinPrice.emplace_back(ui::coin_balance(shop_panel, "Coins", {1010, 20, 240, 60}));
 
   SceneObject& tabs = ui::group(shop_panel, "Tabs", {0, 110, 1280, 64});
@@ -257,13 +275,15 @@ void build_main_menu(axle::Engine& engine) {
                            std::to_string(offers[i].coins), "coins for one video", kWatch, true);
     on_click(b, main, offers[i].op);
   }
-  Button& all_levels = offer_card(*pages[1], "AllLevels", {230, 214, 390, 380}, "ALL LEVELS",
-                                  "Every level of every mode opens until you leave the level selection.", kWatch, false);
+  Button& all_levels =
+      offer_card(*pages[1], "AllLevels", {230, 214, 390, 380}, "ALL LEVELS",
+                 "Every level of every mode opens until you leave the level selection.", kWatch, false);
   on_click(all_levels, main, &Main::TryAnyLevel);
   Button& store = offer_card(*pages[1], "VehicleStore", {660, 214, 390, 380}, "VEHICLES",
                              "Fifteen vehicles to buy with your coins.", "OPEN", false);
   on_click(store, main, &Main::SelectModePlay);
-  Button& free_card = offer_card(*pages[2], "FreeCoins", {230, 214, 390, 380}, "250", "free coins for one video", kWatch, true);
+  Button& free_card = offer_card(*pages[2], "FreeCoins", {230, 214, 390, 380}, "250",
+                                 "free coins for one video", kWatch, true);
   on_click(free_card, main, &Main::GetReward250Fun);
   Button& daily_card = offer_card(*pages[2], "DailyReward", {660, 214, 390, 380}, "DAILY REWARD",
                                   "Come back every day: the prizes grow.", "OPEN", false);
@@ -274,10 +294,13 @@ void build_main_menu(axle::Engine& engine) {
   set.root->set_active(false);
   main.settingPanel = *set.root;
   main.crossSettingPanelBtn = *set.root;
-  ui::label(*set.card, "SoundCaption", {40, 120, 180, 70}, "SOUND", ui::kHeadingSize, ui::kText, TextAlign::Left, true);
-  SceneObject& on_selected = ui::panel(*set.card, "SoundOnSelected", {244, 114, 172, 82}, ui::kAccent, false).object();
+  ui::label(*set.card, "SoundCaption", {40, 120, 180, 70}, "SOUND", ui::kHeadingSize, ui::kText,
+            TextAlign::Left, true);
+  SceneObject& on_selected =
+      ui::panel(*set.card, "SoundOnSelected", {244, 114, 172, 82}, ui::kAccent, false).object();
   Button& sound_on = ui::button(*set.card, "SoundOn", {250, 120, 160, 70}, "ON", Style::Secondary);
-  SceneObject& off_selected = ui::panel(*set.card, "SoundOffSelected", {424, 114, 172, 82}, ui::kAccent, false).object();
+  SceneObject& off_selected =
+      ui::panel(*set.card, "SoundOffSelected", {424, 114, 172, 82}, ui::kAccent, false).object();
   off_selected.set_active(false);
   Button& sound_off = ui::button(*set.card, "SoundOff", {430, 120, 160, 70}, "OFF", Style::Secondary);
   on_click(sound_on, main, &Main::SoundOn);
@@ -287,10 +310,15 @@ void build_main_menu(axle::Engine& engine) {
   main.pressedSoundOnBtn = on_selected;
   main.pressedSoundOffBtn = off_selected;
   // The switch's two faces: what shows while sound is off, and while it is on.
-  main.OnImage = ui::label(*set.card, "StatusOff", {40, 206, 560, 34}, "Sound is off", ui::kBodySize, ui::kTextDim).object();
-  main.OffImage = ui::label(*set.card, "StatusOn", {40, 206, 560, 34}, "Sound is on", ui::kBodySize, ui::kTextDim).object();
+  main.OnImage =
+      ui::label(*set.card, "StatusOff", {40, 206, 560, 34}, "Sound is off", ui::kBodySize, ui::kTextDim)
+          .object();
+  main.OffImage =
+      ui::label(*set.card, "StatusOn", {40, 206, 560, 34}, "Sound is on", ui::kBodySize, ui::kTextDim)
+          .object();
   PrivacyPolicy& privacy = menu.add<PrivacyPolicy>();
-  Button& policy_link = ui::button(*set.card, "PrivacyPolicy", {40, 300, 560, 70}, "PRIVACY POLICY", Style::Secondary);
+  Button& policy_link =
+      ui::button(*set.card, "PrivacyPolicy", {40, 300, 560, 70}, "PRIVACY POLICY", Style::Secondary);
   on_click(policy_link, privacy, &PrivacyPolicy::PrivacyPolicyRedirection);
   Button& set_close = ui::button(*set.card, "Close", {640 - 76, 20, 56, 56}, "X", Style::Secondary);
   on_click(set_close, main, &Main::CrossBtn);
@@ -301,10 +329,12 @@ void build_main_menu(axle::Engine& engine) {
   daily_dialog.root->set_active(false);
   SceneObject& calendar = ui::group(*daily_dialog.card, "Calendar", {30, 100, 840, 350});
   calendar.set_active(false);
-  ui::label(calendar, "Hint", {0, 0, 840, 40}, "Come back every day to claim your coins.", ui::kBodySize, ui::kTextDim);
+  ui::label(calendar, "Hint", {0, 0, 840, 40}, "Come back every day to claim your coins.", ui::kBodySize,
+            ui::kTextDim);
   wallet.openDailyRewardPanel = calendar;
   wallet.openDailyRewardPanel1 = *daily_dialog.root;
-  Button& daily_close = ui::button(*daily_dialog.card, "Close", {900 - 76, 20, 56, 56}, "X", Style::Secondary);
+  Button& daily_close =
+      ui::button(*daily_dialog.card, "Close", {900 - 76, 20, 56, 56}, "X", Style::Secondary);
   ui::hide_on_click(daily_close, {&calendar, daily_dialog.root});
   ui::bind_escape(engine, daily_close);
 
@@ -321,8 +351,8 @@ void build_main_menu(axle::Engine& engine) {
   // --- Not enough coins (the wallet's refusal; its card pops in with the "out" tween) -------
   ui::Dialog short_dialog = ui::dialog(menu, "NotEnoughCoins", 600, 320, "NOT ENOUGH COINS");
   short_dialog.root->set_active(false);
-  ui::label(*short_dialog.card, "Text", {40, 96, 520, 80}, "Watch a video in the coin shop to earn more.", ui::kBodySize,
-            ui::kTextDim);
+  ui::label(*short_dialog.card, "Text", {40, 96, 520, 80}, "Watch a video in the coin shop to earn more.",
+            ui::kBodySize, ui::kTextDim);
   Button& short_ok = ui::button(*short_dialog.card, "Ok", {200, 226, 200, 70}, "OK", Style::Primary);
   ui::hide_on_click(short_ok, {short_dialog.root});
   ui::bind_escape(engine, short_ok);
@@ -342,11 +372,13 @@ void build_main_menu(axle::Engine& engine) {
   consent.root->set_active(false);
   privacy.policyPanel = *consent.root;
   privacy.gameLogo = logo;
-  ui::label(*consent.card, "Text", {50, 100, 660, 150},
-            "Axle keeps your progress on this device and sends anonymous gameplay events to improve the game. "
-            "Please read our privacy policy and accept it to play.",
-            ui::kBodySize, ui::kTextDim);
-  Button& read = ui::button(*consent.card, "ReadPolicy", {50, 270, 660, 64}, "READ THE PRIVACY POLICY", Style::Secondary, 24.0f);
+  ui::label(
+      *consent.card, "Text", {50, 100, 660, 150},
+      "Axle keeps your progress on this device and sends anonymous gameplay events to improve the game. "
+      "Please read our privacy policy and accept it to play.",
+      ui::kBodySize, ui::kTextDim);
+  Button& read = ui::button(*consent.card, "ReadPolicy", {50, 270, 660, 64}, "READ THE PRIVACY POLICY",
+                            Style::Secondary, 24.0f);
   on_click(read, privacy, &PrivacyPolicy::PrivacyPolicyRedirection);
   Button& later = ui::button(*consent.card, "Later", {50, 360, 300, 72}, "LATER", Style::Secondary);
   on_click(later, privacy, &PrivacyPolicy::Later);
@@ -362,10 +394,11 @@ void build_main_menu(axle::Engine& engine) {
   auto& field = field_face.object().add<axle::InputField>();
   // Sixteen characters fit the name boxes of every screen, even in the widest script.
   field.character_limit = 16;
-  Text& typed = ui::label(field_face.object(), "Text", {20, 0, 540, 76}, "", 30.0f, ui::kText, TextAlign::Left, true);
+  Text& typed =
+      ui::label(field_face.object(), "Text", {20, 0, 540, 76}, "", 30.0f, ui::kText, TextAlign::Left, true);
   typed.wrap = false;
-  Text& hint = ui::label(field_face.object(), "Placeholder", {20, 0, 540, 76}, "Tap here and type your name", 26.0f,
-                         ui::kTextDim, TextAlign::Left);
+  Text& hint = ui::label(field_face.object(), "Placeholder", {20, 0, 540, 76}, "Tap here and type your name",
+                         26.0f, ui::kTextDim, TextAlign::Left);
   hint.wrap = false;
   field.text_component = typed;
   field.placeholder = hint;
@@ -389,7 +422,8 @@ void build_main_menu(axle::Engine& engine) {
 
   // --- Loading -------------------------------------------------------------------------------
   SceneObject& loading = ui::backdrop(menu, "ModeLoading", ui::kBackdrop).object();
-  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText,
+            TextAlign::Centre, true);
   loading.set_active(false);
   main.modeLoadingPanel = loading;
 

@@ -93,10 +93,12 @@ void build_vehicle_store(axle::Engine& engine) {
   Button& back = ui::button(root, "Back", {30, 20, 170, 60}, "\u25C0 BACK", ui::Style::Secondary);
   back.on_click.add(store, &VehicleSelection::Back);
   ui::bind_escape(engine, back);
-  ui::label(root, "Title", {440, 16, 400, 60}, "VEHICLES", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+  ui::label(root, "Title", {440, 16, 400, 60}, "VEHICLES", ui::kTitleSize, ui::kText, TextAlign::Centre,
+            true);
   store.TotalEarning = ui::coin_balance(root, "Coins", {1010, 20, 240, 60});
   auto& name_label = root.add<VehicleNameLabel>();
-  name_label.text = ui::label(root, "VehicleName", {390, 84, 500, 50}, "", ui::kHeadingSize, ui::kAccent, TextAlign::Centre, true);
+  name_label.text = ui::label(root, "VehicleName", {390, 84, 500, 50}, "", ui::kHeadingSize, ui::kAccent,
+                              TextAlign::Centre, true);
   name_label.names = names;
 
   // --- Browsing ------------------------------------------------------------------------------
@@ -119,8 +121,8 @@ void build_vehicle_store(axle::Engine& engine) {
   axle::Image* fills[3] = {};
   for (int i = 0; i < 3; ++i) {
     const float y = 24.0f + 56.0f * static_cast<float>(i);
-    ui::label(stats.object(), std::string(stat_names[i]) + "Caption", {20, y, 190, 40}, stat_titles[i], ui::kSmallSize,
-              ui::kTextDim, TextAlign::Left, true);
+    ui::label(stats.object(), std::string(stat_names[i]) + "Caption", {20, y, 190, 40}, stat_titles[i],
+              ui::kSmallSize, ui::kTextDim, TextAlign::Left, true);
     fills[i] = &ui::bar(stats.object(), stat_names[i], {210, y + 10, 210, 20});
   }
   store.blncFill = *fills[0];
@@ -130,7 +132,8 @@ void build_vehicle_store(axle::Engine& engine) {
   // --- Price, buy and select -----------------------------------------------------------------
   axle::Image& tag = ui::panel(root, "PriceTag", {840, 480, 400, 70}, {0.0f, 0.0f, 0.0f, 0.45f}, false);
   ui::coin(tag.object(), "Coin", {16, 11, 48, 48});
-  store.price = ui::label(tag.object(), "Price", {76, 0, 300, 70}, " ", 34.0f, ui::kCoin, TextAlign::Left, true);
+  store.price =
+      ui::label(tag.object(), "Price", {76, 0, 300, 70}, " ", 34.0f, ui::kCoin, TextAlign::Left, true);
   store.priceImg = tag.object();
   Button& buy = ui::button(root, "Buy", {840, 570, 400, 110}, "BUY", ui::Style::Primary, 40.0f);
   buy.on_click.add(store, &VehicleSelection::Unlock);
@@ -143,8 +146,10 @@ void build_vehicle_store(axle::Engine& engine) {
   ui::Dialog cash = ui::dialog(root, "CashDialog", 640, 400, "NOT ENOUGH COINS");
   cash.root->set_active(false);
   store.cashDialog = *cash.root;
-  ui::label(*cash.card, "Text", {40, 100, 560, 70}, "Watch a short video to get 100 coins.", ui::kBodySize, ui::kTextDim);
-  Button& video = ui::button(*cash.card, "Video", {60, 190, 520, 80}, "\u25B6 WATCH VIDEO  +100", ui::Style::Reward);
+  ui::label(*cash.card, "Text", {40, 100, 560, 70}, "Watch a short video to get 100 coins.", ui::kBodySize,
+            ui::kTextDim);
+  Button& video =
+      ui::button(*cash.card, "Video", {60, 190, 520, 80}, "\u25B6 WATCH VIDEO  +100", ui::Style::Reward);
   video.on_click.add(store, &VehicleSelection::show_RewardedVideo);
   video.on_click.add(store, &VehicleSelection::RequestCashVideo);
   Button& ok = ui::button(*cash.card, "Ok", {220, 296, 200, 72}, "OK", ui::Style::Secondary);
@@ -155,14 +160,16 @@ void build_vehicle_store(axle::Engine& engine) {
   ui::Dialog no_ads = ui::dialog(root, "NoAdsPanel", 600, 300, "NO VIDEO RIGHT NOW");
   no_ads.root->set_active(false);
   store.noAdsPanel = no_ads.root->get<axle::Image>();
-  ui::label(*no_ads.card, "Text", {40, 96, 520, 60}, "Please try again in a moment.", ui::kBodySize, ui::kTextDim);
+  ui::label(*no_ads.card, "Text", {40, 96, 520, 60}, "Please try again in a moment.", ui::kBodySize,
+            ui::kTextDim);
   Button& no_ads_ok = ui::button(*no_ads.card, "Ok", {200, 196, 200, 72}, "OK", ui::Style::Primary);
   no_ads_ok.on_click.add(store, &VehicleSelection::noAdsCancel);
   ui::bind_escape(engine, no_ads_ok);
 
   // --- Loading -------------------------------------------------------------------------------
   SceneObject& loading = ui::backdrop(root, "Loading", ui::kBackdrop).object();
-  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText, TextAlign::Centre, true);
+  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText,
+            TextAlign::Centre, true);
   loading.set_active(false);
   store.loading = loading.get<axle::Image>();
 
