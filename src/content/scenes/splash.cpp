@@ -46,13 +46,18 @@ void build_splash(axle::Engine& engine) {
   bar.set_fill_amount(0.0f);
   screen.add<SplashBar>().fill = bar;
 
-  engine.create_object("AnalyticsConnection").add<AnalyticsConnection>();
+  // Either service can be left out ("services.analytics", "services.ads" set to false), so
+  // the game can be played, and tested, the way it runs where they are unavailable.
+  const auto* settings = engine.get<axle::Settings>();
+  auto enabled = [&](const char* key) { return !settings || settings->get_bool(key, true); };
 
-  auto& ads = engine.create_object("MediationManager").add<MediationManager>();
-  if (const auto* settings = engine.get<axle::Settings>())
-    ads._RewardedAdUnitId = settings->get_string("ads.rewarded_unit_id");
+  if (enabled("services.analytics")) engine.create_object("AnalyticsConnection").add<AnalyticsConnection>();
 
-  engine.create_object("MediationNetworkManager").add<MediationNetworkManager>();
+  if (enabled("services.ads")) {
+    auto& ads = engine.create_object("MediationManager").add<MediationManager>();
+    if (settings) ads._RewardedAdUnitId = settings->get_string("ads.rewarded_unit_id");
+    engine.create_object("MediationNetworkManager").add<MediationNetworkManager>();
+  }
 }
 
 }  // namespace content
