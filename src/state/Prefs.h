@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,4 +18,6 @@ class Prefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void Save();
+  /// The writes inside fn are saved together or not at all (a purchase and what it bought).
+  static void Transaction(const std::function<void()>& fn);
 };

@@ -6,7 +6,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
-#include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
 #include "state/GameConstants.h"
@@ -145,14 +144,10 @@ void VehicleSelection::Unlock() {
   // The coins and the vehicle they bought are saved together or not at all.
   const int bought = currentCar;
   const int cost = currCarPrice;
-  auto writes = [&] {
+  Prefs::Transaction([&] {
     Prefs::SetInt(PrefKeys::TotalScore, balance - cost);
     Prefs::SetInt(PrefKeys::Unlocked(bought), bought);
-  };
-  if (auto* store = engine().get<axle::PreferenceStore>())
-    store->transaction(writes);
-  else
-    writes();
+  });
   if (axle::ParticleEffect* p = CarBuyParticle.get()) p->play();
 }
 

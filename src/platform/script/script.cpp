@@ -47,7 +47,9 @@ std::vector<std::string> ScriptRunner::split(const std::string& line) {
     const char c = line[i];
     if (quoted) {
       if (c == '\\' && i + 1 < line.size()) {
-        current += line[++i];
+        const char next = line[++i];
+        // \b is a backspace (for typing into a field); \" and \\ are themselves.
+        current += next == 'b' ? '\b' : next;
       } else if (c == '"') {
         quoted = false;
       } else {

@@ -39,7 +39,8 @@ class ScriptRunner {
   Result run_text(Engine& engine, const std::string& text, const std::string& source_name = "script");
   Result run_file(Engine& engine, const std::filesystem::path& path);
 
-  /// Splits a line into words, honouring "double quotes" (with \" and \\ inside).
+  /// Splits a line into words, honouring "double quotes" (with \" , \\ and \b, a backspace,
+  /// inside).
   static std::vector<std::string> split(const std::string& line);
 
  private:

@@ -18,6 +18,7 @@ TEST(ScriptRunner, SplitsWordsAndQuotedText) {
   EXPECT_EQ(ScriptRunner::split("  type  A/B  \"say \\\"hi\\\"\" "), (W{"type", "A/B", "say \"hi\""}));
   EXPECT_EQ(ScriptRunner::split("set pref text User_Name \"\""), (W{"set", "pref", "text", "User_Name", ""}));
   EXPECT_TRUE(ScriptRunner::split("   ").empty());
+  EXPECT_EQ(ScriptRunner::split("type F \"Ann\\bna\""), (W{"type", "F", "Ann\bna"}));
 }
 
 class ScriptRun : public ::testing::Test {
