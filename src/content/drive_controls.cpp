@@ -32,6 +32,7 @@ using axle::Vec2;
 constexpr float kPressScale = 1.12f;        // a held control grows a little under the thumb
 constexpr float kRimFraction = 0.4f;        // where on the wheel a finger goes, of its width
 constexpr const char* kWheelSprite = "ui/steering_wheel";
+constexpr const char* kDotSprite = "ui/dot";
 const Color kPadColor{0.09f, 0.12f, 0.2f, 0.55f};
 
 /// Wraps an angle in degrees into (-180, 180].
@@ -98,6 +99,17 @@ std::string wheel_sprite(axle::Engine& engine) {
     });
   }
   return kWheelSprite;
+}
+
+// A round mark with a soft edge, for the wheel's knob.
+std::string dot_sprite(axle::Engine& engine) {
+  if (auto* fx = engine.get<axle::Fx>(); fx && !fx->textures().contains(kDotSprite)) {
+    fx->textures().generate(kDotSprite, 64, 64, [](float u, float v) {
+      const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+      return Color(1.0f, 1.0f, 1.0f, std::clamp((1.0f - d) * 16.0f, 0.0f, 1.0f));
+    });
+  }
+  return kDotSprite;
 }
 
 Vec2 screen_centre(const Button& b) { return axle::ui_placement(b.object()).screen().centre(); }
@@ -232,16 +244,16 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
   auto& controls = root.add<DriveControls>();
 
   // Bottom left: the steering, as buttons or as a wheel.
-  SceneObject& steering = corner(root, "Steering", Vec2(0.0f, 1.0f), Vec2(460.0f, 300.0f));
+  SceneObject& steering = corner(root, "Steering", Vec2(0.0f, 1.0f), Vec2(460.0f, 305.0f));
   controls.buttons_group = steering;
   controls.left = hold_control(steering, "Left", Vec2(125.0f, 185.0f), Vec2(170.0f), kPadColor, "\u25C0", 64.0f);
   controls.right = hold_control(steering, "Right", Vec2(325.0f, 185.0f), Vec2(170.0f), kPadColor, "\u25B6", 64.0f);
 
-  SceneObject& wheel_group = corner(root, "Wheel", Vec2(0.0f, 1.0f), Vec2(460.0f, 300.0f));
+  SceneObject& wheel_group = corner(root, "Wheel", Vec2(0.0f, 1.0f), Vec2(490.0f, 320.0f));
   controls.wheel_group = wheel_group;
   auto& wheel = wheel_group.add<SteeringWheel>();
   controls.wheel = wheel;
-  Button& grip = hold_control(wheel_group, "Grip", Vec2(230.0f, 160.0f), Vec2(250.0f), Color(1.0f, 1.0f, 1.0f, 0.85f), "",
+  Button& grip = hold_control(wheel_group, "Grip", Vec2(245.0f, 160.0f), Vec2(250.0f), Color(1.0f, 1.0f, 1.0f, 0.85f), "",
                               0.0f);
   grip.object().get<axle::Image>()->sprite = wheel_sprite(engine);
   grip.object().transform().set_local_scale(axle::Vec3(1.0f));
@@ -249,18 +261,20 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
   SceneObject& knob = engine.create_object("Knob", &grip.object());
   wheel.knob = &knob.add<axle::UiRect>().place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -100.0f), Vec2(34.0f));
   auto& knob_face = knob.add<axle::Image>(pal::kAmber);
-  knob_face.sprite = wheel_sprite(engine);
+  knob_face.sprite = dot_sprite(engine);
   knob_face.raycast_target = false;
-  wheel.nudge_left = hold_control(wheel_group, "NudgeLeft", Vec2(52.0f, 248.0f), Vec2(96.0f), kPadColor, "\u25C0", 36.0f);
-  wheel.nudge_right = hold_control(wheel_group, "NudgeRight", Vec2(408.0f, 248.0f), Vec2(96.0f), kPadColor, "\u25B6", 36.0f);
+  wheel.nudge_left = hold_control(wheel_group, "NudgeLeft", Vec2(72.0f, 240.0f), Vec2(96.0f), kPadColor, "\u25C0", 36.0f);
+  wheel.nudge_right = hold_control(wheel_group, "NudgeRight", Vec2(418.0f, 240.0f), Vec2(96.0f), kPadColor, "\u25B6", 36.0f);
 
   // Tilt steering has nothing to press; a line says so where the steering would be.
-  SceneObject& hint = corner(root, "TiltHint", Vec2(0.0f, 1.0f), Vec2(460.0f, 120.0f));
+  SceneObject& hint = corner(root, "TiltHint", Vec2(0.0f, 1.0f), Vec2(460.0f, 140.0f));
   controls.tilt_hint = hint;
-  add_label(hint, "Tilt to steer", 32.0f, pal::kText);
+  SceneObject& plate = control_object(hint, "Plate", Vec2(230.0f, 70.0f), Vec2(300.0f, 70.0f));
+  plate.add<axle::Image>(kPadColor).raycast_target = false;
+  add_label(plate, "Tilt to steer", 32.0f, pal::kText);
 
   // Bottom right: the gear over the brake, the gas pedal beside them.
-  SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(470.0f, 330.0f));
+  SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(480.0f, 350.0f));
   controls.brake = hold_control(pedals, "Brake", Vec2(140.0f, 225.0f), Vec2(190.0f, 180.0f), pal::kRed, "BRAKE", 30.0f);
   controls.gas = hold_control(pedals, "Gas", Vec2(355.0f, 205.0f), Vec2(190.0f, 220.0f), pal::kGreen, "GAS", 34.0f);
   Button& gear = hold_control(pedals, "Gear", Vec2(140.0f, 70.0f), Vec2(150.0f, 96.0f), pal::kBlue, "D", 44.0f);

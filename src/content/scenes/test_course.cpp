@@ -57,7 +57,7 @@ constexpr float kFinishX = 122.0f;
 constexpr float kRouteEnd = 135.0f;
 
 const Color kConcrete = axle::rgb(0xB8B4AA);
-const Color kSteel = axle::rgb(0x4A6FA5);
+const Color kSteel = axle::rgb(0x3E5F92);
 const Color kPaint = axle::rgb(0xF2F2F2);
 const Color kCarBody = axle::palette::kRed;
 const Color kGlass = axle::rgb(0xCFE3F5);
@@ -327,11 +327,12 @@ SceneObject& car(axle::Engine& engine) {
   auto& controller = c.add<axle::VehicleController>(tuning);
 
   axle::MeshBuilder body;
-  body.add(axle::meshes::box({1.8f, 0.55f, 4.0f}), Vec3(0.0f, 0.68f, 0.0f), axle::kIdentity, Vec3(1.0f), kCarBody);
-  body.add(axle::meshes::box({1.5f, 0.5f, 1.9f}), Vec3(0.0f, 1.2f, -0.35f), axle::kIdentity, Vec3(1.0f), kGlass);
-  body.add(axle::meshes::box({1.52f, 0.08f, 1.6f}), Vec3(0.0f, 1.48f, -0.35f), axle::kIdentity, Vec3(1.0f), kCarBody);
+  // Narrower than the chassis collider, so the wheels show outside the body.
+  body.add(axle::meshes::box({1.6f, 0.55f, 4.0f}), Vec3(0.0f, 0.68f, 0.0f), axle::kIdentity, Vec3(1.0f), kCarBody);
+  body.add(axle::meshes::box({1.4f, 0.5f, 1.9f}), Vec3(0.0f, 1.2f, -0.35f), axle::kIdentity, Vec3(1.0f), kGlass);
+  body.add(axle::meshes::box({1.42f, 0.08f, 1.6f}), Vec3(0.0f, 1.48f, -0.35f), axle::kIdentity, Vec3(1.0f), kCarBody);
   for (float z : {-2.05f, 2.05f})
-    body.add(axle::meshes::box({1.86f, 0.22f, 0.16f}), Vec3(0.0f, 0.48f, z), axle::kIdentity, Vec3(1.0f), kTyre);
+    body.add(axle::meshes::box({1.66f, 0.22f, 0.16f}), Vec3(0.0f, 0.48f, z), axle::kIdentity, Vec3(1.0f), kTyre);
   for (float x : {-0.6f, 0.6f}) {
     body.add(axle::meshes::box({0.36f, 0.14f, 0.06f}), Vec3(x, 0.78f, 2.01f), axle::kIdentity, Vec3(1.0f),
              axle::rgb(0xFFF1C8));
@@ -462,8 +463,8 @@ void build_test_course(axle::Engine& engine) {
   camera.field_of_view = 60.0f;
   camera.far_clip = 600.0f;
   auto& follow = eye.add<axle::FollowCamera>();
-  follow.set_distance(7.0f);
-  follow.set_height(3.0f);
+  follow.set_distance(7.5f);
+  follow.set_height(3.2f);
   follow.set_target(c.transform());
 
   CourseHud& h = hud(engine);
