@@ -93,8 +93,8 @@ std::string wheel_sprite(axle::Engine& engine) {
     fx->textures().generate(kWheelSprite, 128, 128, [](float u, float v) {
       const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;  // 0 at the centre, 1 at the rim
       const float edge = std::clamp((1.0f - d) * 40.0f, 0.0f, 1.0f);
-      if (d > 0.74f) return Color(1.0f, 1.0f, 1.0f, edge);                        // the rim
-      if (d < 0.2f) return Color(1.0f, 1.0f, 1.0f, 0.9f);                         // the hub
+      if (d > 0.74f) return Color(1.0f, 1.0f, 1.0f, edge);  // the rim
+      if (d < 0.2f) return Color(1.0f, 1.0f, 1.0f, 0.9f);   // the hub
       return Color(1.0f, 1.0f, 1.0f, 0.18f);
     });
   }
@@ -170,6 +170,14 @@ void SteeringWheel::update() {
       degrees_ = std::abs(degrees_) <= back ? 0.0f : degrees_ - std::copysign(back, degrees_);
     }
   }
+  place_knob();
+}
+
+// Hidden (another scheme steers), it lets go and stands straight, so that coming back to it
+// never starts from an old turn.
+void SteeringWheel::on_disable() {
+  degrees_ = 0.0f;
+  pointer_ = -1;
   place_knob();
 }
 

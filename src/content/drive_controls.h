@@ -59,6 +59,7 @@ class SteeringWheel : public axle::Behaviour {
 
  protected:
   void update() override;
+  void on_disable() override;
 
  private:
   axle::Vec2 centre() const;

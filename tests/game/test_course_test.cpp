@@ -378,4 +378,16 @@ TEST_F(TestCourseCommands, FailuresSayWhereTheCarIsAndHowFastItGoes) {
   }
 }
 
+TEST_F(TestCourseCommands, HoldKeepsTheControlDownForExactlyItsSeconds) {
+  Course c;
+  std::uint64_t pressed = 0, released = 0;
+  c.controls().gas->on_press.add([&] { pressed = c.engine.time().frame(); });
+  c.controls().gas->on_release.add([&] { released = c.engine.time().frame(); });
+  axle::ScriptRunner runner;
+  content::add_script_commands(runner);
+  ASSERT_TRUE(runner.run_text(c.engine, "hold DriveControls/Pedals/Gas 0.5").ok);
+  EXPECT_EQ(released - pressed, 30u);
+  EXPECT_FALSE(c.controls().holds().gas);
+}
+
 }  // namespace
