@@ -10,6 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/fx/color.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/palette.h"
 
 #include <initializer_list>
 #include <string>
@@ -28,17 +29,17 @@ inline constexpr float kWidth = 1280.0f;
 inline constexpr float kHeight = 720.0f;
 
 // The palette: deep blue night behind, slate cards, amber for the way on, gold for coins.
-inline const axle::Color kBackdrop = axle::rgb(0x121A2B);
-inline const axle::Color kCard = axle::rgb(0x1F2A44);
-inline const axle::Color kCardRaised = axle::rgb(0x2A3858);
-inline const axle::Color kAccent = axle::rgb(0xFFB627);
-inline const axle::Color kInk = axle::rgb(0x151B28);
-inline const axle::Color kText = axle::rgb(0xF4F6FB);
-inline const axle::Color kTextDim = axle::rgb(0xA9B3C9);
-inline const axle::Color kCoin = axle::rgb(0xFFD23F);
-inline const axle::Color kGood = axle::rgb(0x2FBF71);
-inline const axle::Color kDanger = axle::rgb(0xE0464B);
-inline const axle::Color kLocked = axle::rgb(0x3A4257);
+inline constexpr axle::Color kBackdrop = axle::rgb(0x121A2B);
+inline constexpr axle::Color kCard = axle::rgb(0x1F2A44);
+inline constexpr axle::Color kCardRaised = axle::rgb(0x2A3858);
+inline constexpr axle::Color kAccent = axle::palette::kAmber;
+inline constexpr axle::Color kInk = axle::rgb(0x151B28);
+inline constexpr axle::Color kText = axle::rgb(0xF4F6FB);
+inline constexpr axle::Color kTextDim = axle::palette::kTextMuted;
+inline constexpr axle::Color kCoin = axle::rgb(0xFFD23F);
+inline constexpr axle::Color kGood = axle::palette::kGreen;
+inline constexpr axle::Color kDanger = axle::palette::kRed;
+inline constexpr axle::Color kLocked = axle::rgb(0x3A4257);
 inline const axle::Color kGlow{1.0f, 0.78f, 0.2f, 0.55f};
 inline const axle::Color kDim{0.03f, 0.05f, 0.1f, 0.78f};
 inline const axle::Color kClear{0.0f, 0.0f, 0.0f, 0.0f};  // drawn as nothing, still catches the pointer
