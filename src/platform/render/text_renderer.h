@@ -5,7 +5,16 @@
 // "mono" (DejaVu Sans Mono), or a file name in the font folder ("DejaVuSerif.ttf"). The
 // folder is AXLE_FONT_DIR when set, else Debian's /usr/share/fonts/truetype/dejavu. A font
 // file that is missing is a setup error naming the file.
+//
+// Player names come in any script, and DejaVu has no Chinese, Japanese or Korean. Characters
+// the chosen font lacks are drawn, run by run on the chosen font's baseline and line height,
+// with the fonts of fonts-droid-fallback: DroidSansFallbackFull.ttf (the most Han characters),
+// then DroidSansFallback.ttf (the Full one lacks nearly all Hangul syllables). Both are read
+// from AXLE_FALLBACK_FONT_DIR when set, else from where Debian puts them. Without them the game
+// still runs (one error line): those characters show as DejaVu's empty boxes.
 #pragma once
+
+#include "platform/render/screenshot.h"
 
 #include <epoxy/gl.h>
 #include <glm/vec2.hpp>
@@ -16,6 +25,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace axle {
 
@@ -26,10 +37,17 @@ struct TextImage {
   glm::ivec2 size{0, 0};  // pixels
 };
 
+/// A stretch of a text drawn with one font, named by its file name ("DejaVuSans.ttf").
+struct TextRun {
+  std::string text;
+  std::string font;
+  bool operator==(const TextRun&) const = default;
+};
+
 class TextRenderer {
  public:
   /// Opens SDL_ttf and checks the default fonts; throws std::runtime_error naming a missing
-  /// font file.
+  /// font file. A missing fallback font is logged once and left out.
   TextRenderer();
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
@@ -39,11 +57,21 @@ class TextRenderer {
   static std::filesystem::path font_dir();
   /// The file a font name stands for (not checked).
   static std::filesystem::path font_file(std::string_view name);
+  /// The fonts for the characters the chosen one lacks, in the order they are asked (not
+  /// checked).
+  static std::vector<std::filesystem::path> fallback_font_files();
+  /// True while some fallback font can be used.
+  bool has_fallback() const;
 
   /// The picture of text at a line height of line_pixels, broken at wrap_pixels (0: only at
   /// line breaks), its lines aligned. Empty (texture 0) for empty text.
   const TextImage& render(std::string_view font, float line_pixels, std::string_view text, int wrap_pixels,
                           TextLineAlign align);
+  /// The same picture on the CPU (white, coverage in alpha), uncached.
+  Picture picture(std::string_view font, float line_pixels, std::string_view text, int wrap_pixels,
+                  TextLineAlign align);
+  /// How text splits between the font and the fallbacks.
+  std::vector<TextRun> runs(std::string_view font, std::string_view text);
 
   /// Frees the pictures not drawn since the last call; call once a frame.
   void end_frame();
@@ -51,11 +79,22 @@ class TextRenderer {
 
  private:
   struct Font;
-  Font& font(const std::filesystem::path& file, int point_size);
+  struct Glyph;
+  struct Line;
+  Font& font(const std::filesystem::path& file, int point_size, int style = 0);
   float points_per_line(const std::filesystem::path& file);
+  std::pair<std::filesystem::path, int> resolve(std::string_view font_name, float line_pixels);
+  Font* fallback_for(Font& primary, int point_size, std::size_t which);
+  // faces[0] is the chosen font, faces[k] fallback k-1 once a character needed it.
+  std::vector<Glyph> glyphs(Font& primary, int points, std::string_view text, std::vector<Font*>& faces);
+  Picture draw(const std::filesystem::path& file, int points, std::string_view text, int wrap_pixels,
+               TextLineAlign align);
+  Picture draw_mixed(const std::vector<Font*>& faces, std::string_view text, const std::vector<Glyph>& glyphs,
+                     int wrap_pixels, TextLineAlign align);
 
-  std::map<std::pair<std::string, int>, Font*> fonts_;
+  std::map<std::tuple<std::string, int, int>, Font*> fonts_;
   std::map<std::string, float> line_ratio_;
+  std::vector<std::filesystem::path> fallback_files_;  // empty where missing or unreadable
   using Key = std::tuple<std::string, int, std::string, int, int>;
   struct Entry {
     TextImage image;
