@@ -5,7 +5,6 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/script/script.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -13,24 +12,6 @@ namespace axle {
 namespace {
 
 using Failure = std::optional<std::string>;
-
-std::optional<double> to_number(const std::string& s) {
-  try {
-    std::size_t used = 0;
-    const double v = std::stod(s, &used);
-    if (used != s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-std::optional<long long> to_integer(const std::string& s) {
-  long long v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
 
 std::string number_text(double v) {
   char buf[64];
@@ -54,7 +35,7 @@ Failure pref_command(Engine& engine, const ScriptArgs& a, bool set) {
   const std::string& key = a.words[1];
   const std::string& value = a.words[2];
   if (type == "int") {
-    auto v = to_integer(value);
+    auto v = parse_integer(value);
     if (!v) return "not an integer: " + value;
     if (set) {
       store->set_int(key, static_cast<std::int32_t>(*v));
@@ -65,7 +46,7 @@ Failure pref_command(Engine& engine, const ScriptArgs& a, bool set) {
     return std::nullopt;
   }
   if (type == "float") {
-    auto v = to_number(value);
+    auto v = parse_number(value);
     if (!v) return "not a number: " + value;
     if (set) {
       store->set_float(key, static_cast<float>(*v));
@@ -95,7 +76,7 @@ void add_base_commands(ScriptRunner& runner) {
       "wait",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         if (auto f = need_words(a, 1, "wait SECONDS")) return f;
-        auto s = to_number(a.words[0]);
+        auto s = parse_number(a.words[0]);
         if (!s || *s < 0) return "not a number of seconds: " + a.words[0];
         engine.run_for(*s);
         return std::nullopt;
@@ -105,7 +86,7 @@ void add_base_commands(ScriptRunner& runner) {
       "frames",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         if (auto f = need_words(a, 1, "frames N")) return f;
-        auto n = to_integer(a.words[0]);
+        auto n = parse_integer(a.words[0]);
         if (!n || *n < 0) return "not a frame count: " + a.words[0];
         engine.run_frames(static_cast<std::uint64_t>(*n));
         return std::nullopt;
@@ -115,7 +96,7 @@ void add_base_commands(ScriptRunner& runner) {
       "expect scene",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         if (auto f = need_words(a, 1, "expect scene INDEX")) return f;
-        auto n = to_integer(a.words[0]);
+        auto n = parse_integer(a.words[0]);
         if (!n) return "not a build index: " + a.words[0];
         const int active = engine.scenes().active_index();
         if (active != *n) return "found scene " + std::to_string(active) + " (" + engine.scenes().active_name() + ")";
@@ -146,7 +127,7 @@ void add_base_commands(ScriptRunner& runner) {
       "clock advance",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         if (auto f = need_words(a, 1, "clock advance HOURS")) return f;
-        auto h = to_number(a.words[0]);
+        auto h = parse_number(a.words[0]);
         if (!h) return "not a number of hours: " + a.words[0];
         LocalClock* clock = engine.get<LocalClock>();
         if (!clock) return std::string("no local clock in this run");

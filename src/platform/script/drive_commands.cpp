@@ -19,17 +19,6 @@ namespace {
 
 using Failure = std::optional<std::string>;
 
-std::optional<double> to_number(const std::string& s) {
-  try {
-    std::size_t used = 0;
-    const double v = std::stod(s, &used);
-    if (used != s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 std::string format(const char* fmt, double a, double b = 0.0, double c = 0.0, double d = 0.0) {
   char buf[160];
   std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
@@ -82,7 +71,7 @@ void add_drive_commands(ScriptRunner& runner) {
       "hold",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         if (a.words.size() != 2) return std::string("expected: hold PATH SECONDS");
-        const auto seconds = to_number(a.words[1]);
+        const auto seconds = parse_number(a.words[1]);
         if (!seconds || *seconds < 0) return "not a number of seconds: " + a.words[1];
         // The press runs the first frame of the hold; the release is seen the frame after
         // the last one, so the control is down for exactly SECONDS of frames.
@@ -98,7 +87,7 @@ void add_drive_commands(ScriptRunner& runner) {
         if (a.words.size() != 4) return std::string("expected: expect near X Y Z RADIUS");
         double v[4];
         for (int i = 0; i < 4; ++i) {
-          const auto n = to_number(a.words[static_cast<std::size_t>(i)]);
+          const auto n = parse_number(a.words[static_cast<std::size_t>(i)]);
           if (!n) return "not a number: " + a.words[static_cast<std::size_t>(i)];
           v[i] = *n;
         }
@@ -115,7 +104,7 @@ void add_drive_commands(ScriptRunner& runner) {
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         if (a.words.size() != 2 || (a.words[0] != "above" && a.words[0] != "below"))
           return std::string("expected: expect speed above|below KMH");
-        const auto v = to_number(a.words[1]);
+        const auto v = parse_number(a.words[1]);
         if (!v) return "not a speed: " + a.words[1];
         const SceneObject* p = player(engine);
         if (!p) return std::string("no active object is tagged \"Player\"");
@@ -142,7 +131,7 @@ void add_drive_commands(ScriptRunner& runner) {
       "wait until finished",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         if (a.words.size() != 1) return std::string("expected: wait until finished SECONDS");
-        const auto seconds = to_number(a.words[0]);
+        const auto seconds = parse_number(a.words[0]);
         if (!seconds || *seconds < 0) return "not a number of seconds: " + a.words[0];
         SceneObject* object = nullptr;
         Autopilot* pilot = nullptr;

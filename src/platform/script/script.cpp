@@ -4,6 +4,8 @@
 #include "platform/core/log.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +39,24 @@ std::string after_words(const std::string& line, std::size_t n) {
 }
 
 }  // namespace
+
+std::optional<double> parse_number(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    const double v = std::stod(text, &used);
+    if (used != text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<long long> parse_integer(const std::string& text) {
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
 
 std::vector<std::string> ScriptRunner::split(const std::string& line) {
   std::vector<std::string> words;

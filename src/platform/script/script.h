@@ -51,6 +51,11 @@ class ScriptRunner {
   std::map<std::string, Command> commands_;
 };
 
+/// A whole text as a finite number, or nothing ("1.5" yes, "1.5x", "nan" and "" no).
+std::optional<double> parse_number(const std::string& text);
+/// A whole text as an integer, or nothing.
+std::optional<long long> parse_integer(const std::string& text);
+
 /// The commands every run has: wait, frames, expect scene, expect pref, set pref, expect log,
 /// clock advance.
 void add_base_commands(ScriptRunner& runner);

@@ -9,17 +9,6 @@ namespace {
 
 using Failure = std::optional<std::string>;
 
-std::optional<float> to_float(const std::string& s) {
-  try {
-    std::size_t used = 0;
-    const float v = std::stof(s, &used);
-    if (used != s.size()) return std::nullopt;
-    return v;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
 std::optional<bool> to_bool(const std::string& s) {
   if (s == "true") return true;
   if (s == "false") return false;
@@ -47,10 +36,10 @@ ScriptRunner::Handler key_action(UiDriver::Result (*act)(Engine&, std::string_vi
 ScriptRunner::Handler pointer_action(UiDriver::Result (*act)(Engine&, const Vec2&), const char* usage) {
   return [act, usage](Engine& engine, const ScriptArgs& a) -> Failure {
     if (a.words.size() != 2) return std::string("expected: ") + usage;
-    auto x = to_float(a.words[0]);
-    auto y = to_float(a.words[1]);
+    auto x = parse_number(a.words[0]);
+    auto y = parse_number(a.words[1]);
     if (!x || !y) return std::string("expected: ") + usage;
-    return act(engine, Vec2(*x, *y));
+    return act(engine, Vec2(static_cast<float>(*x), static_cast<float>(*y)));
   };
 }
 
