@@ -4,6 +4,8 @@
 #include "platform/core/log.h"
 #include "platform/physics/world_impl.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
 
 namespace axle {
@@ -35,8 +37,31 @@ void RigidBody::on_enable() {
 }
 
 void RigidBody::on_disable() {
-  if (world_) world_->impl().remove_body(*this);
+  if (world_) {
+    world_->impl().settle(*this);  // left where physics had it, not a step behind
+    world_->impl().remove_body(*this);
+  }
   world_ = nullptr;
+}
+
+Vec3 RigidBody::position() const {
+  if (world_) {
+    if (auto own = world_->impl().own_pose(*this)) return own->first;
+  }
+  return transform().position();
+}
+
+Quat RigidBody::rotation() const {
+  if (world_) {
+    if (auto own = world_->impl().own_pose(*this))
+      return glm::normalize(own->second);  // as a transform keeps it
+  }
+  return transform().rotation();
+}
+
+void RigidBody::set_interpolate(bool on) {
+  interpolate_ = on;
+  if (world_) world_->impl().interpolation_changed(*this);
 }
 
 void RigidBody::changed() {

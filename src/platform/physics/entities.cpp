@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -239,7 +240,9 @@ void WorldImpl::remove_body(RigidBody& body) {
 }
 
 void WorldImpl::body_settings_changed(RigidBody& body) {
-  if (body.entity_ && body.entity_->object) apply_body_settings(*body.entity_);
+  if (!body.entity_ || !body.entity_->object) return;
+  interpolation_changed(body);  // a kinematic body stops where it is: at its own pose
+  apply_body_settings(*body.entity_);
 }
 
 void WorldImpl::body_shape_changed(RigidBody& body) {
@@ -353,6 +356,12 @@ void WorldImpl::build_body(Entity& e) {
   e.dirty = false;
   RigidBody& rb = *e.body;
   SceneObject& obj = *e.anchor;
+  // Rebuilt while its transform shows an in-between pose: the body stays where it is. The
+  // shapes are laid out relative to the transform all the same.
+  std::optional<std::pair<Vec3, Quat>> own;
+  if (e.object && showing(e)) own = own_pose(e);
+  e.blend.valid = false;
+  if (!own) e.blend.shown = false;
   const Pose bp = world_pose(obj.transform());
   e.scale = bp.scale;
 
@@ -408,8 +417,10 @@ void WorldImpl::build_body(Entity& e) {
     rb.velocity_ = rb.angular_velocity_ = Vec3(0.0f);
     rb.wants_sleep_ = false;
   } else {
-    e.object->setWorldTransform(frame);
-    e.object->setInterpolationWorldTransform(frame);
+    const btTransform at =
+        own ? btTransform(to_bt(own->second), to_bt(own->first + own->second * e.com_offset)) : frame;
+    e.object->setWorldTransform(at);
+    e.object->setInterpolationWorldTransform(at);
     apply_body_settings(e);
     if (!rb.kinematic_) e.object->activate(true);
   }
@@ -552,12 +563,16 @@ void WorldImpl::pull() {
           e.dirty = any_dirty_ = true;
         }
       }
-      if (e.dirty || !observe(e).moved) continue;
+      if (e.dirty) continue;
+      const bool as_shown = e.blend.shown && showing(e);  // asked before observe() forgets
+      if (!observe(e).moved) continue;
       const Pose p = world_pose(obj.transform());
       if (!same_scale(p.scale, e.scale)) {
         e.dirty = any_dirty_ = true;
         continue;
       }
+      if (as_shown) continue;  // still where it was shown (a reparent keeping its place): no move
+      e.blend.valid = e.blend.shown = e.blend.written = false;
       // A teleport: the body keeps its own velocity from wherever it is put.
       const btTransform frame(to_bt(p.rotation), to_bt(p.position + p.rotation * e.com_offset));
       btRigidBody& b = *e.object;
@@ -592,15 +607,138 @@ void WorldImpl::push() {
     if (e.dead || !e.object) continue;
     const btRigidBody& b = *e.object;
     if (b.isKinematicObject()) continue;
+    const btTransform& t = b.getWorldTransform();
+    const Quat r = glm::normalize(to_quat(t.getRotation()));
+    const Vec3 p = to_vec(t.getOrigin()) - r * e.com_offset;
+    Blend& blend = e.blend;
+    if (blend.valid) {
+      blend.to_com = to_vec(t.getOrigin());
+      blend.to_rot = r;
+      blend.to_pos = p;
+    }
     // Sleeping bodies do not move, but the step that put one to sleep may have.
     if (!b.isActive() && b.getActivationState() == ISLAND_SLEEPING && e.pushed_asleep) continue;
     e.pushed_asleep = !b.isActive();
-    const btTransform& t = b.getWorldTransform();
-    const Quat r = glm::normalize(to_quat(t.getRotation()));
     Transform& tr = e.anchor->transform();
-    tr.set_position_and_rotation(to_vec(t.getOrigin()) - r * e.com_offset, r);
+    tr.set_position_and_rotation(p, r);
     observe(e);
+    blend.shown = false;
+    blend.written = true;
+    blend.last_pos = p;
+    blend.last_rot = r;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interpolation: bodies shown between their last two steps (the rules are in physics_world.h)
+
+bool WorldImpl::untouched(const Entity& e) {
+  const SceneObject& a = *e.anchor;
+  if (!a.parent()) return e.rooted && e.anchor_tf->version() == e.anchor_version;
+  if (e.rooted) return false;
+  const ChainSignature sig = chain_signature(a);
+  return sig.pose == e.pose_sig && sig.shape == e.shape_sig;
+}
+
+bool WorldImpl::blends(const Entity& e) {
+  return e.kind == Entity::Kind::Body && !e.dead && e.object && e.body && e.body->interpolate() &&
+         !e.body->kinematic_ && !e.anchor->parent();
+}
+
+bool WorldImpl::showing(const Entity& e) {
+  const Blend& b = e.blend;
+  if (!b.written) return false;
+  if (untouched(e)) return true;
+  // Rounding from a new parent's matrices is all that may tell the two apart.
+  const Pose p = world_pose(*e.anchor_tf);
+  const float reach = 1e-5f * std::max(1.0f, glm::length(b.last_pos));
+  return glm::length(p.position - b.last_pos) <= reach &&
+         std::abs(glm::dot(p.rotation, b.last_rot)) >= 1.0f - 1e-6f;
+}
+
+std::pair<Vec3, Quat> WorldImpl::own_pose(const Entity& e) {
+  const btTransform& t = e.object->getWorldTransform();
+  const Quat r = glm::normalize(to_quat(t.getRotation()));
+  return {to_vec(t.getOrigin()) - r * e.com_offset, r};
+}
+
+// Before the simulation moves: where each body that will be shown starts the step from (the
+// latest step's pose, or where a teleport put it).
+void WorldImpl::capture_blends() {
+  for (Entity* body : bodies_) {
+    Entity& e = *body;
+    e.blend.valid = blends(e);
+    if (!e.blend.valid) continue;
+    const btTransform& t = e.object->getWorldTransform();
+    e.blend.from_com = to_vec(t.getOrigin());
+    e.blend.from_rot = glm::normalize(to_quat(t.getRotation()));
+  }
+}
+
+void WorldImpl::show(double fraction) {
+  for (Entity* body : bodies_) {
+    Entity& e = *body;
+    Blend& b = e.blend;
+    if (!b.valid || e.dirty || !blends(e) || !untouched(e)) continue;  // game code's move stands
+    // At a fraction of 1 (or a body that did not move) exactly what push() writes, so that
+    // whoever reads the transform then reads the body's own pose to the last bit.
+    const bool own = fraction >= 1.0 || (b.from_com == b.to_com && b.from_rot == b.to_rot);
+    Vec3 pos = b.to_pos;
+    Quat rot = b.to_rot;
+    if (!own) {
+      const float f = static_cast<float>(fraction);
+      rot = glm::normalize(glm::slerp(b.from_rot, b.to_rot, f));
+      pos = b.from_com + (b.to_com - b.from_com) * f - rot * e.com_offset;
+    }
+    b.shown = !own;
+    if (b.written && pos == b.last_pos && rot == b.last_rot) continue;  // held still: no new version
+    e.anchor->transform().set_position_and_rotation(pos, rot);
+    observe(e);
+    b.written = true;
+    b.last_pos = pos;
+    b.last_rot = rot;
+  }
+  if (steps_ == hooks_shown_step_ && fraction == hooks_shown_fraction_) return;  // held still
+  hooks_shown_step_ = steps_;
+  hooks_shown_fraction_ = fraction;
+  run_hooks(HookKind::Show, static_cast<float>(fraction));
+}
+
+bool WorldImpl::shown_between(const RigidBody& body) const {
+  const Entity* e = body.entity_;
+  return e && !e->dead && e->object && e->blend.shown && showing(*e);
+}
+
+void WorldImpl::settle(Entity& e) {
+  Blend& b = e.blend;
+  b.valid = false;
+  if (!b.shown) return;
+  b.shown = false;
+  if (e.dead || !e.object || !showing(e)) return;
+  const auto [pos, rot] = own_pose(e);
+  e.anchor->transform().set_position_and_rotation(pos, rot);
+  observe(e);
+  b.last_pos = pos;
+  b.last_rot = rot;
+}
+
+void WorldImpl::settle(RigidBody& body) {
+  if (body.entity_) settle(*body.entity_);
+}
+
+void WorldImpl::interpolation_changed(RigidBody& body) {
+  if (body.entity_ && !blends(*body.entity_)) settle(*body.entity_);
+}
+
+void WorldImpl::set_driven(RigidBody& body, bool driven) {
+  body.drivers_ = std::max(0, body.drivers_ + (driven ? 1 : -1));
+  if (body.world_) body.world_->impl().interpolation_changed(body);
+}
+
+std::optional<std::pair<Vec3, Quat>> WorldImpl::own_pose(const RigidBody& body) const {
+  const Entity* e = body.entity_;
+  if (!e || e->dead || !e->object || !e->blend.shown || !showing(*e)) return std::nullopt;
+  return own_pose(*e);
 }
 
 }  // namespace axle::physics_detail

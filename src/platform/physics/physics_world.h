@@ -9,7 +9,38 @@
 //   3. the simulation advances by the step;
 //   4. the pose of every moving body is written to its transform;
 //   5. the post-step hooks run;
-//   6. the events: trigger exits, then trigger enters and collision enters.
+//   6. the events: trigger exits, then trigger enters and collision enters;
+//   7. bodies that interpolate are shown between their last two poses, and the show hooks
+//      run (below).
+//
+// Interpolation. Steps come every 0.02 s of game time and frames at their own pace (at 60 Hz,
+// five steps in six frames), so a body's transform would change on some frames and not on
+// others, and a fast car judders under a smoothly following camera. A body that interpolates
+// (RigidBody::set_interpolate) is shown every frame between its poses before and after the
+// latest step:
+//     fraction = (t_frame - t_stepped) / 0.02, clamped to 0..1
+//     shown    = lerp(centre of mass before, after, fraction), slerp of the rotations,
+//                with the object's origin placed from those as the body's own is
+// where t_frame = Time::time() + Time::delta() is the game time the frame runs to (what the
+// engine adds to its fixed-step accumulator) and t_stepped the game time of the latest step,
+// so t_frame - t_stepped is what the engine's accumulator holds after the frame's steps. The
+// shown pose is up to a step (20 ms) behind the body's own. The fraction counts as 1 while
+// a step is due.
+//
+// Where: the pose is written after every step, behind its events, and at the start of a
+// frame that has no step (nothing changes the poses before its update then). So from the
+// frame's updates to its render every reader of the transform sees the frame's pose, a follow
+// camera included, while fixed updates, step hooks and events meet the body's own pose.
+//
+// The body's own pose is not disturbed: the world remembers the transform's version after it
+// writes, so the next step does not take the shown pose for a move. A move by game code
+// (set_position, a new parent with a new place, a moving parent) stands, and the step after
+// it takes it as a teleport, as always; a change that leaves the object where it was shown (a
+// reparent that keeps the world pose, game code writing back what it read) moves nothing.
+// Only bodies at the root of the scene, dynamic and enabled, interpolate. One that stops (made
+// kinematic, switched off, disabled) gets its own pose back in its transform at once; one
+// given a parent, with the next step. A body's own pose is RigidBody::position() and
+// rotation(). At time scale 0 nothing moves, the shown pose included.
 //
 // Events. A pair of colliders touches once some contact between them is closer than a
 // centimetre, and stops touching once the simulation drops the last contact. When a pair
@@ -89,8 +120,15 @@ class PhysicsWorld final : public System {
   using StepHook = std::function<void(float dt)>;
   std::uint64_t add_pre_step_hook(StepHook hook);
   std::uint64_t add_post_step_hook(StepHook hook);
+  /// Hooks run once the interpolating bodies have been shown at a new fraction between the
+  /// latest two steps (see Interpolation); fraction is 0..1. Engine libraries use these to
+  /// show what they draw on a body at the same moment (the vehicle its wheels). Removed with
+  /// remove_step_hook.
+  using ShowHook = std::function<void(float fraction)>;
+  std::uint64_t add_show_hook(ShowHook hook);
   void remove_step_hook(std::uint64_t id);
 
+  void on_input(Engine& engine) override;
   void on_fixed_step(Engine& engine, double dt) override;
 
   /// For the engine's own libraries (physics_detail); game code has no use for it.

@@ -90,6 +90,18 @@ class RigidBody final : public Component {
   /// The centre of mass in world space, where the body turns about.
   Vec3 world_center_of_mass() const;
 
+  /// Where physics has the body: its object's world position and rotation after the latest
+  /// step, or where game code has put it since. While the body interpolates, its transform
+  /// shows a pose a little behind this one (see PhysicsWorld).
+  Vec3 position() const;
+  Quat rotation() const;
+
+  /// Show the body between physics steps: every frame its transform is set to the pose
+  /// between the latest two steps, so that it moves smoothly whatever the frame rate. On by
+  /// default for a body a VehicleController drives, off otherwise.
+  bool interpolate() const { return interpolate_.value_or(drivers_ > 0); }
+  void set_interpolate(bool on);
+
   /// A body at rest for a while goes to sleep and costs nothing until something wakes it
   /// (a contact, a force, a change of velocity, a move of its transform).
   bool is_sleeping() const;
@@ -115,6 +127,8 @@ class RigidBody final : public Component {
   Vec3 velocity_{0.0f};
   Vec3 angular_velocity_{0.0f};
   bool wants_sleep_ = false;
+  std::optional<bool> interpolate_;  // unset: the default, by whether a vehicle drives it
+  int drivers_ = 0;
 
   PhysicsWorld* world_ = nullptr;
   physics_detail::Entity* entity_ = nullptr;

@@ -101,13 +101,15 @@ void WorldImpl::set_gravity(const Vec3& g) {
 
 void WorldImpl::step(float dt) {
   pull();
-  run_hooks(true, dt);
+  run_hooks(HookKind::PreStep, dt);
   if (topology_dirty_ || any_dirty_ || any_dead_) flush();
-  // One fixed step exactly: no sub-stepping and no interpolation, so runs repeat bit for bit.
+  capture_blends();
+  // One fixed step exactly: no sub-stepping and none of Bullet's own interpolation, so runs
+  // repeat bit for bit. Bodies are shown between steps by show(), on the engine's clock.
   world_->stepSimulation(dt, 0, dt);
   ++steps_;
   push();
-  run_hooks(false, dt);
+  run_hooks(HookKind::PostStep, dt);
   gather_contacts();
   deliver_events();
 }
@@ -160,9 +162,9 @@ void WorldImpl::remove_action(btActionInterface* action) {
   }
 }
 
-std::uint64_t WorldImpl::add_hook(bool pre, PhysicsWorld::StepHook hook) {
+std::uint64_t WorldImpl::add_hook(HookKind kind, PhysicsWorld::StepHook hook) {
   const std::uint64_t id = next_hook_++;
-  hooks_.push_back({id, pre, std::move(hook)});
+  hooks_.push_back({id, kind, std::move(hook)});
   return id;
 }
 
@@ -172,18 +174,59 @@ void WorldImpl::remove_hook(std::uint64_t id) {
   }
 }
 
-void WorldImpl::run_hooks(bool pre, float dt) {
+void WorldImpl::run_hooks(HookKind kind, float value) {
   const std::size_t count = hooks_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (hooks_[i].pre != pre || !hooks_[i].fn) continue;
+    if (hooks_[i].kind != kind || !hooks_[i].fn) continue;
     auto fn = hooks_[i].fn;  // a hook may add hooks, which moves the vector
     try {
-      fn(dt);
+      fn(value);
     } catch (const std::exception& e) {
       log::error(std::string("Physics step hook failed: ") + e.what());
     }
   }
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+}
+
+// --- The clock for interpolation -------------------------------------------------------------
+
+namespace {
+// The engine runs at most this many steps in a frame and then drops the time it is behind.
+constexpr int kMaxStepsPerFrame = static_cast<int>(kMaxFrame / kFixedStep) + 1;
+// Rounding between our sum and the engine's: far below kTimeEpsilon, far above what hours of
+// play add up.
+constexpr double kClockSlack = 1e-7;
+}  // namespace
+
+void WorldImpl::clock_stepped(const Time& time) {
+  if (time.frame() != clock_frame_) {
+    clock_frame_ = time.frame();
+    frame_steps_ = 0;
+  }
+  ++frame_steps_;
+  ++clock_steps_;
+}
+
+// After its steps the engine keeps over between -kTimeEpsilon and kFixedStep - kTimeEpsilon
+// of game time. Anything else at the start of the next frame means our count is off: after a
+// frame that hit the cap, the engine dropped what it had left; otherwise the world missed
+// whole steps (it joined a running engine) and the phase is still right.
+void WorldImpl::clock_frame_begins(const Time& time) {
+  const auto stepped = [&] { return clock_base_ + static_cast<double>(clock_steps_) * kFixedStep; };
+  const double left = time.time() - stepped();
+  if (clock_frame_ + 1 == time.frame() && frame_steps_ >= kMaxStepsPerFrame) {
+    clock_base_ += left;
+  } else if (left < -kTimeEpsilon - kClockSlack || left >= kFixedStep - kTimeEpsilon + kClockSlack) {
+    clock_base_ += std::floor((left + kTimeEpsilon) / kFixedStep) * kFixedStep;
+  }
+  frame_steps_ = 0;
+}
+
+double WorldImpl::step_fraction(const Time& time) const {
+  const double stepped = clock_base_ + static_cast<double>(clock_steps_) * kFixedStep;
+  const double ahead = time.time() + time.delta() - stepped;
+  if (ahead + kTimeEpsilon >= kFixedStep) return 1.0;  // the engine's own test for a step due
+  return std::clamp(ahead / kFixedStep, 0.0, 1.0);
 }
 
 }  // namespace physics_detail
@@ -205,13 +248,29 @@ void PhysicsWorld::sync() { impl_->pull(); }
 std::uint64_t PhysicsWorld::steps() const { return impl_->steps(); }
 
 std::uint64_t PhysicsWorld::add_pre_step_hook(StepHook hook) {
-  return impl_->add_hook(true, std::move(hook));
+  return impl_->add_hook(physics_detail::WorldImpl::HookKind::PreStep, std::move(hook));
 }
 std::uint64_t PhysicsWorld::add_post_step_hook(StepHook hook) {
-  return impl_->add_hook(false, std::move(hook));
+  return impl_->add_hook(physics_detail::WorldImpl::HookKind::PostStep, std::move(hook));
+}
+std::uint64_t PhysicsWorld::add_show_hook(ShowHook hook) {
+  return impl_->add_hook(physics_detail::WorldImpl::HookKind::Show, std::move(hook));
 }
 void PhysicsWorld::remove_step_hook(std::uint64_t id) { impl_->remove_hook(id); }
 
-void PhysicsWorld::on_fixed_step(Engine&, double dt) { impl_->step(static_cast<float>(dt)); }
+// A frame's pose is in place before any of its game code runs: written after each step (the
+// last one of the frame counts) and, for a frame without a step, here at its start, where the
+// fraction is already that of the whole frame. While a step is due the fraction is 1, so
+// fixed updates, step hooks and events always meet the bodies' own poses.
+void PhysicsWorld::on_input(Engine& engine) {
+  impl_->clock_frame_begins(engine.time());
+  impl_->show(impl_->step_fraction(engine.time()));
+}
+
+void PhysicsWorld::on_fixed_step(Engine& engine, double dt) {
+  impl_->step(static_cast<float>(dt));
+  impl_->clock_stepped(engine.time());
+  impl_->show(impl_->step_fraction(engine.time()));
+}
 
 }  // namespace axle

@@ -21,6 +21,7 @@ namespace axle {
 class Behaviour;
 class Engine;
 class SceneObject;
+class Time;
 class Transform;
 }  // namespace axle
 
@@ -47,6 +48,19 @@ struct ChainSignature {
   std::uint64_t shape = 0;
 };
 ChainSignature chain_signature(const SceneObject& from, const SceneObject* stop = nullptr);
+
+/// A body shown between steps (see PhysicsWorld): its centre-of-mass frame before and after
+/// the latest step, and the pose the world last gave its transform.
+struct Blend {
+  bool valid = false;    // from and to are those of the latest step
+  bool shown = false;    // the transform holds an in-between pose, not the body's own
+  bool written = false;  // last_* is what the world last wrote to the transform
+  Vec3 from_com{0.0f}, to_com{0.0f};
+  Quat from_rot = kIdentity, to_rot = kIdentity;
+  Vec3 to_pos{0.0f};  // the object's origin after the step, as push() writes it
+  Vec3 last_pos{0.0f};
+  Quat last_rot = kIdentity;
+};
 
 struct Part {
   Collider* collider = nullptr;
@@ -86,6 +100,7 @@ struct Entity {
   bool pushed_asleep = false;    // Body: its resting pose has been written back
   std::uint32_t generation = 0;  // Body: a new Bullet body each time it changes
   std::vector<btActionInterface*> actions;
+  Blend blend;  // Body only
 
   Collider* collider_at(int index) const {
     if (parts.empty()) return nullptr;
@@ -131,10 +146,32 @@ class WorldImpl {
   void add_action(const RigidBody& body, btActionInterface* action);
   void remove_action(btActionInterface* action);
 
-  std::uint64_t add_hook(bool pre, PhysicsWorld::StepHook hook);
+  enum class HookKind { PreStep, PostStep, Show };
+  std::uint64_t add_hook(HookKind kind, PhysicsWorld::StepHook hook);
   void remove_hook(std::uint64_t id);
 
   std::uint64_t steps() const { return steps_; }
+
+  // Interpolation (the formula is in physics_world.h).
+  /// At the start of a frame: take up time the engine dropped, or steps it ran without us.
+  void clock_frame_begins(const Time& time);
+  /// After each of the engine's fixed steps.
+  void clock_stepped(const Time& time);
+  /// How far this frame has run into the next step, 0..1; 1 while a step is due.
+  double step_fraction(const Time& time) const;
+  /// Show every interpolating body at that fraction between its last two poses, then run the
+  /// show hooks if anything may have changed since they last ran.
+  void show(double fraction);
+  /// True while the body's transform shows a pose between two steps, not its own.
+  bool shown_between(const RigidBody& body) const;
+  /// The body's own pose while its transform shows an in-between one, else nothing.
+  std::optional<std::pair<Vec3, Quat>> own_pose(const RigidBody& body) const;
+  /// The body stops interpolating (or leaves): its transform gets its own pose back.
+  void settle(RigidBody& body);
+  void interpolation_changed(RigidBody& body);
+  /// A vehicle controller starts or stops driving the body (it then interpolates by default).
+  static void set_driven(RigidBody& body, bool driven);
+
   static Entity* entity_of(const btCollisionObject* o) { return static_cast<Entity*>(o->getUserPointer()); }
 
  private:
@@ -149,7 +186,7 @@ class WorldImpl {
   };
   struct Hook {
     std::uint64_t id;
-    bool pre;
+    HookKind kind;
     PhysicsWorld::StepHook fn;
   };
 
@@ -169,11 +206,20 @@ class WorldImpl {
   };
   /// Compare the anchor's transform with what was last seen, and remember it.
   static Seen observe(Entity& e);
+  /// Nothing in the anchor's chain has changed since observe() last looked.
+  static bool untouched(const Entity& e);
+  static bool blends(const Entity& e);
+  /// The transform still shows the pose the world wrote: untouched, or moved only in how it
+  /// is held (a reparent that kept the world pose, game code writing back what it read).
+  static bool showing(const Entity& e);
+  static std::pair<Vec3, Quat> own_pose(const Entity& e);
+  void capture_blends();
+  void settle(Entity& e);
   void push();
   void gather_contacts();
   void deliver_events();
   void forget_pairs(std::uint64_t serial);
-  void run_hooks(bool pre, float dt);
+  void run_hooks(HookKind kind, float value);
 
   Vec3 gravity_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -203,6 +249,15 @@ class WorldImpl {
   std::vector<Hook> hooks_;
   std::uint64_t next_hook_ = 1;
   std::uint64_t steps_ = 0;
+
+  // The engine's steps on its own clock: clock_base_ + clock_steps_ * kFixedStep is the game
+  // time stepped through.
+  double clock_base_ = 0.0;
+  std::uint64_t clock_steps_ = 0;
+  std::uint64_t clock_frame_ = 0;  // the frame the last step was in, and its steps so far
+  int frame_steps_ = 0;
+  std::uint64_t hooks_shown_step_ = ~std::uint64_t{0};  // when the show hooks last ran
+  double hooks_shown_fraction_ = -1.0;
 };
 
 }  // namespace axle::physics_detail

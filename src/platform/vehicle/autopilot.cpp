@@ -18,10 +18,23 @@ Vec3 flat(const Vec3& v) { return {v.x, 0.0f, v.z}; }
 
 }  // namespace
 
+// Where physics has the car, not the pose shown a few milliseconds behind it.
+Vec3 Autopilot::car_position() const {
+  const VehicleController* car = car_ ? car_.get() : object().get<VehicleController>();
+  const RigidBody* body = car ? car->body() : nullptr;
+  return body ? body->position() : transform().position();
+}
+
+Quat Autopilot::car_rotation() const {
+  const VehicleController* car = car_ ? car_.get() : object().get<VehicleController>();
+  const RigidBody* body = car ? car->body() : nullptr;
+  return body ? body->rotation() : transform().rotation();
+}
+
 void Autopilot::set_route(std::vector<Waypoint> route) {
   route_ = std::move(route);
   next_ = 0;
-  start_ = transform().position();
+  start_ = car_position();
   input_ = {};
   reported_ = false;
 }
@@ -85,7 +98,7 @@ void Autopilot::fixed_update() {
   if (!car_) car_ = object().get<VehicleController>();
   VehicleController* car = car_.get();
   if (!car) return;
-  const Vec3 at = transform().position();
+  const Vec3 at = car_position();
   advance(at);
   if (finished()) {
     input_ = VehicleInput{0.0f, 0.0f, 1.0f, false};
@@ -99,7 +112,7 @@ void Autopilot::fixed_update() {
 
   const float speed = car->speed_ms();
   const float reach = std::clamp(std::abs(speed) * lookahead_time, lookahead_min, lookahead_max);
-  const Vec3 aim = glm::inverse(transform().rotation()) * (lookahead_point(at, reach) - at);
+  const Vec3 aim = glm::inverse(car_rotation()) * (lookahead_point(at, reach) - at);
   // Pure pursuit: the arc through the aim point from the car's heading has curvature
   // 2x / d^2; a bicycle with this wheelbase needs atan(wheelbase * curvature) to follow it.
   const auto& wheels = car->tuning().wheel_positions;

@@ -51,6 +51,8 @@ class Autopilot : public Behaviour {
   void advance(const Vec3& at);
   Vec3 lookahead_point(const Vec3& at, float distance) const;
   float target_speed(const Vec3& at) const;
+  Vec3 car_position() const;
+  Quat car_rotation() const;
 
   Ref<VehicleController> car_;
   std::vector<Waypoint> route_;

@@ -4,7 +4,9 @@
 // short time; and it never goes through the ground or a wall between it and the vehicle.
 //
 // It runs in the late update on real (unscaled) time, so it still settles while the game is
-// held at time scale 0.
+// held at time scale 0. It follows the target's transform, which for a driven car is the pose
+// interpolated between physics steps (in place before the frame's updates): following the
+// body's own pose instead would step 50 times a second under a 60 Hz camera and judder.
 #pragma once
 
 #include "platform/core/behaviour.h"

@@ -108,6 +108,11 @@ void VehicleController::awake() {
 }
 
 void VehicleController::on_enable() {
+  // A driven car interpolates unless the game says otherwise: it is what the camera follows.
+  if (RigidBody* rb = body(); rb && !driven_) {
+    WorldImpl::set_driven(*rb, true);
+    driven_ = body_;
+  }
   world_ = engine().get<PhysicsWorld>();
   if (!world_) {
     log::error("No physics world: the vehicle " + object().path() + " cannot drive");
@@ -115,12 +120,17 @@ void VehicleController::on_enable() {
   }
   pre_hook_ = world_->add_pre_step_hook([this](float dt) { before_step(dt); });
   post_hook_ = world_->add_post_step_hook([this](float) { after_step(); });
+  show_hook_ = world_->add_show_hook([this](float fraction) { show_wheels(fraction); });
 }
 
 void VehicleController::on_disable() {
+  if (RigidBody* rb = driven_.get()) WorldImpl::set_driven(*rb, false);
+  driven_ = {};
   if (!world_) return;
   world_->remove_step_hook(pre_hook_);
   world_->remove_step_hook(post_hook_);
+  world_->remove_step_hook(show_hook_);
+  wheels_stepped_ = false;
   if (sim_->vehicle) world_->impl().remove_action(sim_->vehicle.get());
   sim_ = std::make_unique<Sim>();
   world_ = nullptr;
@@ -221,7 +231,7 @@ void VehicleController::assist(float dt) {
   const VehicleTuning& t = tuning_;
   btRaycastVehicle& v = *sim_->vehicle;
   RigidBody& rb = *body();
-  const Quat rot = transform().rotation();
+  const Quat rot = rb.rotation();
   const Vec3 up = rot * kUp;
   const float upright = glm::dot(up, kUp);
   const float speed = speed_ms();
@@ -275,27 +285,50 @@ void VehicleController::assist(float dt) {
   }
 }
 
+// The wheels' state after each step, kept with the one before it so that a car shown between
+// steps shows its wheels at the same moment: spin, suspension and steering stay in step with
+// the ground going by.
 void VehicleController::after_step() {
   if (!sim_->vehicle) return;
+  for (int i = 0; i < kWheels; ++i) {
+    const btWheelInfo& w = sim_->vehicle->getWheelInfo(i);
+    WheelState now{tuning_.suspension_length - w.m_raycastInfo.m_suspensionLength,
+                   static_cast<float>(w.m_rotation), i < 2 ? steer_ : 0.0f};
+    wheels_before_[i] = wheels_stepped_ ? wheels_after_[i] : now;
+    wheels_after_[i] = now;
+  }
+  wheels_stepped_ = true;
+  place_wheels(1.0f);
+}
+
+void VehicleController::show_wheels(float fraction) {
+  RigidBody* rb = body();
+  if (!wheels_stepped_ || !rb || !world_) return;
+  const float at = world_->impl().shown_between(*rb) ? fraction : 1.0f;
+  if (at != wheels_shown_) place_wheels(at);
+}
+
+void VehicleController::place_wheels(float fraction) {
+  wheels_shown_ = fraction;
   const VehicleTuning& t = tuning_;
   Transform& car = transform();
   const Quat car_rot = car.rotation();
   for (int i = 0; i < kWheels; ++i) {
     Transform* visual = visuals_[i].transform.get();
     if (!visual) continue;
-    const btWheelInfo& w = sim_->vehicle->getWheelInfo(i);
-    const float lift = t.suspension_length - w.m_raycastInfo.m_suspensionLength;
-    const Vec3 center = t.wheel_positions[i] + Vec3(0.0f, lift, 0.0f);
-    const float steer = i < 2 ? steer_ : 0.0f;
+    const WheelState& a = wheels_before_[i];
+    const WheelState& b = wheels_after_[i];
+    const auto blend = [&](float x, float y) { return fraction >= 1.0f ? y : x + (y - x) * fraction; };
+    const Vec3 center = t.wheel_positions[i] + Vec3(0.0f, blend(a.lift, b.lift), 0.0f);
     const Quat turn =
-        glm::angleAxis(steer, kUp) * glm::angleAxis(static_cast<float>(w.m_rotation), Vec3(1, 0, 0));
+        glm::angleAxis(blend(a.steer, b.steer), kUp) * glm::angleAxis(blend(a.spin, b.spin), Vec3(1, 0, 0));
     visual->set_position_and_rotation(car.transform_point(center), car_rot * turn * visuals_[i].rest);
   }
 }
 
 float VehicleController::speed_ms() const {
   const RigidBody* rb = body();
-  return rb ? glm::dot(rb->velocity(), transform().forward()) : 0.0f;
+  return rb ? glm::dot(rb->velocity(), rb->rotation() * Vec3(0.0f, 0.0f, 1.0f)) : 0.0f;
 }
 
 int VehicleController::wheels_on_ground() const {

@@ -93,6 +93,8 @@ class VehicleController : public Behaviour {
   /// from the pose it has now (its rest pose relative to the car).
   void set_wheel_visual(int wheel, Ref<Transform> visual);
 
+  /// The car's body. It interpolates by default while the controller is enabled, so the
+  /// car's transform moves smoothly every frame; body()->position() is where physics has it.
   RigidBody* body() const { return body_.get(); }
 
  protected:
@@ -104,6 +106,8 @@ class VehicleController : public Behaviour {
   struct Sim;
   void before_step(float dt);
   void after_step();
+  void show_wheels(float fraction);
+  void place_wheels(float fraction);
   void build(void* chassis);
   void drive(float dt);
   void assist(float dt);
@@ -113,7 +117,8 @@ class VehicleController : public Behaviour {
   std::unique_ptr<Sim> sim_;
   PhysicsWorld* world_ = nullptr;
   Ref<RigidBody> body_;
-  std::uint64_t pre_hook_ = 0, post_hook_ = 0;
+  Ref<RigidBody> driven_;  // the body marked as driven by this controller, while enabled
+  std::uint64_t pre_hook_ = 0, post_hook_ = 0, show_hook_ = 0;
   float steer_ = 0.0f;  // radians, + right
   float stuck_time_ = 0.0f;
   bool righting_ = false;
@@ -123,6 +128,14 @@ class VehicleController : public Behaviour {
     Quat rest = kIdentity;  // relative to the car
   };
   std::array<Visual, kWheels> visuals_;
+  struct WheelState {
+    float lift = 0.0f;   // m above the rest position
+    float spin = 0.0f;   // radians rolled
+    float steer = 0.0f;  // radians, + right
+  };
+  std::array<WheelState, kWheels> wheels_before_{}, wheels_after_{};  // the latest two steps
+  bool wheels_stepped_ = false;
+  float wheels_shown_ = 1.0f;  // the fraction the visuals show now
 };
 
 }  // namespace axle
