@@ -2,6 +2,9 @@
 
 add_library(axle_options INTERFACE)
 target_compile_options(axle_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# GCC 12 reports string concatenation in optimised builds as overlapping copies (a known false
+# positive of its -Wrestrict inside libstdc++); it would make the release build noisy for nothing.
+target_compile_options(axle_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(AXLE_WERROR)
   target_compile_options(axle_options INTERFACE -Werror)
 endif()
