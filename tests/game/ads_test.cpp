@@ -34,9 +34,7 @@ class AdsService : public ::testing::Test {
   }
   /// The game up to its first loaded ad (settings overrides first).
   void boot(std::vector<std::string> overrides = {}) {
-    content::GameOptions options;
-    options.setting_overrides = std::move(overrides);
-    content::install_game(engine, options);
+    install_game_with(engine, std::move(overrides));
     network = engine.get<AdNetwork>();
     content::boot(engine);
   }
@@ -277,9 +275,7 @@ TEST_F(AdsService, ALoadThatFailsIsOneErrorLineAndNoRetry) {
     SCOPED_TRACE(c.failure);
     axle::log::clear();
     axle::Engine fresh;
-    content::GameOptions options;
-    options.setting_overrides = {std::string("ads.failure=") + c.failure};
-    content::install_game(fresh, options);
+    install_game_with(fresh, {std::string("ads.failure=") + c.failure});
     content::boot(fresh);
     fresh.run_for(6.0);
     EXPECT_EQ(count_of(c.line), 1);

@@ -21,9 +21,7 @@ class AnalyticsEvents : public ::testing::Test {
     axle::log::clear();
   }
   void boot(std::vector<std::string> overrides = {}) {
-    content::GameOptions options;
-    options.setting_overrides = std::move(overrides);
-    content::install_game(engine, options);
+    install_game_with(engine, std::move(overrides));
     analytics = engine.get<Analytics>();
     // Where each event falls among the log lines.
     analytics->set_observer([this](const axle::analytics::Event&) {

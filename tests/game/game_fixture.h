@@ -8,6 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+/// The whole game in engine, with "key.path=value" settings overrides over the shipped ones.
+inline void install_game_with(axle::Engine& engine, std::vector<std::string> overrides) {
+  content::GameOptions options;
+  options.setting_overrides = std::move(overrides);
+  content::install_game(engine, options);
+}
+
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
