@@ -3,7 +3,7 @@
 #include "platform/analytics_sdk/analytics.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "state/PrefKeys.h"
+#include "state/LevelModes.h"
 #include "state/Prefs.h"
 
 #include <string>
@@ -12,6 +12,8 @@ using axle::analytics::Analytics;
 using axle::analytics::DependencyStatus;
 
 namespace {
+
+using Mode = GameConstants::GameMode;
 
 Analytics* service() {
   axle::Engine* engine = axle::Engine::current();
@@ -27,14 +29,14 @@ enum class Note { None, Before, After };
 
 struct LevelEvent {
   std::string_view name;
-  std::string_view progress_key;
+  GameConstants::GameMode mode;  // whose progress the event reports
   std::string_view value_prefix;
   Note note = Note::None;
   std::string_view note_text = {};  // before: text + n; after: n + text
 };
 
 void level_event(const LevelEvent& e) {
-  const std::string n = std::to_string(Prefs::GetInt(e.progress_key, 0));
+  const std::string n = std::to_string(Prefs::GetInt(LevelModes::ByGameMode(e.mode)->progress_key, 0));
   if (e.note == Note::Before) axle::log::info(std::string(e.note_text) + n);
   send(e.name, AnalyticsConnection::kLevelParameter, std::string(e.value_prefix) + n);
   if (e.note == Note::After) axle::log::info(n + std::string(e.note_text));
@@ -79,58 +81,58 @@ void AnalyticsConnection::CheckDependencies() {
 }
 
 void AnalyticsConnection::levelstarted_Timer() {
-  level_event({"QVT_LevelStart_Timer", PrefKeys::Levels, kTimer});
+  level_event({"QVT_LevelStart_Timer", Mode::TimerMode, kTimer});
 }
 void AnalyticsConnection::levelstarted() {
-  level_event({"QVT_LevelStart_Career", PrefKeys::LevelsCareer, kCareer, Note::After, "Startcareer"});
+  level_event({"QVT_LevelStart_Career", Mode::CareerMode, kCareer, Note::After, "Startcareer"});
 }
 void AnalyticsConnection::levelstartedNight() {
-  level_event({"QVT_LevelStart_Night", PrefKeys::LevelsNight, kNight, Note::After, "levelstartedNight"});
+  level_event({"QVT_LevelStart_Night", Mode::NightMode, kNight, Note::After, "levelstartedNight"});
 }
 void AnalyticsConnection::levelstartedRain() {
-  level_event({"QVT_LevelStart_Rain", PrefKeys::LevelsRain, kRain, Note::After, "Startrain"});
+  level_event({"QVT_LevelStart_Rain", Mode::RainMode, kRain, Note::After, "Startrain"});
 }
 
 void AnalyticsConnection::levelPasueTimer() {
-  level_event({"QVT_LevelPasue_Timer", PrefKeys::Levels, kTimer});
+  level_event({"QVT_LevelPasue_Timer", Mode::TimerMode, kTimer});
 }
 void AnalyticsConnection::levelPasueCareer() {
-  level_event({"QVT_LevelPasue_Career", PrefKeys::LevelsCareer, kCareer});
+  level_event({"QVT_LevelPasue_Career", Mode::CareerMode, kCareer});
 }
 void AnalyticsConnection::levelPasueNight() {
-  level_event({"QVT_LevelPasue_Night", PrefKeys::LevelsNight, kNight});
+  level_event({"QVT_LevelPasue_Night", Mode::NightMode, kNight});
 }
 void AnalyticsConnection::levelPasueRain() {
-  level_event({"QVT_LevelPasue_Rain", PrefKeys::LevelsRain, kRain});
+  level_event({"QVT_LevelPasue_Rain", Mode::RainMode, kRain});
 }
 
 void AnalyticsConnection::levelFailed_Timer() {
-  level_event({"QVT_LevelFailed_Timer", PrefKeys::Levels, kTimer});
+  level_event({"QVT_LevelFailed_Timer", Mode::TimerMode, kTimer});
 }
 // The career fail event is the one whose value says "Current" rather than "Career".
 void AnalyticsConnection::levelFailed() {
-  level_event({"QVT_LevelFailed_Career", PrefKeys::LevelsCareer, "QVT_Current_Level_"});
+  level_event({"QVT_LevelFailed_Career", Mode::CareerMode, "QVT_Current_Level_"});
 }
 void AnalyticsConnection::levelFailedNight() {
-  level_event({"QVT_LevelFailed_Night", PrefKeys::LevelsNight, kNight});
+  level_event({"QVT_LevelFailed_Night", Mode::NightMode, kNight});
 }
 void AnalyticsConnection::levelFailedRain() {
-  level_event({"QVT_LevelFailed_Rain", PrefKeys::LevelsRain, kRain});
+  level_event({"QVT_LevelFailed_Rain", Mode::RainMode, kRain});
 }
 
 void AnalyticsConnection::_levelCleartimer() {
-  level_event({"QVT_LevelCleared_Timer", PrefKeys::Levels, kTimer, Note::Before, "LevelCLearDummyTimer"});
+  level_event({"QVT_LevelCleared_Timer", Mode::TimerMode, kTimer, Note::Before, "LevelCLearDummyTimer"});
 }
 void AnalyticsConnection::_levelClear() {
   level_event(
-      {"QVT_LevelCleared_Career", PrefKeys::LevelsCareer, kCareer, Note::Before, "LevelCLearDummyCareer"});
+      {"QVT_LevelCleared_Career", Mode::CareerMode, kCareer, Note::Before, "LevelCLearDummyCareer"});
 }
 void AnalyticsConnection::levelClearNight() {
   level_event(
-      {"QVT_LevelCleared_Night", PrefKeys::LevelsNight, kNight, Note::Before, "LevelCLearDummyNight"});
+      {"QVT_LevelCleared_Night", Mode::NightMode, kNight, Note::Before, "LevelCLearDummyNight"});
 }
 void AnalyticsConnection::levelClearRain() {
-  level_event({"QVT_LevelCleared_Rain", PrefKeys::LevelsRain, kRain, Note::Before, "LevelCLearDummyRain"});
+  level_event({"QVT_LevelCleared_Rain", Mode::RainMode, kRain, Note::Before, "LevelCLearDummyRain"});
 }
 
 void AnalyticsConnection::MainMenu() { button_event("QVT_MainMenu_Click"); }

@@ -63,7 +63,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   register_scenes(engine);
 }
 
-void boot(axle::Engine& engine) { engine.load_scene_now(kSplash); }
+void boot(axle::Engine& engine) { engine.load_scene_now(SceneIndex::Splash); }
 
 void boot_test_course(axle::Engine& engine) { engine.load_scene_now(kTestCourse); }
 

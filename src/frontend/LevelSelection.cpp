@@ -8,8 +8,10 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/scroll.h"
 #include "state/GameConstants.h"
+#include "state/LevelModes.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
+#include "state/SceneIndex.h"
 
 #include <string>
 
@@ -17,10 +19,6 @@ namespace {
 
 using axle::Ref;
 using axle::SceneObject;
-using Mode = GameConstants::GameMode;
-
-constexpr int kMainMenuScene = 1;
-constexpr int kDrivingScene = 4;
 
 /// A level button's opened look: its locked looks (children 0 and 1) go, the open one (child
 /// 2) comes, and it can be pressed.
@@ -39,45 +37,32 @@ void open_all(const std::vector<Ref<SceneObject>>& buttons) {
   for (const auto& b : buttons) open_button(b);
 }
 
+// What the level selection shows of each mode, by "SelectedMode" number (timer, career,
+// night, rain): which scroll view moves and how far. Career does not scroll.
+constexpr int kScrollEntry[LevelModes::kModeCount] = {2, -1, 0, 1};
+constexpr float kScrollTarget[LevelModes::kModeCount] = {LevelSelection::kTimerScroll, 0.0f,
+                                                         LevelSelection::kNightScroll, LevelSelection::kRainScroll};
+
 }  // namespace
+
+std::vector<Ref<SceneObject>>* LevelSelection::ButtonsOf(const LevelModes::LevelMode& mode) {
+  std::vector<Ref<SceneObject>>* lists[LevelModes::kModeCount] = {&Levels, &careerLvls, &nightModeLevels,
+                                                                  &rainModeLevels};
+  return lists[mode.selected_mode];
+}
 
 void LevelSelection::awake() {
   engine().time().set_scale(1.0f);
   if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
 
-  const std::vector<Ref<SceneObject>>* buttons = nullptr;
-  std::string_view progress_key;
-  int scroll_entry = -1;
-  switch (GameConstants::SelectedMode) {
-    case Mode::TimerMode:
-      progress_key = PrefKeys::Levels;
-      buttons = &Levels;
-      scroll_entry = 2;
-      break;
-    case Mode::CareerMode:
-      progress_key = PrefKeys::LevelsCareer;
-      buttons = &careerLvls;
-      break;
-    case Mode::NightMode:
-      progress_key = PrefKeys::LevelsNight;
-      buttons = &nightModeLevels;
-      scroll_entry = 0;
-      break;
-    case Mode::RainMode:
-      progress_key = PrefKeys::LevelsRain;
-      buttons = &rainModeLevels;
-      scroll_entry = 1;
-      break;
-    default:
-      break;
-  }
-
-  if (buttons) {
+  if (const LevelModes::LevelMode* mode = LevelModes::Current()) {
+    const std::vector<Ref<SceneObject>>& buttons = *ButtonsOf(*mode);
     // Progress runs past the last level once the mode is cleared; the buttons stop there.
-    const int progress = Prefs::GetInt(progress_key);
-    const int count = static_cast<int>(buttons->size());
+    const int progress = Prefs::GetInt(mode->progress_key);
+    const int count = static_cast<int>(buttons.size());
     unlockLevel = progress >= count ? count - 1 : progress;
-    for (int i = 0; i <= unlockLevel && i < count; ++i) open_button((*buttons)[static_cast<std::size_t>(i)]);
+    for (int i = 0; i <= unlockLevel && i < count; ++i) open_button(buttons[static_cast<std::size_t>(i)]);
+    const int scroll_entry = kScrollEntry[mode->selected_mode];
     if (scroll_entry >= 0 && scroll_entry < static_cast<int>(ScrollAllLevels.size()))
       SetScrolRect(ScrollAllLevels[static_cast<std::size_t>(scroll_entry)].get(), progress);
   }
@@ -86,10 +71,7 @@ void LevelSelection::awake() {
 
 void LevelSelection::start() {
   if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) {
-    open_all(Levels);
-    open_all(careerLvls);
-    open_all(nightModeLevels);
-    open_all(rainModeLevels);
+    for (const LevelModes::LevelMode& mode : LevelModes::kModes) open_all(*ButtonsOf(mode));
   }
   if (axle::Text* t = userName_Text.get()) t->text = Prefs::GetString(PrefKeys::User_Name);
 
@@ -106,20 +88,9 @@ void LevelSelection::start() {
 
 void LevelSelection::SetScrolRect(axle::ScrollView* scrollBar, int CurrentLevel) {
   if (CurrentLevel < kScrollFromProgress) return;
-  float target = 0.0f;
-  switch (GameConstants::SelectedMode) {
-    case Mode::NightMode:
-      target = kNightScroll;
-      break;
-    case Mode::RainMode:
-      target = kRainScroll;
-      break;
-    case Mode::TimerMode:
-      target = kTimerScroll;
-      break;
-    default:
-      return;
-  }
+  const LevelModes::LevelMode* mode = LevelModes::Current();
+  if (!mode || kScrollEntry[mode->selected_mode] < 0) return;
+  const float target = kScrollTarget[mode->selected_mode];
   auto* tweens = engine().get<axle::Tweens>();
   if (!tweens || !scrollBar) return;
   tweens
@@ -135,11 +106,11 @@ void LevelSelection::SetScrolRect(axle::ScrollView* scrollBar, int CurrentLevel)
 void LevelSelection::LoadLevel(int i) {
   if (SceneObject* p = loadingPanel.get()) p->set_active(true);
   GameConstants::Current_Level(i);
-  engine().scenes().load(kDrivingScene);
+  engine().scenes().load(SceneIndex::Gameplay);
 }
 
 void LevelSelection::OnClick(int Index) { GameConstants::Current_Level(Index); }
 
-void LevelSelection::Back() { engine().scenes().load(kMainMenuScene); }
+void LevelSelection::Back() { engine().scenes().load(SceneIndex::MainMenu); }
 
 void LevelSelection::wait() {}

@@ -8,6 +8,9 @@
 
 #include <vector>
 
+namespace LevelModes {
+struct LevelMode;
+}
 namespace axle {
 class SceneObject;
 class ScrollView;
@@ -49,5 +52,8 @@ class LevelSelection : public axle::Behaviour {
   void start() override;
 
  private:
+  /// The buttons of a mode's panel.
+  std::vector<axle::Ref<axle::SceneObject>>* ButtonsOf(const LevelModes::LevelMode& mode);
+
   int unlockLevel = 0;
 };

@@ -13,6 +13,7 @@
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 #include "state/Vorn_CoinsManager.h"
+#include "state/SceneIndex.h"
 
 #include <string>
 
@@ -35,10 +36,6 @@ void enable(const Ref<SceneObject>& object, bool interactable) {
 }
 
 AnalyticsConnection* analytics() { return AnalyticsConnection::instance.get(); }
-
-constexpr int kStoreScene = 2;
-constexpr int kLevelSelectionScene = 3;
-constexpr int kGarageScene = 5;
 
 }  // namespace
 
@@ -175,31 +172,31 @@ axle::Routine Main::PlayRoutine() {
 
 void Main::SelectModePlay() {
   if (auto* a = analytics()) a->QVT_Play_Click();
-  engine().scenes().load(kStoreScene);
+  engine().scenes().load(SceneIndex::VehicleStore);
 }
 
 void Main::CareerMode() {
   show(modeLoadingPanel);
   GameConstants::SelectedMode = GameConstants::GameMode::CareerMode;
-  engine().scenes().load(kLevelSelectionScene);
+  engine().scenes().load(SceneIndex::LevelSelection);
 }
 
 void Main::NightMode() {
   show(modeLoadingPanel);
   GameConstants::SelectedMode = GameConstants::GameMode::NightMode;
-  engine().scenes().load(kLevelSelectionScene);
+  engine().scenes().load(SceneIndex::LevelSelection);
 }
 
 void Main::RainMode() {
   show(modeLoadingPanel);
   GameConstants::SelectedMode = GameConstants::GameMode::RainMode;
-  engine().scenes().load(kLevelSelectionScene);
+  engine().scenes().load(SceneIndex::LevelSelection);
 }
 
 void Main::TimerMode() {
   show(modeLoadingPanel);
   GameConstants::SelectedMode = GameConstants::GameMode::TimerMode;
-  engine().scenes().load(kLevelSelectionScene);
+  engine().scenes().load(SceneIndex::LevelSelection);
 }
 
 void Main::SelectGameMode(int mode) {
@@ -212,12 +209,12 @@ void Main::Merge() {
   show(modeLoadingPanel);
   Prefs::SetInt(PrefKeys::ModeInteractible, 1);
   GameConstants::SelectedMode = GameConstants::GameMode::Merge;
-  engine().scenes().load(kStoreScene);
+  engine().scenes().load(SceneIndex::VehicleStore);
 }
 
 void Main::MergeBtn() {
   if (Prefs::GetInt(PrefKeys::MergeBtn) != 0 || GameConstants::Garage_Mode() != 0) {
-    engine().scenes().load(kGarageScene);
+    engine().scenes().load(SceneIndex::MergeGarage);
   } else {
     Prefs::SetInt(PrefKeys::MergeBtn, 1);
   }

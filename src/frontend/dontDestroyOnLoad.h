@@ -4,11 +4,14 @@
 #pragma once
 
 #include "platform/core/behaviour.h"
+#include "state/SceneIndex.h"
+
+#include <string_view>
 
 class dontDestroyOnLoad : public axle::Behaviour {
  public:
   static constexpr const char* kTag = "Music";
-  static constexpr const char* kDrivingSceneName = "Gameplay";
+  static constexpr std::string_view kDrivingSceneName = SceneIndex::kNames[SceneIndex::Gameplay];
 
  protected:
   void start() override;

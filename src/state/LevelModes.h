@@ -1,43 +1,55 @@
-// The two encodings of a level mode and what hangs off the level-content index: the number
-// of levels, the progress key and the key its last level unlocks.
+// The four level modes, one row each. Every per-mode fact of the game (its two numbers, its
+// levels, its keys, its word and its analytics events) lives in this table and nowhere else;
+// the menu, the level selection, the analytics sender and the driving level all read it.
 #pragma once
 
 #include "state/GameConstants.h"
 
-#include <optional>
 #include <string_view>
+
+class AnalyticsConnection;
 
 namespace LevelModes {
 
-/// Level-content index, as stored under "SelectedMode": 0 timer, 1 career, 2 night, 3 rain.
-enum ContentIndex { Timer = 0, Career = 1, Night = 2, Rain = 3 };
+/// One of the analytics sender's level events.
+using AnalyticsOp = void (AnalyticsConnection::*)();
+
+struct LevelMode {
+  /// The number stored under "SelectedMode": 0 timer, 1 career, 2 night, 3 rain.
+  int selected_mode;
+  /// The same mode as the static GameConstants::SelectedMode holds it.
+  GameConstants::GameMode game_mode;
+  int level_count;
+  /// Index of the highest open level of the mode.
+  std::string_view progress_key;
+  /// Non-zero once the main menu may offer the mode.
+  std::string_view open_key;
+  /// Set to 1 once the mode's last level is passed: the next mode's open key (none for timer).
+  std::string_view unlocks_key;
+  /// "Career", "Night", ...: the word in the mode's event names and labels.
+  std::string_view word;
+  AnalyticsOp started;
+  AnalyticsOp paused;
+  AnalyticsOp failed;
+  AnalyticsOp cleared;
+};
+
 inline constexpr int kModeCount = 4;
 
-struct ModeInfo {
-  GameConstants::GameMode mode;
-  int level_count;
-  std::string_view progress_key;
-  std::string_view unlocks_key;  // stored once the mode's last level is passed; empty for timer
-};
+/// The modes in "SelectedMode" order (timer, career, night, rain).
+extern const LevelMode kModes[kModeCount];
+/// The modes in the order the player unlocks them (career, night, rain, timer).
+extern const LevelMode* const kUnlockOrder[kModeCount];
 
-inline constexpr ModeInfo kModes[kModeCount] = {
-    {GameConstants::GameMode::TimerMode, 40, "Levels", ""},
-    {GameConstants::GameMode::CareerMode, 5, "LevelsCareer", "NightInteractible"},
-    {GameConstants::GameMode::NightMode, 10, "LevelsNight", "RainInteractible"},
-    {GameConstants::GameMode::RainMode, 20, "LevelsRain", "TimerInteractible"},
-};
+/// The row of a "SelectedMode" number, or null outside 0 to 3.
+const LevelMode* BySelectedMode(int selected_mode);
+/// The row of a GameMode, or null for Merge, which has no levels.
+const LevelMode* ByGameMode(GameConstants::GameMode mode);
+/// The row of the mode GameConstants::SelectedMode holds now, or null.
+const LevelMode* Current();
 
-/// The content index of a level mode; nothing for Merge, which has no levels.
-inline std::optional<int> ContentIndexOf(GameConstants::GameMode mode) {
-  for (int i = 0; i < kModeCount; ++i) {
-    if (kModes[i].mode == mode) return i;
-  }
-  return std::nullopt;
-}
-
-/// The info of a content index, or nothing when it is out of range.
-inline const ModeInfo* Info(int content_index) {
-  return content_index >= 0 && content_index < kModeCount ? &kModes[content_index] : nullptr;
-}
+/// Sends one of a mode's level events (Send(mode, &LevelMode::cleared)), or nothing while
+/// the analytics sender is not there.
+void Send(const LevelMode& mode, AnalyticsOp LevelMode::*event);
 
 }  // namespace LevelModes

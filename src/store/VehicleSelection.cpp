@@ -11,6 +11,7 @@
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
+#include "state/SceneIndex.h"
 
 #include <algorithm>
 #include <string>
@@ -20,7 +21,6 @@ namespace {
 using axle::Ref;
 using axle::SceneObject;
 
-constexpr int kMainMenuScene = 1;
 
 void set_active(const Ref<SceneObject>& object, bool active) {
   if (SceneObject* o = object.get()) o->set_active(active);
@@ -166,7 +166,7 @@ axle::Routine VehicleSelection::dia_Select() {
   set_active(Bikes3D, false);
   set_active_of(loading, true);
   co_await axle::wait_seconds(kLeaveSeconds);
-  engine().scenes().load(kMainMenuScene);
+  engine().scenes().load(SceneIndex::MainMenu);
 }
 
 axle::Routine VehicleSelection::dia_Back() {
@@ -174,7 +174,7 @@ axle::Routine VehicleSelection::dia_Back() {
   set_active(Bikes3D, false);
   set_active_of(loading, true);
   co_await axle::wait_seconds(kLeaveSeconds);
-  engine().scenes().load(kMainMenuScene);
+  engine().scenes().load(SceneIndex::MainMenu);
 }
 
 void VehicleSelection::show_RewardedVideo() {

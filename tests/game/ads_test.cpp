@@ -100,7 +100,7 @@ TEST_F(AdsService, TheSplashHoldsTheServiceWhichLoadsAnAdAndSurvivesIntoTheMenu)
             line_of("Loading rewarded ad."));
 
   engine.run_for(4.0);
-  ASSERT_EQ(engine.scenes().active_index(), content::kMainMenu);
+  ASSERT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
   EXPECT_EQ(MediationManager::instance.get(), first);
   EXPECT_TRUE(ready());
   EXPECT_FALSE(engine.find("MediationNetworkManager"));  // start-up belongs to the splash only
@@ -209,7 +209,7 @@ TEST_F(AdsService, ASecondServiceObjectNeitherReplacesTheInstanceNorIsDestroyed)
   boot();
   run_until_loaded();
   const axle::Ref<MediationManager> first = MediationManager::instance;
-  engine.scenes().load(content::kSplash);  // its scene once more
+  engine.scenes().load(SceneIndex::Splash);  // its scene once more
   engine.run_frames(2);                    // loaded, then started
   std::vector<MediationManager*> services;
   engine.visit([&](axle::SceneObject& o) {

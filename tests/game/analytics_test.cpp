@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsConnection.h"
 #include "content/scenes/scenes.h"
 #include "game_fixture.h"
+#include "state/LevelModes.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 
@@ -118,6 +119,27 @@ TEST_F(AnalyticsEvents, EachLevelOperationSendsTheModesProgressWithItsPrefixAndL
   }
 }
 
+// The driving level sends by mode through the modes' table: each row reaches the operation
+// whose event names its own mode.
+TEST_F(AnalyticsEvents, TheModesTableSendsEachModesOwnLevelEvents) {
+  boot();
+  using LM = LevelModes::LevelMode;
+  const std::pair<LevelModes::AnalyticsOp LM::*, std::string_view> events[] = {
+      {&LM::started, "QVT_LevelStart_"},
+      {&LM::paused, "QVT_LevelPasue_"},
+      {&LM::failed, "QVT_LevelFailed_"},
+      {&LM::cleared, "QVT_LevelCleared_"}};
+  for (const LM& mode : LevelModes::kModes) {
+    for (auto [event, prefix] : events) {
+      const std::string name = std::string(prefix) + std::string(mode.word);
+      const int before = count(name);
+      LevelModes::Send(mode, event);
+      EXPECT_EQ(count(name), before + 1) << name;
+    }
+  }
+  EXPECT_EQ(analytics->events().size(), 16u);
+}
+
 TEST_F(AnalyticsEvents, AFreshInstallSendsProgressZero) {
   boot();
   AnalyticsConnection::instance->levelstarted_Timer();
@@ -173,7 +195,7 @@ TEST_F(AnalyticsEvents, TheSenderRegistersOnTheSplashSurvivesAndChecksOneSecondA
   EXPECT_TRUE(axle::log::contains("Analytics SDK is available."));
 
   engine.run_for(4.5);
-  ASSERT_EQ(engine.scenes().active_index(), content::kMainMenu);
+  ASSERT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
   EXPECT_EQ(AnalyticsConnection::instance, first);
   analytics->wait_idle();
   EXPECT_EQ(count(axle::analytics::kEventLogin), 1);  // once per run
@@ -183,7 +205,7 @@ TEST_F(AnalyticsEvents, ASecondSenderKeepsTheFirstAsInstanceButRunsItsOwnCheck) 
   boot();
   engine.run_for(1.5);
   const axle::Ref<AnalyticsConnection> first = AnalyticsConnection::instance;
-  engine.scenes().load(content::kSplash);
+  engine.scenes().load(SceneIndex::Splash);
   engine.run_frames(2);
   std::vector<AnalyticsConnection*> senders;
   engine.visit([&](axle::SceneObject& o) {

@@ -42,17 +42,17 @@ TEST_F(BootFlow, MusicSurvivesTheMenusOnceAndStopsInTheDrivingLevel) {
   axle::Ref<axle::SceneObject> music(engine.find_with_tag("Music")[0]);
 
   // Through the store and back to the menu: the menu's fresh music object removes itself.
-  engine.scenes().load(content::kVehicleStore);
+  engine.scenes().load(SceneIndex::VehicleStore);
   engine.run_frames(2);
   EXPECT_TRUE(music);
-  engine.scenes().load(content::kMainMenu);
+  engine.scenes().load(SceneIndex::MainMenu);
   engine.run_frames(1);  // the new menu starts: two music objects for a moment
   engine.run_frames(1);
   ASSERT_EQ(engine.find_with_tag("Music").size(), 1u);
   EXPECT_EQ(engine.find_with_tag("Music")[0], music.get());
 
   // The first frame in the driving level ends the music.
-  engine.scenes().load(content::kGameplay);
+  engine.scenes().load(SceneIndex::Gameplay);
   engine.run_frames(1);
   EXPECT_EQ(engine.scenes().active_name(), "Gameplay");
   engine.run_frames(1);

@@ -37,7 +37,7 @@ class FrontendTest : public GameTest {
   /// Boots through the splash (the services come up) to the main menu's first frame.
   void boot_to_menu() {
     content::boot(engine);
-    ASSERT_TRUE(run_until_scene(content::kMainMenu));
+    ASSERT_TRUE(run_until_scene(SceneIndex::MainMenu));
     engine.run_frames(1);
   }
   /// Queues a load and runs into the new scene's first frame.

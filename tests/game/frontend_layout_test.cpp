@@ -53,7 +53,7 @@ class FrontendLayout : public FrontendTest {
 };
 
 TEST_F(FrontendLayout, MainMenuScreens) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   check("main panel", 9);
   struct Dialog {
     const char* path;
@@ -80,13 +80,13 @@ TEST_F(FrontendLayout, MainMenuScreens) {
   GameConstants::isSelectPressed = true;
   Prefs::SetInt(PrefKeys::CareerModeHandTetorial, 1);
   Prefs::SetInt(PrefKeys::ModeInteractible, 1);
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   Main::Instance->GiveRewardTryAnyLevel();
   check("mode panel", 8);
 }
 
 TEST_F(FrontendLayout, StoreScreens) {
-  enter(content::kVehicleStore);
+  enter(SceneIndex::VehicleStore);
   check("owned vehicle", 3);
   click("VehicleStore/Next");
   engine.run_frames(1);
@@ -106,7 +106,7 @@ TEST_F(FrontendLayout, LevelSelectionScreens) {
   for (int i = 0; i < 4; ++i) {
     GameConstants::SelectedMode = modes[i];
     Prefs::SetInt(PrefKeys::SelectedMode, i);
-    go(content::kLevelSelection);
+    go(SceneIndex::LevelSelection);
     engine.run_for(1.1);  // the scroll has settled
     check("mode " + std::to_string(i), 5);
   }

@@ -117,7 +117,7 @@ TEST_P(FrontendMenuStart, ShowsWhatThePlayersHistoryGives) {
   for (const auto& [key, value] : h.prefs) Prefs::SetInt(key, value);
   GameConstants::isSelectPressed = h.vehicle_chosen;
   GameConstants::isHomePressed = h.home;
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
 
   EXPECT_EQ(shown("MainMenu/ModePanel"), h.mode_panel);
   EXPECT_TRUE(shown("MainMenu/MainPanel"));  // under the mode panel when that is up
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Histories, FrontendMenuStart, ::testing::ValuesIn(kHist
 
 TEST_F(FrontendTest, FirstStartWritesTheFirstLaunchKeysAndLaterStartsKeepTheSoundChoice) {
   engine.time().set_scale(0.0f);  // as a paused level leaves it
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   EXPECT_FLOAT_EQ(Prefs::GetFloat(PrefKeys::Sound), 1.0f);
   EXPECT_EQ(pref(PrefKeys::FT), 1);
   EXPECT_FLOAT_EQ(volume(), 1.0f);
@@ -163,7 +163,7 @@ TEST_F(FrontendTest, FirstStartWritesTheFirstLaunchKeysAndLaterStartsKeepTheSoun
 
   // A restart of the menu: still muted, and the switch says so.
   engine.get<axle::Audio>()->set_master_volume(1.0f);
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   EXPECT_FLOAT_EQ(volume(), 0.0f);
   EXPECT_TRUE(shown("MainMenu/Settings/Card/SoundOffSelected"));
   EXPECT_FALSE(shown("MainMenu/Settings/Card/SoundOnSelected"));
@@ -187,58 +187,58 @@ TEST_F(FrontendTest, EachModeButtonStoresBothEncodingsOfItsModeAndOpensTheLevelS
   for (const ModeButton& b : buttons) {
     SCOPED_TRACE(b.name);
     GameConstants::isSelectPressed = true;
-    go(content::kMainMenu);
+    go(SceneIndex::MainMenu);
     Main::Instance->GiveRewardTryAnyLevel();
     Prefs::SetInt(PrefKeys::SelectedMode, -1);
     GameConstants::SelectedMode = Mode::Merge;
     click(mode_path(b.name));
-    EXPECT_EQ(engine.scenes().active_index(), content::kLevelSelection);
+    EXPECT_EQ(engine.scenes().active_index(), SceneIndex::LevelSelection);
     EXPECT_EQ(GameConstants::SelectedMode, b.mode);
     EXPECT_EQ(pref(PrefKeys::SelectedMode), b.content_index);
   }
 }
 
 TEST_F(FrontendTest, ModeOperationsShowTheLoadingPanelBeforeTheyLoad) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   Main::Instance->SelectGameMode(3);
   EXPECT_TRUE(shown("MainMenu/ModeLoading"));
   EXPECT_EQ(pref(PrefKeys::SelectedMode), 3);
-  EXPECT_EQ(engine.scenes().active_index(), content::kMainMenu);
-  go(content::kMainMenu);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
+  go(SceneIndex::MainMenu);
   Main::Instance->Merge();
   EXPECT_TRUE(shown("MainMenu/ModeLoading"));
   EXPECT_EQ(GameConstants::SelectedMode, Mode::Merge);
   EXPECT_EQ(pref(PrefKeys::ModeInteractible), 1);
   engine.run_frames(1);
-  EXPECT_EQ(engine.scenes().active_index(), content::kVehicleStore);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::VehicleStore);
 }
 
 TEST_F(FrontendTest, PlayLoadsTheStoreATenthOfASecondLater) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   click("MainMenu/MainPanel/Play");  // the click's frames count towards the wait
   engine.run_frames(3);
-  EXPECT_EQ(engine.scenes().active_index(), content::kMainMenu);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
   engine.run_for(0.1);
-  EXPECT_EQ(engine.scenes().active_index(), content::kVehicleStore);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::VehicleStore);
 }
 
 TEST_F(FrontendTest, TheGarageButtonOpensTheGarageFromItsSecondPressOrAtOnceInGarageMode) {
   GameConstants::isSelectPressed = true;
   Prefs::SetInt(PrefKeys::IsComingFromStoreScene, 1);
   Prefs::SetInt(PrefKeys::CareerModeHandTetorial, 1);
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   click("MainMenu/ModePanel/Garage");
   engine.run_frames(1);
-  EXPECT_EQ(engine.scenes().active_index(), content::kMainMenu);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
   EXPECT_EQ(pref(PrefKeys::MergeBtn), 1);
   click("MainMenu/ModePanel/Garage");
-  EXPECT_EQ(engine.scenes().active_index(), content::kMergeGarage);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MergeGarage);
 
   Prefs::SetInt(PrefKeys::MergeBtn, 0);
   Prefs::SetInt(PrefKeys::Garage_Mode, 1);
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   click("MainMenu/ModePanel/Garage");
-  EXPECT_EQ(engine.scenes().active_index(), content::kMergeGarage);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MergeGarage);
   EXPECT_EQ(pref(PrefKeys::MergeBtn), 0);
 }
 
@@ -313,7 +313,7 @@ TEST_F(FrontendRewards, AVideoClosedEarlyPaysNothing) {
 TEST_F(FrontendRewards, TheTryAnyLevelPassOpensEveryModeUntilTheMenuIsLeft) {
   GameConstants::isSelectPressed = true;
   Prefs::SetInt(PrefKeys::CareerModeHandTetorial, 1);
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   watch_after("MainMenu/ModePanel/TryAnyLevel");
   EXPECT_EQ(pref(PrefKeys::RewardedLevelPlay), 1);
   for (const char* m : kModes) {
@@ -321,7 +321,7 @@ TEST_F(FrontendRewards, TheTryAnyLevelPassOpensEveryModeUntilTheMenuIsLeft) {
     EXPECT_TRUE(usable(mode_path(m)));
     EXPECT_FALSE(shown(mode_path(m) + "/Lock"));
   }
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   EXPECT_FALSE(usable("MainMenu/ModePanel/Night"));
 }
 
@@ -342,7 +342,7 @@ TEST_F(FrontendRewards, TheMenusAnalyticsEventsAreSent) {
   click("MainMenu/Shop/ItemsPage/VehicleStore");
   EXPECT_TRUE(sent("QVT_Play_Click"));
   GameConstants::isSelectPressed = true;
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   click("MainMenu/ModePanel/Vehicles");
   EXPECT_TRUE(sent("QVT_MergeCar_Click"));
 }
@@ -350,7 +350,7 @@ TEST_F(FrontendRewards, TheMenusAnalyticsEventsAreSent) {
 // --- Without the services ----------------------------------------------------------------
 
 TEST_F(FrontendTest, WithoutTheAdAndAnalyticsServicesEveryControlStillWorksOrQuietlyDoesNothing) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   ASSERT_FALSE(MediationManager::instance);
   ASSERT_FALSE(AnalyticsConnection::instance);
   engine.run_for(1.5);  // the menu event's timed call passes with no one to send it
@@ -366,8 +366,8 @@ TEST_F(FrontendTest, WithoutTheAdAndAnalyticsServicesEveryControlStillWorksOrQui
   EXPECT_FALSE(shown("MainMenu/CoinsReceived"));
 
   click("MainMenu/Shop/ItemsPage/VehicleStore");  // the analytics call is skipped, the load is not
-  EXPECT_EQ(engine.scenes().active_index(), content::kVehicleStore);
-  go(content::kMainMenu);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::VehicleStore);
+  go(SceneIndex::MainMenu);
   click("MainMenu/MainPanel/RateUs");
   EXPECT_EQ(engine.get<axle::Links>()->opened().size(), 1u);
 }
@@ -375,7 +375,7 @@ TEST_F(FrontendTest, WithoutTheAdAndAnalyticsServicesEveryControlStillWorksOrQui
 // --- Links, the shop, exit, keys -----------------------------------------------------------
 
 TEST_F(FrontendTest, MoreAndRateUsOpenTheLinksOfTheSettings) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   const auto& settings = *engine.get<axle::Settings>();
   const auto& opened = engine.get<axle::Links>()->opened();
   click("MainMenu/MainPanel/More");
@@ -387,7 +387,7 @@ TEST_F(FrontendTest, MoreAndRateUsOpenTheLinksOfTheSettings) {
 }
 
 TEST_F(FrontendTest, TheCoinShopOpensAgainAfterBackAndItsTabsSwitchPages) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   for (int visit = 0; visit < 2; ++visit) {
     SCOPED_TRACE(visit);
     click("MainMenu/MainPanel/Shop");
@@ -407,7 +407,7 @@ TEST_F(FrontendTest, TheCoinShopOpensAgainAfterBackAndItsTabsSwitchPages) {
 }
 
 TEST_F(FrontendTest, EscAsksBeforeQuittingAndYesQuits) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   key("escape");
   ASSERT_TRUE(shown("MainMenu/ExitPanel"));
   click("MainMenu/ExitPanel/Card/No");
@@ -419,17 +419,17 @@ TEST_F(FrontendTest, EscAsksBeforeQuittingAndYesQuits) {
 }
 
 TEST_F(FrontendTest, EnterPressesTheFocusedControlRatherThanTheDefault) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   auto* ui = engine.get<axle::UiSystem>();
   ui->set_focus(at("MainMenu/MainPanel/Settings").get<axle::Button>());
   key("return");
   EXPECT_TRUE(shown("MainMenu/Settings"));
   engine.run_for(0.3);
-  EXPECT_EQ(engine.scenes().active_index(), content::kMainMenu) << "Play was not pressed as well";
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu) << "Play was not pressed as well";
 }
 
 TEST_F(FrontendTest, TheOpeningsPanelsCloseWithTheirControls) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   click("MainMenu/MainPanel/DailyReward");
   EXPECT_TRUE(shown("MainMenu/DailyReward"));
   EXPECT_TRUE(shown("MainMenu/DailyReward/Card/Calendar"));
@@ -451,15 +451,15 @@ TEST_F(FrontendTest, TheShowcaseShowsTheChosenVehicleAndItsIndexOutlivesTheMenu)
   for (const Case c : {Case{0, 0}, Case{3, 3}, Case{14, 14}, Case{99, 0}, Case{-2, 0}}) {
     SCOPED_TRACE(c.stored);
     Prefs::SetInt(PrefKeys::SpecialCarSelected, c.stored);
-    go(content::kMainMenu);
+    go(SceneIndex::MainMenu);
     for (int i = 0; i < 15; ++i)
       EXPECT_EQ(shown("Showcase/Podium/Vehicle" + std::to_string(i)), i == c.shown) << "vehicle " << i;
     EXPECT_EQ(Main::mianMenuSpecialCarNum, c.stored);
   }
   Prefs::SetInt(PrefKeys::SpecialCarSelected, 6);
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   Prefs::SetInt(PrefKeys::SpecialCarSelected, 2);  // a later change does not reach the driving level
-  go(content::kGameplay);
+  go(SceneIndex::Gameplay);
   EXPECT_FALSE(Main::Instance);
   EXPECT_EQ(Main::mianMenuSpecialCarNum, 6);
 }

@@ -32,7 +32,7 @@ TEST_F(FrontendPrivacy, AStartShowsThePanelAndHoldsTheGameUntilTheConsentIsStore
     else
       Prefs::DeleteKey(PrefKeys::POLICY);
     engine.time().set_scale(1.0f);
-    go(content::kMainMenu);
+    go(SceneIndex::MainMenu);
     EXPECT_EQ(PrivacyPolicy::GetPolicyValue(), c.value);
     EXPECT_EQ(shown("MainMenu/PrivacyPanel"), c.panel);
     EXPECT_EQ(engine.time().scale(), c.panel ? 0.0f : 1.0f);
@@ -40,7 +40,7 @@ TEST_F(FrontendPrivacy, AStartShowsThePanelAndHoldsTheGameUntilTheConsentIsStore
 }
 
 TEST_F(FrontendPrivacy, AcceptLetsTimeRunStoresTheConsentAndDropsTheLogoHome) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   const axle::Vec2 waiting = logo_place();
   click("MainMenu/PrivacyPanel/Card/Accept");
   EXPECT_FALSE(shown("MainMenu/PrivacyPanel"));
@@ -56,24 +56,24 @@ TEST_F(FrontendPrivacy, AcceptLetsTimeRunStoresTheConsentAndDropsTheLogoHome) {
 
   // Later starts: no panel, and the logo is home from the first frame.
   engine.time().set_scale(0.5f);
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   EXPECT_FALSE(shown("MainMenu/PrivacyPanel"));
   EXPECT_FLOAT_EQ(logo_place().y, 92.0f);
 }
 
 TEST_F(FrontendPrivacy, LaterClosesThePanelForNowOnly) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   ASSERT_EQ(engine.time().scale(), 0.0f);
   click("MainMenu/PrivacyPanel/Card/Later");
   EXPECT_FALSE(shown("MainMenu/PrivacyPanel"));
   EXPECT_EQ(engine.time().scale(), 1.0f) << "a menu held at time scale 0 would look frozen";
   EXPECT_FALSE(store().has(PrefKeys::POLICY));
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   EXPECT_TRUE(shown("MainMenu/PrivacyPanel"));
 }
 
 TEST_F(FrontendPrivacy, ThePageLinkOpensThePolicyAndLeavesThePanelOpen) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   click("MainMenu/PrivacyPanel/Card/ReadPolicy");
   const auto& opened = engine.get<axle::Links>()->opened();
   ASSERT_EQ(opened.size(), 1u);

@@ -37,7 +37,7 @@ class LevelSelectionTest : public FrontendTest {
   void open_for(const ModePanel& m) {
     GameConstants::SelectedMode = m.mode;
     Prefs::SetInt(PrefKeys::SelectedMode, m.content_index);
-    enter(content::kLevelSelection);
+    enter(SceneIndex::LevelSelection);
   }
   std::string button(const ModePanel& m, int index) {
     return std::string(m.levels) + "/Level" + std::to_string(index + 1);
@@ -129,7 +129,7 @@ TEST_F(LevelSelectionTest, ThePanelShownIsTheOneOfTheStoredModeIndex) {
     SCOPED_TRACE(stored);
     GameConstants::SelectedMode = Mode::CareerMode;
     Prefs::SetInt(PrefKeys::SelectedMode, stored);
-    go(content::kLevelSelection);
+    go(SceneIndex::LevelSelection);
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(shown(std::string("LevelSelection/") + panels[i]), i == stored) << panels[i];
   }
@@ -157,11 +157,11 @@ TEST_F(LevelSelectionTest, ALevelButtonStoresItsIndexAndOpensTheDrivingLevel) {
   EXPECT_TRUE(shown("LevelSelection/Loading"));
   EXPECT_EQ(pref(PrefKeys::CurrentLevel), 7);
   engine.run_frames(1);
-  EXPECT_EQ(engine.scenes().active_index(), content::kGameplay);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::Gameplay);
 
-  go(content::kLevelSelection);
+  go(SceneIndex::LevelSelection);
   click("LevelSelection/Night/View/Content/Level3");
-  EXPECT_EQ(engine.scenes().active_index(), content::kGameplay);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::Gameplay);
   EXPECT_EQ(pref(PrefKeys::CurrentLevel), 2);
 }
 
@@ -170,10 +170,10 @@ TEST_F(LevelSelectionTest, ALockedButtonDoesNothingAndBackReturnsToTheMenu) {
   EXPECT_TRUE(
       axle::UiDriver::click(engine, "LevelSelection/Career/Levels/Level2"));  // refused: not interactable
   engine.run_frames(2);
-  EXPECT_EQ(engine.scenes().active_index(), content::kLevelSelection);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::LevelSelection);
   EXPECT_FALSE(store().has(PrefKeys::CurrentLevel));
   key("escape");
-  EXPECT_EQ(engine.scenes().active_index(), content::kMainMenu);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
 }
 
 }  // namespace

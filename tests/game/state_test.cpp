@@ -60,18 +60,22 @@ TEST_F(GameConstantsTest, AbsentKeysReadTheirDefaults) {
   EXPECT_EQ(PrefKeys::Cell(12), "Cell 12");
 }
 
-TEST(LevelModesTable, BothEncodingsAgree) {
+TEST(LevelModesTable, BothEncodingsAgreeAndEachModeUnlocksTheNext) {
   using GM = GameConstants::GameMode;
-  const std::pair<GM, int> pairs[] = {{GM::TimerMode, 0}, {GM::CareerMode, 1}, {GM::NightMode, 2}, {GM::RainMode, 3}};
-  for (auto [mode, index] : pairs) {
-    EXPECT_EQ(static_cast<int>(mode), index == 0 ? 0 : index + 1);
-    EXPECT_EQ(LevelModes::ContentIndexOf(mode), index);
+  for (const LevelModes::LevelMode& m : LevelModes::kModes) {
+    // "SelectedMode" numbers timer 0, career 1, night 2, rain 3; GameMode puts Merge at 1.
+    EXPECT_EQ(static_cast<int>(m.game_mode), m.selected_mode == 0 ? 0 : m.selected_mode + 1) << m.word;
+    EXPECT_EQ(LevelModes::BySelectedMode(m.selected_mode), &m);
+    EXPECT_EQ(LevelModes::ByGameMode(m.game_mode), &m);
   }
-  EXPECT_FALSE(LevelModes::ContentIndexOf(GM::Merge));
-  EXPECT_EQ(LevelModes::Info(LevelModes::Career)->level_count, 5);
-  EXPECT_EQ(LevelModes::Info(LevelModes::Night)->level_count, 10);
-  EXPECT_EQ(LevelModes::Info(LevelModes::Rain)->level_count, 20);
-  EXPECT_EQ(LevelModes::Info(LevelModes::Timer)->level_count, 40);
-  EXPECT_EQ(LevelModes::Info(LevelModes::Rain)->unlocks_key, "TimerInteractible");
-  EXPECT_EQ(LevelModes::Info(4), nullptr);
+  EXPECT_EQ(LevelModes::ByGameMode(GM::Merge), nullptr);
+  EXPECT_EQ(LevelModes::BySelectedMode(-1), nullptr);
+  EXPECT_EQ(LevelModes::BySelectedMode(4), nullptr);
+  // Career, night, rain, timer: each mode's last level opens the next one; timer opens none.
+  const LevelModes::LevelMode* const* order = LevelModes::kUnlockOrder;
+  EXPECT_EQ(order[0]->open_key, "CareerInteractible");
+  for (int i = 0; i + 1 < LevelModes::kModeCount; ++i) EXPECT_EQ(order[i]->unlocks_key, order[i + 1]->open_key);
+  EXPECT_TRUE(order[3]->unlocks_key.empty());
+  const int counts[] = {order[0]->level_count, order[1]->level_count, order[2]->level_count, order[3]->level_count};
+  EXPECT_EQ(std::vector<int>(std::begin(counts), std::end(counts)), (std::vector<int>{5, 10, 20, 40}));
 }

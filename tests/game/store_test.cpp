@@ -22,7 +22,7 @@ class StoreTest : public FrontendTest {
  protected:
   void SetUp() override {
     FrontendTest::SetUp();
-    enter(content::kVehicleStore);
+    enter(SceneIndex::VehicleStore);
   }
   VehicleSelection& store_() { return *VehicleSelection::Instance; }
   void browse_to(int index) {
@@ -139,7 +139,7 @@ TEST_F(StoreTest, ExactlyThePriceBuysAndOneCoinShortOpensTheCashDialog) {
 
 TEST_F(StoreTest, SelectWithoutBrowsingKeepsTheConfirmedIndexAndHandsOnTheShownOne) {
   Prefs::SetInt(PrefKeys::SpecialCarSelected, 4);
-  go(content::kVehicleStore);
+  go(SceneIndex::VehicleStore);
   click("VehicleStore/Select");
   EXPECT_TRUE(shown("VehicleStore/Loading"));
   EXPECT_FALSE(shown("Showroom"));
@@ -147,22 +147,22 @@ TEST_F(StoreTest, SelectWithoutBrowsingKeepsTheConfirmedIndexAndHandsOnTheShownO
   EXPECT_EQ(GameConstants::SpecialCurrentCar, 0);
   EXPECT_TRUE(GameConstants::isSelectPressed);
   engine.run_for(0.9);
-  EXPECT_EQ(engine.scenes().active_index(), content::kVehicleStore);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::VehicleStore);
   engine.run_for(0.15);
-  EXPECT_EQ(engine.scenes().active_index(), content::kMainMenu);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
   EXPECT_FALSE(GameConstants::isHomePressed);
 }
 
 TEST_F(StoreTest, BackLeavesAfterASecondOfLoadingWithoutConfirming) {
   Prefs::SetInt(PrefKeys::SpecialCarSelected, 4);
-  go(content::kVehicleStore);
+  go(SceneIndex::VehicleStore);
   click("VehicleStore/Next");
   key("escape");
   EXPECT_TRUE(shown("VehicleStore/Loading"));
   EXPECT_FALSE(shown("Showroom"));
   EXPECT_TRUE(GameConstants::isHomePressed);
   engine.run_for(1.05);
-  EXPECT_EQ(engine.scenes().active_index(), content::kMainMenu);
+  EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
   EXPECT_EQ(pref(PrefKeys::SpecialCarSelected), 4);
   EXPECT_FALSE(GameConstants::isSelectPressed);
 }

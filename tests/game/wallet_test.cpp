@@ -18,7 +18,7 @@ class WalletTest : public FrontendTest {
 
 TEST_F(WalletTest, AFreshInstallCreatesTheBalanceAtZeroAndShowsItEverywhere) {
   ASSERT_FALSE(store().has(PrefKeys::TotalScore));
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   EXPECT_TRUE(store().has(PrefKeys::TotalScore));
   EXPECT_EQ(pref(PrefKeys::TotalScore), 0);
   for (const char* path : kCoinTexts) EXPECT_EQ(text(path), "0") << path;
@@ -27,7 +27,7 @@ TEST_F(WalletTest, AFreshInstallCreatesTheBalanceAtZeroAndShowsItEverywhere) {
 TEST_F(WalletTest, TextsShowTheStoredBalanceAndTheStoredLevelAsTheyAre) {
   Prefs::SetInt(PrefKeys::TotalScore, 1234567);
   Prefs::SetInt(PrefKeys::CurrentLevel, 4);
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   EXPECT_EQ(text("MainMenu/TopBar/Level/Value"), "4");  // the 0-based index, no +1
   for (const char* path : kCoinTexts) EXPECT_EQ(text(path), "1234567") << path;
 
@@ -51,7 +51,7 @@ struct Spend {
 };
 
 TEST_F(WalletTest, TheSpendingGuardPaysWhenTheBalanceCoversItAndOtherwiseOpensThePanel) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   for (const Spend s : {Spend{500, 500, true, 0}, Spend{500, 501, false, 500}, Spend{0, 0, true, 0},
                         Spend{0, 1, false, 0}, Spend{1200, 500, true, 700}}) {
     SCOPED_TRACE(std::to_string(s.balance) + " for " + std::to_string(s.amount));
@@ -77,7 +77,7 @@ TEST_F(WalletTest, TheSpendingGuardPaysWhenTheBalanceCoversItAndOtherwiseOpensTh
 }
 
 TEST_F(WalletTest, DeductingMoreThanTheBalanceDoesNothing) {
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   Prefs::SetInt(PrefKeys::TotalScore, 40);
   wallet().DetectCoins(41);
   EXPECT_EQ(pref(PrefKeys::TotalScore), 40);
@@ -111,7 +111,7 @@ class WalletName : public WalletTest {
     WalletTest::SetUp();
     first_launch_dialogs();
     Prefs::SetInt(PrefKeys::POLICY, 1);  // the consent is not what these tests are about
-    enter(content::kMainMenu);
+    enter(SceneIndex::MainMenu);
   }
   void type(std::string_view typed) {
     const auto error = axle::UiDriver::type(engine, "MainMenu/NameEntry/Card/Input", typed);
@@ -174,14 +174,14 @@ TEST_F(WalletName, ClosingTheEntryKeepsItClosedAtEveryLaterStart) {
   click("MainMenu/NameEntry/Card/Confirm");
   EXPECT_FALSE(shown("MainMenu/NameEntry"));
   EXPECT_EQ(pref(PrefKeys::First_Time_Name), 1);
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   EXPECT_FALSE(shown("MainMenu/NameEntry"));
   EXPECT_EQ(text("MainMenu/TopBar/Player/Name"), "Ana");
 
   // The close control ends the entry too, even with nothing typed.
   first_launch_dialogs();
   Prefs::SetInt(PrefKeys::POLICY, 1);
-  go(content::kMainMenu);
+  go(SceneIndex::MainMenu);
   ASSERT_TRUE(shown("MainMenu/NameEntry"));
   click("MainMenu/NameEntry/Card/Close");
   EXPECT_FALSE(shown("MainMenu/NameEntry"));

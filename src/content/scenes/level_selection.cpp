@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/scroll.h"
+#include "state/LevelModes.h"
 
 #include <string>
 
@@ -25,18 +26,17 @@ constexpr float kGap = 30.0f;
 constexpr float kPad = 20.0f;
 constexpr float kPitch = kCell + kGap;
 
+// How each mode's panel lays out its levels, by "SelectedMode" number (timer, career, night,
+// rain); the modes' names and level counts come from their table.
 struct Panel {
-  const char* name;
   const char* title;
-  int levels;
   int rows;  // 0: no scrolling
 };
-// By level-content index: 0 timer, 1 career, 2 night, 3 rain.
-constexpr Panel kPanels[4] = {
-    {"Timer", "TIMER MODE", 40, 2},
-    {"Career", "CAREER", 5, 0},
-    {"Night", "NIGHT MODE", 10, 1},
-    {"Rain", "RAIN MODE", 20, 2},
+constexpr Panel kPanels[LevelModes::kModeCount] = {
+    {.title = "TIMER MODE", .rows = 2},
+    {.title = "CAREER", .rows = 0},
+    {.title = "NIGHT MODE", .rows = 1},
+    {.title = "RAIN MODE", .rows = 2},
 };
 
 // A level button: locked face with its number (child 0), padlock (child 1), opened face with
@@ -82,9 +82,10 @@ void build_level_selection(axle::Engine& engine) {
                                                    &controller.nightModeLevels, &controller.rainModeLevels};
   axle::ScrollView* views[4] = {};
   std::vector<axle::Ref<Button>> newest_first;
-  for (int m = 0; m < 4; ++m) {
+  for (int m = 0; m < LevelModes::kModeCount; ++m) {
     const Panel& p = kPanels[m];
-    SceneObject& panel = ui::layer(root, p.name);
+    const int levels = LevelModes::kModes[m].level_count;
+    SceneObject& panel = ui::layer(root, std::string(LevelModes::kModes[m].word));
     controller.levelTypes.emplace_back(panel);
     ui::label(panel, "Title", {0, 110, 1280, 60}, p.title, ui::kTitleSize, ui::kText, TextAlign::Centre,
               true);
@@ -92,13 +93,13 @@ void build_level_selection(axle::Engine& engine) {
 
     std::vector<Button*> buttons;
     if (p.rows == 0) {
-      const float width = static_cast<float>(p.levels) * kPitch - kGap;
+      const float width = static_cast<float>(levels) * kPitch - kGap;
       SceneObject& row = ui::group(panel, "Levels", {(ui::kWidth - width) * 0.5f, 300, width, kCell});
-      for (int i = 0; i < p.levels; ++i)
+      for (int i = 0; i < levels; ++i)
         buttons.push_back(
             &level_button(row, controller, i, {static_cast<float>(i) * kPitch, 0, kCell, kCell}));
     } else {
-      const int cols = (p.levels + p.rows - 1) / p.rows;
+      const int cols = (levels + p.rows - 1) / p.rows;
       const Box view_box{80, 220, 1120, 390};
       SceneObject& view = ui::group(panel, "View", view_box);
       auto& scroll = view.add<axle::ScrollView>();
@@ -108,7 +109,7 @@ void build_level_selection(axle::Engine& engine) {
       SceneObject& content =
           ui::group(view, "Content", {0, (view_box.h - content_h) * 0.5f, content_w, content_h});
       scroll.content = content.get<axle::UiRect>();
-      for (int i = 0; i < p.levels; ++i) {
+      for (int i = 0; i < levels; ++i) {
         // Column by column, top row first, so the numbers read left to right in pairs.
         const int c = p.rows == 1 ? i : i / p.rows, r = p.rows == 1 ? 0 : i % p.rows;
         buttons.push_back(&level_button(

@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect.h"
+#include "state/LevelModes.h"
 #include "state/Vorn_CoinsManager.h"
 
 #include <string>
@@ -34,20 +35,19 @@ void on_click(Button& b, T& target, void (T::*method)()) {
   b.on_click.add(target, method);
 }
 
-// The four level modes of the mode panel, in the order they unlock.
+// The four level modes of the mode panel, in the order they unlock; their names, numbers and
+// level counts come from the modes' table.
 struct ModeCard {
-  const char* name;
+  const LevelModes::LevelMode* mode;
   const char* title;
-  const char* levels;
   const char* icon;
-  int content_index;  // what SelectGameMode stores for it
   void (Main::*operation)();
 };
-constexpr ModeCard kModeCards[] = {
-    {"Career", "CAREER", "5 LEVELS", "\u2605", 1, &Main::CareerMode},
-    {"Night", "NIGHT", "10 LEVELS", "\u263E", 2, &Main::NightMode},
-    {"Rain", "RAIN", "20 LEVELS", "\u2602", 3, &Main::RainMode},
-    {"Timer", "TIMER", "40 LEVELS", "\u25F7", 0, &Main::TimerMode},
+const ModeCard kModeCards[LevelModes::kModeCount] = {
+    {LevelModes::kUnlockOrder[0], "CAREER", "\u2605", &Main::CareerMode},
+    {LevelModes::kUnlockOrder[1], "NIGHT", "\u263E", &Main::NightMode},
+    {LevelModes::kUnlockOrder[2], "RAIN", "\u2602", &Main::RainMode},
+    {LevelModes::kUnlockOrder[3], "TIMER", "\u25F7", &Main::TimerMode},
 };
 
 struct ModeRefs {
@@ -58,20 +58,20 @@ struct ModeRefs {
 
 ModeRefs mode_card(SceneObject& panel, Main& main, const ModeCard& card, const Box& box) {
   ModeRefs refs;
-  refs.glow = &ui::panel(panel, std::string(card.name) + "Glow",
+  refs.glow = &ui::panel(panel, std::string(card.mode->word) + "Glow",
                          {box.x - 10, box.y - 10, box.w + 20, box.h + 20}, ui::kGlow, false)
                    .object();
-  Button& b = ui::button(panel, card.name, box, "", Style::Secondary);
+  Button& b = ui::button(panel, std::string(card.mode->word), box, "", Style::Secondary);
   refs.button = &b.object();
   ui::label(b.object(), "Title", {0, 26, box.w, 50}, card.title, ui::kHeadingSize, ui::kText,
             TextAlign::Centre, true);
-  ui::label(b.object(), "Levels", {0, 80, box.w, 34}, card.levels, ui::kBodySize, ui::kTextDim);
+  ui::label(b.object(), "Levels", {0, 80, box.w, 34}, std::to_string(card.mode->level_count) + " LEVELS", ui::kBodySize, ui::kTextDim);
   ui::label(b.object(), "Icon", {0, 130, box.w, 100}, card.icon, 84.0f, ui::kAccent);
   refs.lock = &ui::padlock(b.object(), "Lock", {box.w - 58, 14, 40, 50});
   // The mode operation, then the stored level-content index of the same mode, so the static
   // mode and the saved one agree when the level selection opens.
   on_click(b, main, card.operation);
-  const int index = card.content_index;
+  const int index = card.mode->selected_mode;
   b.on_click.add([ref = axle::Ref<Main>(main), index] {
     if (Main* m = ref.get()) m->SelectGameMode(index);
   });

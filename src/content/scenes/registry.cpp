@@ -1,19 +1,22 @@
-// Build indices and scene names. The driving level must be called "Gameplay": the music
-// object looks for that name.
+// The scene registry: each build index of the game's list with its builder, and the
+// developer's test course beside them.
 #include "content/scenes/scenes.h"
 
 #include "platform/core/engine.h"
 
+#include <string>
+
 namespace content {
 
 void register_scenes(axle::Engine& engine) {
+  using Builder = void (*)(axle::Engine&);
+  constexpr Builder kBuilders[SceneIndex::kCount] = {
+      build_splash,          build_main_menu, build_vehicle_store,
+      build_level_selection, build_gameplay,  build_merge_garage,
+  };
   auto& scenes = engine.scenes();
-  scenes.register_scene(kSplash, "Splash", build_splash);
-  scenes.register_scene(kMainMenu, "MainMenu", build_main_menu);
-  scenes.register_scene(kVehicleStore, "VehicleStore", build_vehicle_store);
-  scenes.register_scene(kLevelSelection, "LevelSelection", build_level_selection);
-  scenes.register_scene(kGameplay, "Gameplay", build_gameplay);
-  scenes.register_scene(kMergeGarage, "MergeGarage", build_merge_garage);
+  for (int i = 0; i < SceneIndex::kCount; ++i)
+    scenes.register_scene(i, std::string(SceneIndex::Name(i)), kBuilders[i]);
   scenes.register_scene(kTestCourse, "TestCourse", build_test_course);
 }
 

@@ -1,13 +1,14 @@
 // The six scenes of the game, by build index, assembled in code.
 #pragma once
 
+#include "state/SceneIndex.h"
+
 namespace axle {
 class Engine;
 }
 
 namespace content {
 
-enum BuildIndex { kSplash = 0, kMainMenu = 1, kVehicleStore = 2, kLevelSelection = 3, kGameplay = 4, kMergeGarage = 5 };
 
 void build_splash(axle::Engine& engine);
 void build_main_menu(axle::Engine& engine);
