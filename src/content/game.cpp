@@ -2,6 +2,7 @@
 
 #include "content/scenes/scenes.h"
 #include "content/services.h"
+#include "content/settings_rules.h"
 #include "platform/core/engine.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/synth.h"
@@ -43,6 +44,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   sources.data_dir = options.data_dir;
   sources.extra_file = options.settings_file;
   sources.overrides = options.setting_overrides;
+  sources.rules = settings_rules();
   engine.add_system(axle::Settings::load(sources));
 
   if (options.data_dir.empty())

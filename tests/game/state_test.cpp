@@ -79,3 +79,31 @@ TEST(LevelModesTable, BothEncodingsAgreeAndEachModeUnlocksTheNext) {
   const int counts[] = {order[0]->level_count, order[1]->level_count, order[2]->level_count, order[3]->level_count};
   EXPECT_EQ(std::vector<int>(std::begin(counts), std::end(counts)), (std::vector<int>{5, 10, 20, 40}));
 }
+
+// The game's own settings rules: the shipped file passes them silently, and what a player can
+// get wrong on the command line is caught with the key and what it may hold.
+TEST(GameSettings, ShippedFilePassesTheRulesAndMistakesNameTheKey) {
+  axle::log::set_console(false);
+  axle::log::clear();
+  {
+    axle::Engine engine;
+    install_game_with(engine, {});
+    EXPECT_TRUE(axle::log::lines().empty()) << axle::log::lines().front().text;
+  }
+  {
+    axle::Engine engine;
+    install_game_with(engine, {"ads.fill_rat=0.5"});
+    EXPECT_TRUE(axle::log::contains("unknown setting \"ads.fill_rat\"; the nearest known one is \"ads.fill_rate\"",
+                                    true));
+  }
+  for (const char* bad : {"ads.fill_rate=7", "window.width=10", "ads=1", "services.ads=yes"}) {
+    axle::Engine engine;
+    try {
+      install_game_with(engine, {bad});
+      ADD_FAILURE() << bad << " was taken";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("Settings override \"") + bad + "\""), std::string::npos)
+          << e.what();
+    }
+  }
+}

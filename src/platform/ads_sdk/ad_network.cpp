@@ -110,13 +110,27 @@ class Worker {
 
 }  // namespace
 
+namespace {
+
+constexpr std::pair<std::string_view, Failure> kFailures[] = {{"none", Failure::None},
+                                                              {"no_fill", Failure::NoFill},
+                                                              {"network_error", Failure::NetworkError},
+                                                              {"empty_load", Failure::EmptyLoad},
+                                                              {"fail_to_open", Failure::FailToOpen}};
+
+}  // namespace
+
 std::optional<Failure> parse_failure(std::string_view text) {
-  if (text == "none") return Failure::None;
-  if (text == "no_fill") return Failure::NoFill;
-  if (text == "network_error") return Failure::NetworkError;
-  if (text == "empty_load") return Failure::EmptyLoad;
-  if (text == "fail_to_open") return Failure::FailToOpen;
+  for (const auto& [name, failure] : kFailures) {
+    if (name == text) return failure;
+  }
   return std::nullopt;
+}
+
+std::vector<std::string> failure_settings() {
+  std::vector<std::string> out;
+  for (const auto& f : kFailures) out.emplace_back(f.first);
+  return out;
 }
 
 std::string AdError::to_string() const {

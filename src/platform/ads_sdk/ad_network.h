@@ -75,6 +75,8 @@ enum class Failure {
 };
 /// "none", "no_fill", "network_error", "empty_load", "fail_to_open"; nothing for anything else.
 std::optional<Failure> parse_failure(std::string_view text);
+/// Every spelling parse_failure takes.
+std::vector<std::string> failure_settings();
 
 struct AdNetworkConfig {
   double latency_seconds = 1.5;

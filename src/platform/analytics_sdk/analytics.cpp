@@ -59,6 +59,12 @@ std::string_view status_name(DependencyStatus status) {
   return "Unknown";
 }
 
+std::vector<std::string> status_settings() {
+  std::vector<std::string> out;
+  for (const auto& s : kStatuses) out.emplace_back(s.setting);
+  return out;
+}
+
 std::optional<DependencyStatus> parse_status(std::string_view text) {
   for (const auto& s : kStatuses) {
     if (s.setting == text) return s.status;

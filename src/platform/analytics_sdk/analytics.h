@@ -36,6 +36,8 @@ enum class DependencyStatus {
 std::string_view status_name(DependencyStatus status);
 /// The settings' spelling ("available", "unavailable_missing", ...); nothing for anything else.
 std::optional<DependencyStatus> parse_status(std::string_view text);
+/// Every spelling parse_status takes, in the order of the enum.
+std::vector<std::string> status_settings();
 
 /// The service's own event names.
 inline constexpr std::string_view kEventLogin = "login";

@@ -39,6 +39,8 @@ void write(Level level, std::string_view text) {
   if (s.console.load(std::memory_order_relaxed)) {
     if (level == Level::Info)
       s.out->info("{}", text);
+    else if (level == Level::Warning)
+      s.out->warn("{}", text);
     else
       s.out->error("{}", text);
   }
@@ -47,6 +49,7 @@ void write(Level level, std::string_view text) {
 }  // namespace
 
 void info(std::string_view text) { write(Level::Info, text); }
+void warn(std::string_view text) { write(Level::Warning, text); }
 void error(std::string_view text) { write(Level::Error, text); }
 
 std::vector<Line> lines() {

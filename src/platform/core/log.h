@@ -8,7 +8,7 @@
 
 namespace axle::log {
 
-enum class Level { Info, Error };
+enum class Level { Info, Warning, Error };
 
 struct Line {
   Level level;
@@ -16,6 +16,9 @@ struct Line {
 };
 
 void info(std::string_view text);
+/// Something the player or developer should fix that the game works round (a misspelt
+/// setting, say).
+void warn(std::string_view text);
 void error(std::string_view text);
 
 /// Lines logged since start or the last clear(), oldest first (the most recent 20,000 kept).

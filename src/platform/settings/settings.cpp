@@ -2,9 +2,11 @@
 #include "platform/settings/settings.h"
 
 #include "platform/core/log.h"
+#include "platform/json/json.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -23,18 +25,25 @@ struct Settings::Impl {
   mutable std::mutex mutex;
   Json doc = Json::object();
   std::vector<std::string> sources;
+  std::vector<SettingRule> rules;
+
+  const SettingRule* rule(std::string_view path) const {
+    for (const SettingRule& r : rules) {
+      if (r.path == path) return &r;
+    }
+    return nullptr;
+  }
+  bool is_section(std::string_view path) const {
+    for (const SettingRule& r : rules) {
+      if (r.path.size() > path.size() && r.path.compare(0, path.size(), path) == 0 && r.path[path.size()] == '.')
+        return true;
+    }
+    return false;
+  }
+  void check(const Json& patch, const std::string& prefix, std::string_view origin) const;
 };
 
 namespace {
-
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is the useful
-// part ("parse error at line 3, column 5: ...").
-std::string reason(const Json::exception& e) {
-  std::string what = e.what();
-  if (const auto close = what.find("] "); what.rfind("[json.", 0) == 0 && close != std::string::npos)
-    what.erase(0, close + 2);
-  return what;
-}
 
 std::vector<std::string_view> split_path(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -60,24 +69,143 @@ const Json* find(const Json& doc, std::string_view path) {
   return node;
 }
 
+std::string shown(const Json& value) {
+  std::string text = value.dump();
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  return text;
+}
+
 void wrong_type(std::string_view path, const Json& value, const char* wanted) {
-  std::string shown = value.dump();
-  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-  log::error("Setting \"" + std::string(path) + "\" is " + shown + ", not " + wanted + "; using the default");
+  log::error("Setting \"" + std::string(path) + "\" is " + shown(value) + ", not " + wanted + "; using the default");
+}
+
+std::string number_text(double v) {
+  std::string t = std::to_string(v);
+  t.erase(t.find_last_not_of('0') + 1);
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  return t;
+}
+
+std::string range_text(const SettingRule& r) {
+  const bool lo = r.min > -1e299, hi = r.max < 1e299;
+  if (lo && hi) return " from " + number_text(r.min) + " to " + number_text(r.max);
+  if (lo) return " of at least " + number_text(r.min);
+  if (hi) return " of at most " + number_text(r.max);
+  return "";
+}
+
+// What a rule asks for, in words: "a number from 0 to 1", "one of none, no_fill".
+std::string wanted_text(const SettingRule& r) {
+  switch (r.kind) {
+    case SettingRule::Kind::Text: {
+      if (r.choices.empty()) return "a text";
+      std::string t = "one of ";
+      for (std::size_t i = 0; i < r.choices.size(); ++i) t += (i ? ", " : "") + r.choices[i];
+      return t;
+    }
+    case SettingRule::Kind::Number:
+      return "a number" + range_text(r);
+    case SettingRule::Kind::WholeNumber:
+      return "a whole number" + range_text(r);
+    case SettingRule::Kind::Flag:
+      return "true or false";
+    case SettingRule::Kind::FlagMap:
+      return "an object of true, false or whole numbers" + range_text(r);
+  }
+  return "";
+}
+
+bool in_range(const SettingRule& r, double v) { return v >= r.min && v <= r.max; }
+
+bool whole_in_range(const SettingRule& r, const Json& v) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return std::trunc(d) == d && in_range(r, d);
+}
+
+bool fits(const SettingRule& r, const Json& v) {
+  switch (r.kind) {
+    case SettingRule::Kind::Text:
+      return v.is_string() &&
+             (r.choices.empty() || std::find(r.choices.begin(), r.choices.end(), v.get<std::string>()) != r.choices.end());
+    case SettingRule::Kind::Number:
+      return v.is_number() && in_range(r, v.get<double>());
+    case SettingRule::Kind::WholeNumber:
+      return whole_in_range(r, v);
+    case SettingRule::Kind::Flag:
+      return v.is_boolean();
+    case SettingRule::Kind::FlagMap:
+      if (!v.is_object()) return false;
+      for (const auto& [name, member] : v.items()) {
+        if (!member.is_boolean() && !whole_in_range(r, member)) return false;
+      }
+      return true;
+  }
+  return false;
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
 }
 
 }  // namespace
+
+void Settings::Impl::check(const Json& patch, const std::string& prefix, std::string_view origin) const {
+  if (rules.empty()) return;  // a document without rules takes anything
+  for (const auto& [name, value] : patch.items()) {
+    const std::string path = prefix.empty() ? name : prefix + "." + name;
+    if (const SettingRule* r = rule(path)) {
+      // null takes the key out again, so the built-in default applies.
+      if (!value.is_null() && !fits(*r, value))
+        throw std::runtime_error(std::string(origin) + ": \"" + path + "\" is " + shown(value) + ", not " +
+                                 wanted_text(*r));
+    } else if (is_section(path)) {
+      if (value.is_object())
+        check(value, path, origin);
+      else if (!value.is_null())
+        throw std::runtime_error(std::string(origin) + ": \"" + path + "\" is a section of settings, not " +
+                                 shown(value) + "; set one of its keys (\"" + path + ".key=value\")");
+    } else {
+      const SettingRule* nearest = nullptr;
+      std::size_t best = 0;
+      for (const SettingRule& known : rules) {
+        const std::size_t d = edit_distance(path, known.path);
+        if (!nearest || d < best) nearest = &known, best = d;
+      }
+      log::warn(std::string(origin) + ": unknown setting \"" + path + "\"" +
+                (nearest ? "; the nearest known one is \"" + nearest->path + "\"" : std::string()) +
+                "; it is ignored");
+    }
+  }
+}
 
 Settings::Settings() : impl_(std::make_unique<Impl>()) {}
 Settings::~Settings() = default;
 
 std::unique_ptr<Settings> Settings::load(const SettingsSources& sources) {
   auto settings = std::make_unique<Settings>();
+  settings->set_rules(sources.rules);
   if (!sources.assets_file.empty()) settings->merge_file(sources.assets_file, true);
   if (!sources.data_dir.empty()) settings->merge_file(sources.data_dir / "settings.json", false);
   if (!sources.extra_file.empty()) settings->merge_file(sources.extra_file, true);
   for (const std::string& assignment : sources.overrides) settings->apply_override(assignment);
   return settings;
+}
+
+void Settings::set_rules(std::vector<SettingRule> rules) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->rules = std::move(rules);
 }
 
 void Settings::merge_file(const std::filesystem::path& file, bool required) {
@@ -101,15 +229,11 @@ void Settings::merge_file(const std::filesystem::path& file, bool required) {
 }
 
 void Settings::merge_text(std::string_view json, std::string_view origin) {
-  Json patch;
-  try {
-    patch = Json::parse(json.begin(), json.end());
-  } catch (const Json::parse_error& e) {
-    throw std::runtime_error(std::string(origin) + " is not valid JSON: " + reason(e));
-  }
+  const Json patch = axle::json::parse(json, origin);
   if (!patch.is_object())
     throw std::runtime_error(std::string(origin) + " must hold a JSON object, not " + patch.type_name());
   std::lock_guard lock(impl_->mutex);
+  impl_->check(patch, "", origin);
   impl_->doc.merge_patch(patch);
 }
 
@@ -123,9 +247,20 @@ void Settings::apply_override(std::string_view assignment) {
     throw std::runtime_error("Settings override \"" + std::string(assignment) +
                              "\" is not of the form key.path=value");
 
+  const std::string origin = "Settings override \"" + std::string(assignment) + "\"";
+  // The key path nests too, so the value gets what is left of the depth limit.
+  const int depth_left = axle::json::kMaxDepth - static_cast<int>(keys.size());
+  if (depth_left < 1)
+    throw axle::json::TooDeep(origin + " is nested deeper than " + std::to_string(axle::json::kMaxDepth) + " levels");
   const std::string_view text = assignment.substr(eq + 1);
-  Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) value = std::string(text);
+  Json value;
+  try {
+    value = axle::json::parse(text, origin, depth_left);
+  } catch (const axle::json::TooDeep&) {
+    throw;
+  } catch (const std::runtime_error&) {
+    value = std::string(text);  // not JSON: the text itself
+  }
 
   // The override becomes a one-key patch, so it merges exactly like a file would.
   Json patch = std::move(value);
@@ -135,6 +270,7 @@ void Settings::apply_override(std::string_view assignment) {
     patch = std::move(outer);
   }
   std::lock_guard lock(impl_->mutex);
+  impl_->check(patch, "", origin);
   impl_->doc.merge_patch(patch);
 }
 

@@ -15,6 +15,23 @@
 
 namespace axle {
 
+/// What one setting may hold. A document checked against a list of rules warns about keys no
+/// rule knows (naming the nearest known one) and refuses values of the wrong type or range.
+struct SettingRule {
+  enum class Kind {
+    Text,         // a string; one of choices when choices are given
+    Number,       // any number within [min, max]
+    WholeNumber,  // a whole number within [min, max]
+    Flag,         // true or false
+    FlagMap,      // an object whose members are true, false or a whole number within [min, max]
+  };
+  std::string path;  // dotted: "ads.fill_rate"
+  Kind kind = Kind::Text;
+  double min = -1e300;
+  double max = 1e300;
+  std::vector<std::string> choices = {};
+};
+
 struct SettingsSources {
   /// The shipped defaults (assets/settings.json). Skipped when empty; must exist when named.
   std::filesystem::path assets_file;
@@ -24,6 +41,8 @@ struct SettingsSources {
   std::filesystem::path extra_file;
   /// "key.path=value" texts, applied last, in order.
   std::vector<std::string> overrides;
+  /// When given, every source is checked against these before it is merged.
+  std::vector<SettingRule> rules;
 };
 
 class Settings final : public System {
@@ -33,8 +52,13 @@ class Settings final : public System {
   ~Settings() override;
 
   /// Merges every named source. Throws std::runtime_error naming the file (or override) and
-  /// what is wrong with it: a required file missing, unreadable, not JSON, or not an object.
+  /// what is wrong with it: a required file missing, unreadable, not JSON (or nested too
+  /// deep), not an object, or (with rules) a value of the wrong type or out of its range, or
+  /// a value in place of a whole section. A key no rule knows is one error line, not a throw.
   static std::unique_ptr<Settings> load(const SettingsSources& sources);
+
+  /// The rules that merge_file, merge_text and apply_override check from now on.
+  void set_rules(std::vector<SettingRule> rules);
 
   /// Merges one file. A missing file is fine unless required; see load() for what throws.
   void merge_file(const std::filesystem::path& file, bool required);

@@ -202,6 +202,99 @@ TEST_F(SettingsTest, OverridesReadJsonValuesAndOtherwiseText) {
   }
 }
 
+// With rules, every source is checked before it merges: a typo warns with the nearest known
+// key, a wrong type or range and a value in place of a section are errors naming the source.
+TEST_F(SettingsTest, RulesWarnOfUnknownKeysAndRefuseValuesOutsideTheirRange) {
+  using Kind = SettingRule::Kind;
+  const std::vector<SettingRule> rules = {
+      {.path = "ads.fill_rate", .kind = Kind::Number, .min = 0, .max = 1},
+      {.path = "ads.failure", .kind = Kind::Text, .choices = {"none", "no_fill"}},
+      {.path = "ads.adapters", .kind = Kind::FlagMap, .min = 0, .max = 1},
+      {.path = "window.width", .kind = Kind::WholeNumber, .min = 320, .max = 7680},
+      {.path = "window.fullscreen", .kind = Kind::Flag},
+  };
+  const fs::path good = write("good.json", R"({"ads": {"fill_rate": 0.5, "adapters": {"A": true, "B": 0}},
+                                               "window": {"width": 800, "fullscreen": null}})");
+  struct Case {
+    const char* where;  // "file" or "set"
+    const char* text;
+    const char* error;  // empty: loads
+  };
+  const Case cases[] = {
+      {"set", "ads.fill_rate=0.25", ""},
+      {"set", "ads.failure=no_fill", ""},
+      {"set", "window.fullscreen=null", ""},
+      {"set", "ads.fill_rate=7", "Settings override \"ads.fill_rate=7\": \"ads.fill_rate\" is 7, not a number from 0 to 1"},
+      {"set", "ads.fill_rate=1e400", "\"ads.fill_rate\" is \"1e400\", not a number from 0 to 1"},
+      {"set", "ads.failure=timeout", "\"ads.failure\" is \"timeout\", not one of none, no_fill"},
+      {"set", "window.width=800.5", "not a whole number from 320 to 7680"},
+      {"set", "window.fullscreen=1", "\"window.fullscreen\" is 1, not true or false"},
+      {"set", "ads.adapters={\"A\":2}", "not an object of true, false or whole numbers from 0 to 1"},
+      {"set", "ads=1", "Settings override \"ads=1\": \"ads\" is a section of settings, not 1"},
+      {"file", R"({"ads": {"fill_rate": "half"}})", "bad.json: \"ads.fill_rate\" is \"half\", not a number from 0 to 1"},
+      {"file", R"({"ads": {"fill_rate": 1e400}})", "bad.json is not valid JSON: number overflow"},
+      {"file", R"({"window": 3})", "bad.json: \"window\" is a section of settings, not 3"},
+  };
+  for (const Case& c : cases) {
+    SettingsSources sources;
+    sources.assets_file = good;
+    sources.rules = rules;
+    if (std::string_view(c.where) == "file")
+      sources.extra_file = write("bad.json", c.text);
+    else
+      sources.overrides = {c.text};
+    const std::string error = error_of([&] { Settings::load(sources); });
+    if (*c.error == '\0')
+      EXPECT_EQ(error, "") << c.text;
+    else
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
+  }
+
+  log::clear();
+  SettingsSources sources;
+  sources.assets_file = good;
+  sources.rules = rules;
+  sources.overrides = {"ads.fill_rat=0.5"};
+  const auto s = Settings::load(sources);
+  const auto lines = log::lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, log::Level::Warning);
+  EXPECT_EQ(lines[0].text,
+            "Settings override \"ads.fill_rat=0.5\": unknown setting \"ads.fill_rat\"; the nearest known one is "
+            "\"ads.fill_rate\"; it is ignored");
+  EXPECT_DOUBLE_EQ(s->get_double("ads.fill_rate"), 0.5);  // from the good file, untouched
+}
+
+// A document nested far past any real one is refused when it is read, wherever it comes from,
+// before anything walks it.
+TEST_F(SettingsTest, DeepNestingIsRefusedWithTheSourceAndTheDepth) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string deep_object = "{\"a\": " + deep + "}";
+  const fs::path file = write("deep.json", deep_object);
+  write("data/settings.json", deep_object);
+  std::string key_path = "a";
+  for (int i = 0; i < 100000; ++i) key_path += ".a";
+
+  SettingsSources from_file;
+  from_file.extra_file = file;
+  SettingsSources from_data_dir;
+  from_data_dir.data_dir = dir / "data";
+  SettingsSources from_value;
+  from_value.overrides = {"ads.x=" + deep};
+  SettingsSources from_key_path;
+  from_key_path.overrides = {key_path + "=1"};
+  const std::pair<const SettingsSources*, const char*> cases[] = {
+      {&from_file, "deep.json is nested deeper than 64 levels"},
+      {&from_data_dir, "settings.json is nested deeper than 64 levels"},
+      {&from_value, "Settings override \"ads.x=[[[["},
+      {&from_key_path, " is nested deeper than 64 levels"}};
+  for (const auto& [sources, wanted] : cases) {
+    const std::string error = error_of([&] { Settings::load(*sources); });
+    EXPECT_NE(error.find(wanted), std::string::npos) << error.substr(0, 200);
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error.substr(0, 200);
+  }
+}
+
 // The file the game ships with loads and carries every key the game reads, with its type.
 TEST_F(SettingsTest, ShippedSettingsHoldEveryKeyTheGameReads) {
   const char* assets = std::getenv("AXLE_ASSETS_DIR");
