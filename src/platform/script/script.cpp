@@ -59,6 +59,11 @@ std::optional<long long> parse_integer(const std::string& text) {
 }
 
 std::vector<std::string> ScriptRunner::split(const std::string& line) {
+  bool unterminated = false;
+  return split(line, unterminated);
+}
+
+std::vector<std::string> ScriptRunner::split(const std::string& line, bool& unterminated) {
   std::vector<std::string> words;
   std::string current;
   bool in_word = false;
@@ -88,6 +93,7 @@ std::vector<std::string> ScriptRunner::split(const std::string& line) {
     }
   }
   if (in_word) words.push_back(std::move(current));
+  unterminated = quoted;
   return words;
 }
 
@@ -109,8 +115,11 @@ ScriptRunner::Result ScriptRunner::run_text(Engine& engine, const std::string& t
     ++line_number;
     const std::string line = trim(raw);
     if (line.empty() || line[0] == '#') continue;
-    const std::vector<std::string> words = split(line);
+    bool unterminated = false;
+    const std::vector<std::string> words = split(line, unterminated);
     if (words.empty()) continue;
+    const std::string where = source_name + ":" + std::to_string(line_number) + ": ";
+    if (unterminated) return {false, line_number, where + line + ": a quote is opened and never closed"};
 
     // The longest registered name wins: "expect no log" before "expect".
     const Command* command = nullptr;
@@ -123,7 +132,6 @@ ScriptRunner::Result ScriptRunner::run_text(Engine& engine, const std::string& t
         name_words = n;
       }
     }
-    const std::string where = source_name + ":" + std::to_string(line_number) + ": ";
     if (!command) return {false, line_number, where + "unknown command: " + line};
 
     ScriptArgs args;

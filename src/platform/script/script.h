@@ -42,6 +42,8 @@ class ScriptRunner {
   /// Splits a line into words, honouring "double quotes" (with \" , \\ and \b, a backspace,
   /// inside).
   static std::vector<std::string> split(const std::string& line);
+  /// As split; unterminated is set when a quote opened on the line is never closed.
+  static std::vector<std::string> split(const std::string& line, bool& unterminated);
 
  private:
   struct Command {

@@ -1,6 +1,7 @@
 // Script commands that use the controls the way a player would: every click, press and key
 // goes through the real input path (see UiDriver).
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/script/script.h"
 #include "platform/ui/ui_driver.h"
 
@@ -77,6 +78,14 @@ void add_ui_commands(ScriptRunner& runner) {
   runner.add_command("expect interactable",
                      expect_flag(UiDriver::is_interactable, "expect interactable PATH true|false"),
                      "PATH true|false");
+  runner.add_command(
+      "list controls",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (!a.words.empty()) return std::string("expected: list controls");
+        log::info("Controls on screen:\n" + UiDriver::controls(engine));
+        return std::nullopt;
+      },
+      " (logs every active control as a tree of paths, and why a click would not reach it)");
   runner.add_command(
       "expect text",
       [](Engine& engine, const ScriptArgs& a) -> Failure {

@@ -23,6 +23,32 @@ std::string point_text(const Vec2& p) {
   return buf;
 }
 
+// "no object at "MainMenu/Vehicles"; "MainMenu" holds: MainPanel, ModePanel, ...": the
+// nearest object the path does reach, and what is under it, so a typo shows its fix.
+std::string missing(const Engine& engine, std::string_view path) {
+  std::string text = "no object at " + quoted(path);
+  std::string_view reached_path;
+  const SceneObject* reached = nullptr;
+  for (std::size_t end = path.find('/'); end != std::string_view::npos; end = path.find('/', end + 1)) {
+    const SceneObject* o = engine.find(path.substr(0, end));
+    if (!o) break;
+    reached = o;
+    reached_path = path.substr(0, end);
+  }
+  std::vector<std::string> names;
+  if (reached) {
+    for (std::size_t i = 0; i < reached->child_count(); ++i) names.push_back(reached->child(i).name());
+    text += "; " + quoted(reached_path) + (names.empty() ? " has no children" : " holds: ");
+  } else {
+    for (const auto& root : engine.roots()) names.push_back(root->name());
+    text += "; the scene's roots are: ";
+  }
+  constexpr std::size_t kShown = 40;
+  for (std::size_t i = 0; i < names.size() && i < kShown; ++i) text += (i ? ", " : "") + names[i];
+  if (names.size() > kShown) text += ", and " + std::to_string(names.size() - kShown) + " more";
+  return text;
+}
+
 Selectable* control_on(const SceneObject& object) {
   for (const auto& c : object.components()) {
     if (auto* s = dynamic_cast<Selectable*>(c.get())) return s;
@@ -41,7 +67,7 @@ UiDriver::Result locate(Engine& engine, std::string_view path, bool need_reach, 
   UiSystem* ui = engine.get<UiSystem>();
   if (!ui || !engine.get<Input>()) return "no UI system in this engine";
   SceneObject* object = engine.find(path);
-  if (!object) return "no object at " + quoted(path);
+  if (!object) return missing(engine, path);
   ui->layout();
   out.object = object;
   out.centre = ui_placement(*object).screen().centre();
@@ -169,13 +195,13 @@ UiDriver::Result UiDriver::type(Engine& engine, std::string_view path, std::stri
 
 UiReading<bool> UiDriver::is_active(Engine& engine, std::string_view path) {
   SceneObject* object = engine.find(path);
-  if (!object) return {std::nullopt, "no object at " + quoted(path)};
+  if (!object) return {std::nullopt, missing(engine, path)};
   return {object->active_in_hierarchy(), {}};
 }
 
 UiReading<std::string> UiDriver::text_of(Engine& engine, std::string_view path) {
   SceneObject* object = engine.find(path);
-  if (!object) return {std::nullopt, "no object at " + quoted(path)};
+  if (!object) return {std::nullopt, missing(engine, path)};
   if (const auto* field = object->get<InputField>()) return {field->text(), {}};
   if (const auto* text = object->get<Text>()) return {text->text, {}};
   return {std::nullopt, quoted(path) + " has no text or input field"};
@@ -183,7 +209,7 @@ UiReading<std::string> UiDriver::text_of(Engine& engine, std::string_view path) 
 
 UiReading<bool> UiDriver::is_interactable(Engine& engine, std::string_view path) {
   SceneObject* object = engine.find(path);
-  if (!object) return {std::nullopt, "no object at " + quoted(path)};
+  if (!object) return {std::nullopt, missing(engine, path)};
   const Selectable* control = control_on(*object);
   if (!control) return {std::nullopt, quoted(path) + " has no control (button, input field or scrollbar)"};
   return {control->interactable(), {}};
@@ -193,6 +219,39 @@ UiReading<Vec2> UiDriver::centre_of(Engine& engine, std::string_view path) {
   Target t;
   if (auto err = locate(engine, path, false, t)) return {std::nullopt, *err};
   return {t.centre, {}};
+}
+
+std::string UiDriver::controls(Engine& engine) {
+  UiSystem* ui = engine.get<UiSystem>();
+  if (!ui) return "no UI system in this engine\n";
+  ui->layout();
+  // The branches of the scene that lead to an active control, drawn as an indented tree; each
+  // control says what it is and, when a click would not reach it, why.
+  std::string out;
+  std::vector<const SceneObject*> printed;  // the open branch, root first
+  engine.visit([&](SceneObject& o) {
+    if (!o.active_in_hierarchy()) return false;
+    Selectable* control = control_on(o);
+    if (!control) return true;
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* p = &o; p; p = p->parent()) chain.insert(chain.begin(), p);
+    std::size_t shared = 0;
+    while (shared < printed.size() && shared < chain.size() && printed[shared] == chain[shared]) ++shared;
+    for (std::size_t depth = shared; depth < chain.size(); ++depth) {
+      out += std::string(2 * depth, ' ') + chain[depth]->name();
+      if (depth + 1 == chain.size()) {
+        const Result why = check_reachable(engine, o.path());
+        out += "  [" + std::string(dynamic_cast<InputField*>(control)  ? "input field"
+                                   : dynamic_cast<Scrollbar*>(control) ? "scrollbar"
+                                                                       : "button") +
+               "]" + (why ? "  (" + *why + ")" : std::string());
+      }
+      out += "\n";
+    }
+    printed = chain;
+    return true;
+  });
+  return out.empty() ? "no active controls\n" : out;
 }
 
 UiDriver::Result UiDriver::check_reachable(Engine& engine, std::string_view path) {

@@ -61,6 +61,10 @@ struct UiDriver {
   static UiReading<Vec2> centre_of(Engine& engine, std::string_view path);
   /// Why the pointer at the object's centre would not reach its control (empty when it would).
   static Result check_reachable(Engine& engine, std::string_view path);
+  /// Every active control of the scene as an indented tree of object names (so each line's
+  /// path is its ancestors' names joined by '/'), with its kind and why a click would not
+  /// reach it, when it would not.
+  static std::string controls(Engine& engine);
 };
 
 }  // namespace axle

@@ -67,6 +67,7 @@ TEST_F(ScriptRun, FirstFailureStopsWithItsLineAndWhatWasFound) {
       {"fly away", 1, "unknown command"},
       {"frames lots", 1, "not a frame count"},
       {"expect pref bool A 1", 1, "expected: expect pref"},
+      {"frames 1\nexpect log \"never closed", 2, "a quote is opened and never closed"},
   };
   for (const Case& c : cases) {
     const auto r = run(c.script);

@@ -84,7 +84,11 @@ TEST_F(UiScene, TheDriverPressesReleasesAndClicksByPath) {
 }
 
 TEST_F(UiScene, TheDriverSaysWhyItCannotClick) {
-  EXPECT_EQ(UiDriver::click(engine, "Menu/Nope"), "no object at \"Menu/Nope\"");
+  // A path that goes astray names the last object it reached and what that holds.
+  EXPECT_EQ(UiDriver::click(engine, "Menu/Nope"), "no object at \"Menu/Nope\"; \"Menu\" holds: First, Second");
+  EXPECT_EQ(UiDriver::click(engine, "Menu/First/Open/Deeper/Still"),
+            "no object at \"Menu/First/Open/Deeper/Still\"; \"Menu/First/Open\" has no children");
+  EXPECT_EQ(UiDriver::click(engine, "Menus/First"), "no object at \"Menus/First\"; the scene's roots are: Menu");
   EXPECT_EQ(UiDriver::click(engine, "Menu/First"),
             "\"Menu/First\" has no control (button, input field or scrollbar)");
 
@@ -100,7 +104,18 @@ TEST_F(UiScene, TheDriverSaysWhyItCannotClick) {
 
   first->set_active(false);
   EXPECT_EQ(UiDriver::click(engine, "Menu/First/Open"), "\"Menu/First/Open\" is inactive");
-  EXPECT_EQ(UiDriver::is_active(engine, "Menu/Gone").error, "no object at \"Menu/Gone\"");
+  EXPECT_EQ(UiDriver::is_active(engine, "Menu/Gone").error, "no object at \"Menu/Gone\"; \"Menu\" holds: First, Second");
+}
+
+// The list a newcomer writes scripts from: only active controls, each on its branch, and why
+// a click would not reach one.
+TEST_F(UiScene, TheControlsListShowsEachActiveControlOnItsBranch) {
+  EXPECT_EQ(UiDriver::controls(engine), "Menu\n  First\n    Open  [button]\n");
+  open->set_interactable(false);
+  EXPECT_EQ(UiDriver::controls(engine),
+            "Menu\n  First\n    Open  [button]  (\"Menu/First/Open\" is not interactable)\n");
+  first->set_active(false);
+  EXPECT_EQ(UiDriver::controls(engine), "no active controls\n");
 }
 
 TEST_F(UiScene, TheDriverTypesIntoAFieldAndTapsKeys) {
