@@ -10,6 +10,8 @@
 #include "platform/fx/mesh.h"
 #include "platform/fx/renderers.h"
 
+#include "platform/json/json.h"
+
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
@@ -349,8 +351,7 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v) {
 
 std::vector<StoreVehicle> parse_store_vehicles(std::string_view text, std::string_view origin) {
   const Reader r{std::string(origin)};
-  const json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) r.fail("(file)", "not valid JSON");
+  const json doc = axle::json::parse(text, origin);
   if (!doc.is_object()) r.fail("(file)", "must hold an object");
   const json& list = r.member(doc, "store_vehicles", "store_vehicles");
   if (!list.is_array()) r.fail("store_vehicles", "must be a list");

@@ -258,7 +258,9 @@ TEST(StoreVehicles, ABadFileNamesItselfAndTheField) {
     const char* message;
   };
   const Bad bad[] = {
-      {"not json", "vehicles.json: (file): not valid JSON"},
+      {"not json", "vehicles.json is not valid JSON: parse error at line 1, column 2"},
+      {"{\"store_vehicles\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "vehicles.json is nested deeper than 64 levels"},
       {"{}", "vehicles.json: store_vehicles: missing"},
       {replace(good, "\"price\": 900", "\"price\": \"900\""),
        "vehicles.json: store_vehicles[1].price: must be a whole number"},
