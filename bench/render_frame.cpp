@@ -4,15 +4,14 @@
 // for the picture to be finished, so it carries the rasterising). Mesa's shader cache is
 // warmed before anything is timed. Run it under xvfb-run in a Release build:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/h-render-rel/bench/bench_render_frame
-#include "../tests/platform/render/demo_scene.h"
-
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/render/palette.h"
+#include "platform/render/demo_scene.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_system.h"
 

@@ -1,6 +1,7 @@
 // axle: the game. Headless runs go on a virtual clock (for scripts and tests); the window
 // build draws and plays in real time.
 #include "app/data_dir.h"
+#include "app/script_commands.h"
 #include "app/window_runner.h"
 #include "content/game.h"
 #include "platform/core/engine.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   // The window first: its events then reach the game's systems in the frame they arrive.
   std::unique_ptr<app::WindowRunner> window;
   if (!headless && !(window = app::WindowRunner::open(engine))) return 2;
+  if (window) options.audio_backend = &app::WindowRunner::open_sound_device;
   try {
     content::install_game(engine, options);
     if (window) window->start(engine);
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
   if (!script_path.empty()) {
     axle::ScriptRunner runner;
     content::add_script_commands(runner);
+    app::add_window_script_commands(runner);
     const auto result = runner.run_file(engine, script_path);
     if (!result.ok) {
       std::cerr << result.message << "\n";

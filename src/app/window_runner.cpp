@@ -29,6 +29,8 @@ std::unique_ptr<WindowRunner> WindowRunner::open(axle::Engine& engine) {
 }
 
 WindowRunner::WindowRunner(axle::RenderSystem& render) : render_(render) {}
+
+std::unique_ptr<axle::AudioBackend> WindowRunner::open_sound_device() { return axle::MixerBackend::open(); }
 WindowRunner::~WindowRunner() = default;
 
 void WindowRunner::start(axle::Engine& engine) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace axle {
+class AudioBackend;
 class Engine;
 class RenderSystem;
 class SdlDevices;
@@ -22,6 +23,8 @@ class WindowRunner {
   /// stderr saying why (no display) and pointing to --headless, when no window can be opened.
   static std::unique_ptr<WindowRunner> open(axle::Engine& engine);
   ~WindowRunner();
+  /// The sound device's backend for the game's Audio system; null when there is no device.
+  static std::unique_ptr<axle::AudioBackend> open_sound_device();
 
   /// After the game is installed: window size and fullscreen from the settings, devices,
   /// sound clips rendered for the mixer, and the window shown.

@@ -10,8 +10,6 @@
 #include "platform/fx/fx.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
-#include "platform/render/script_commands.h"
-#include "platform/render/sdl_mixer_backend.h"
 #include "platform/settings/settings.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
@@ -55,9 +53,9 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   axle::install_device_services(engine);
   axle::UiSystem::install(engine);  // and the input it reads, first in the frame
   engine.emplace_system<axle::Tweens>(engine);
-  // Headless runs record what plays; the window build plays it on the sound device, or
-  // records too when there is none. Either way every clip is known with its length.
-  axle::Audio& audio = engine.emplace_system<axle::Audio>(options.headless ? nullptr : axle::MixerBackend::open());
+  // Without a device what plays is recorded; either way every clip is known with its length.
+  axle::Audio& audio =
+      engine.emplace_system<axle::Audio>(options.audio_backend ? options.audio_backend() : nullptr);
   axle::register_game_clips(audio);
   engine.emplace_system<axle::Fx>();
   engine.emplace_system<axle::PhysicsWorld>();
@@ -73,7 +71,6 @@ void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_base_commands(runner);
   axle::add_ui_commands(runner);
   axle::add_drive_commands(runner);
-  axle::add_render_script_commands(runner);
   add_ad_and_analytics_script_commands(runner);
 }
 

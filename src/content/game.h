@@ -2,7 +2,11 @@
 // The app and the whole-game tests both start here, so a test runs the game the player runs.
 #pragma once
 
+#include "platform/audio/audio_backend.h"
+
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +26,9 @@ struct GameOptions {
   /// A --settings file over the shipped settings, and single "key.path=value" overrides.
   std::filesystem::path settings_file;
   std::vector<std::string> setting_overrides;
+  /// Makes the sound device's backend (the app passes one in the window build). Empty, or
+  /// returning null when there is no device: what plays is only recorded.
+  std::function<std::unique_ptr<axle::AudioBackend>()> audio_backend;
 };
 
 /// The folder of the shipped data: AXLE_ASSETS_DIR, else assets/ beside the executable's
@@ -35,7 +42,7 @@ void install_game(axle::Engine& engine, const GameOptions& options);
 void boot(axle::Engine& engine);
 /// Loads the test course instead, for driving and for the autopilot's flows.
 void boot_test_course(axle::Engine& engine);
-/// Every script command the game understands.
+/// Every script command a headless run of the game understands (the app adds the window's).
 void add_script_commands(axle::ScriptRunner& runner);
 
 }  // namespace content

@@ -14,6 +14,25 @@
 
 namespace axle {
 
+/// The pictures the renderer paints and registers when it first draws (headless runs never
+/// paint them); scenes name them by these constants in every build.
+namespace textures {
+
+/// Skies for the sky material's main texture. Longitude runs left to right (wrapping), the
+/// zenith is the top row, the horizon the middle and the nadir the bottom row.
+inline constexpr std::string_view kSkyDay = "sky/day";
+inline constexpr std::string_view kSkyNight = "sky/night";
+/// Particle shapes (ParticleSettings::texture): a soft round puff (the default for effects
+/// that name none), a rain streak, a four-pointed sparkle. A particle's size is the height of
+/// its quad and the quad takes its picture's proportions, so rain streaks come out tall and thin.
+inline constexpr std::string_view kParticleSoft = "particle/soft";
+inline constexpr std::string_view kParticleRain = "particle/rain";
+inline constexpr std::string_view kParticleSpark = "particle/spark";
+/// A plain white pixel: what a surface without a texture samples.
+inline constexpr std::string_view kWhite = "white";
+
+}  // namespace textures
+
 struct Texture {
   std::string name;
   int width = 0;

@@ -1,7 +1,7 @@
 #include "platform/render/builtin_textures.h"
 
 #include "platform/fx/texture.h"
-#include "platform/render/palette.h"
+#include "platform/ui/palette.h"
 
 #include <algorithm>
 #include <cmath>

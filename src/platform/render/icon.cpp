@@ -1,6 +1,6 @@
 #include "platform/render/icon.h"
 
-#include "platform/render/palette.h"
+#include "platform/ui/palette.h"
 
 #include <algorithm>
 #include <cmath>

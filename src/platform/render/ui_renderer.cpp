@@ -4,9 +4,9 @@
 #include "platform/core/log.h"
 #include "platform/fx/fx.h"
 #include "platform/render/gpu_cache.h"
-#include "platform/render/palette.h"
 #include "platform/render/shaders.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 

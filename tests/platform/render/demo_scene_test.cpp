@@ -1,9 +1,9 @@
 // The demo course as a whole, day and rainy night: everything lit and in view is drawn,
 // the night has its lamps, the rain its drops, and the picture is full of detail rather
 // than a flat fill.
-#include "demo_scene.h"
 #include "render_fixture.h"
 
+#include "platform/render/demo_scene.h"
 
 namespace axle::test {
 namespace {

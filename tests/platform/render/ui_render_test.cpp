@@ -4,10 +4,10 @@
 #include "render_fixture.h"
 
 #include "platform/input/input.h"
-#include "platform/render/palette.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/scroll.h"
 #include "platform/ui/ui_system.h"

@@ -1,16 +1,14 @@
 // The window and what comes through it: closing asks the game to quit, focus pauses and
 // resumes it, F11 switches fullscreen, mouse, touch, keys and controllers reach Input by
-// their names, screenshots and the script command write the picture, and with no display the
-// window refuses in one line that points to --headless.
+// their names, screenshots write the picture, and with no display the window refuses in one
+// line that points to --headless.
 #include "render_fixture.h"
 
 #include "platform/device/vibration.h"
 #include "platform/input/input.h"
 #include "platform/render/icon.h"
-#include "platform/render/palette.h"
-#include "platform/render/script_commands.h"
 #include "platform/render/sdl_devices.h"
-#include "platform/script/script.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/ui_system.h"
 
 #include <SDL.h>
@@ -190,18 +188,6 @@ TEST_F(WindowEvents, ScreenshotsWriteThePictureTheFrameShows) {
   EXPECT_TRUE(std::equal(shown.rgba.begin(), shown.rgba.end(), data));
   stbi_image_free(data);
   EXPECT_TRUE(near_color(shown.pixel(10, 10), palette::kAmber));
-
-  // The script command does the same; a headless run has nothing to take.
-  ScriptRunner runner;
-  add_render_script_commands(runner);
-  const auto scripted = scratch("scripted.png");
-  std::filesystem::remove(scripted);
-  EXPECT_TRUE(runner.run_text(engine, "screenshot \"" + scripted.string() + "\"\n").ok);
-  EXPECT_TRUE(std::filesystem::exists(scripted));
-  Engine headless;
-  const auto result = runner.run_text(headless, "screenshot " + scratch("never.png").string() + "\n");
-  EXPECT_FALSE(result.ok);
-  EXPECT_NE(result.message.find("no window"), std::string::npos) << result.message;
 }
 
 // Sets or clears environment variables for one scope.

@@ -1,12 +1,16 @@
-#include "platform/render/script_commands.h"
+#include "app/script_commands.h"
 
 #include "platform/core/engine.h"
 #include "platform/render/render_system.h"
 #include "platform/script/script.h"
 
-namespace axle {
+namespace app {
 
-void add_render_script_commands(ScriptRunner& runner) {
+using axle::Engine;
+using axle::RenderSystem;
+using axle::ScriptArgs;
+
+void add_window_script_commands(axle::ScriptRunner& runner) {
   runner.add_command(
       "screenshot",
       [](Engine& engine, const ScriptArgs& a) -> std::optional<std::string> {
@@ -23,4 +27,4 @@ void add_render_script_commands(ScriptRunner& runner) {
       "PATH  (a PNG of the frame reached so far; needs the window)");
 }
 
-}  // namespace axle
+}  // namespace app

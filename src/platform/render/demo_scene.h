@@ -12,7 +12,7 @@
 #include "platform/fx/particle_effect.h"
 #include "platform/fx/renderers.h"
 #include "platform/render/builtin_textures.h"
-#include "platform/render/palette.h"
+#include "platform/ui/palette.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -3,9 +3,11 @@
 #pragma once
 
 namespace axle {
-
 class ScriptRunner;
-
-void add_render_script_commands(ScriptRunner& runner);
-
 }  // namespace axle
+
+namespace app {
+
+void add_window_script_commands(axle::ScriptRunner& runner);
+
+}  // namespace app
