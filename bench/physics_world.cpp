@@ -2,7 +2,8 @@
 // and 1 or 10 driving vehicles, stepped through the engine (one frame is one physics step)
 // against bare Bullet building the same world in the same run. Each benchmark iteration is
 // one step; 10,000 of them after a short warm-up. The ratio printed at the end is ours over
-// bare for the same number of vehicles (the target is at most 1.15).
+// bare for the same number of vehicles; the goal is at most 1.10 against the bare world whose
+// rays skip their own car, as ours do (the fair pair).
 //
 // The bare world is what a careful direct user of Bullet would write: the same broadphase,
 // solver and shapes, the stock raycast vehicle (with its default ray caster, and again with
@@ -271,7 +272,8 @@ class PairReporter : public benchmark::ConsoleReporter {
   }
   void print() const {
     std::printf(
-        "\nOur layer against bare Bullet, same world, same run, best of the rounds (target <= 1.15):\n");
+        "\nOur layer against bare Bullet, same world, same run, best of the rounds (goal <= 1.10 against\n"
+        "the rays that skip their own car):\n");
     std::printf("               stock rays   rays skipping their own car\n");
     for (const char* n : {"1", "10"}) {
       const std::string suffix = std::string("/") + n;
