@@ -70,6 +70,7 @@ void boot_test_course(axle::Engine& engine) { engine.load_scene_now(kTestCourse)
 void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_base_commands(runner);
   axle::add_ui_commands(runner);
+  axle::add_audio_commands(runner);
   axle::add_drive_commands(runner);
   add_ad_and_analytics_script_commands(runner);
 }

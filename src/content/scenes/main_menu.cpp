@@ -2,14 +2,16 @@
 // main panel, the mode panel, the top bar with name, level and coins, the coin shop, the
 // settings and the dialogs (name entry, privacy consent, exit, coins, daily reward). Every
 // control has a stable path under "MainMenu". The music object lives here and is kept across
-// loads by this set-up, so the music plays on through the menus; its own behaviour ends it in
-// the driving level.
+// loads by this set-up, so the menu music plays on, looped, through the menus and the garage;
+// its own behaviour ends it in the driving level.
 #include "content/scenes/scenes.h"
 #include "content/ui_kit.h"
 #include "content/vehicles.h"
 #include "frontend/Main.h"
 #include "frontend/PrivacyPolicy.h"
 #include "frontend/dontDestroyOnLoad.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/button.h"
@@ -29,6 +31,19 @@ using axle::Text;
 using axle::TextAlign;
 using ui::Box;
 using ui::Style;
+
+// Starts the music object's loop once its scene has started: by the first update every start
+// has run, so a second music object has already removed itself and never sounds, not even
+// for a frame. The loop is heard at the master volume (the source itself is at full volume).
+class MenuMusic final : public axle::Behaviour {
+ protected:
+  void update() override {
+    if (!object().destroying()) {
+      if (auto* source = object().get<axle::AudioSource>()) source->play();
+    }
+    set_enabled(false);
+  }
+};
 
 template <class T>
 void on_click(Button& b, T& target, void (T::*method)()) {
@@ -436,6 +451,8 @@ void build_main_menu(axle::Engine& engine) {
   SceneObject& music = engine.create_object("Music");
   music.set_tag(dontDestroyOnLoad::kTag);
   music.add<dontDestroyOnLoad>();
+  music.add<axle::AudioSource>(std::string(axle::clips::kMenuMusic), true);
+  music.add<MenuMusic>();
   music.dont_destroy_on_load();
 }
 

@@ -64,6 +64,8 @@ void add_base_commands(ScriptRunner& runner);
 /// The commands that use the on-screen controls: click, press, release, key, pointer, type,
 /// expect active, expect text, expect interactable.
 void add_ui_commands(ScriptRunner& runner);
+/// The commands that listen to what plays: expect sound.
+void add_audio_commands(ScriptRunner& runner);
 /// The commands that drive and check the player's vehicle: autopilot, hold, expect near,
 /// expect speed, expect finished, wait until finished.
 void add_drive_commands(ScriptRunner& runner);
