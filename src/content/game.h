@@ -22,6 +22,7 @@ struct GameOptions {
   /// Where prefs.sqlite, events and a player's settings.json live. Empty: nothing touches
   /// the disk (the store lives in memory).
   std::filesystem::path data_dir;
+  /// A run on the virtual clock: the SDK stand-ins answer in step with its frames.
   bool headless = true;
   /// A --settings file over the shipped settings, and single "key.path=value" overrides.
   std::filesystem::path settings_file;

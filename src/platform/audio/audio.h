@@ -3,8 +3,8 @@
 // its pitch), so a headless run and a run with a sound device agree on what is playing.
 //
 // Add it once at start, with the backend of the build:
-//   engine.emplace_system<Audio>();                                   // records, silent
-//   engine.emplace_system<Audio>(std::make_unique<MixerBackend>());   // heard
+//   engine.emplace_system<Audio>();                          // records, silent
+//   engine.emplace_system<Audio>(MixerBackend::open());      // heard (the window build's app)
 #pragma once
 
 #include "platform/audio/audio_backend.h"
