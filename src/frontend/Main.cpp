@@ -9,6 +9,7 @@
 #include "platform/device/vibration.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/button.h"
+#include "state/Coins.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
@@ -16,6 +17,7 @@
 #include "state/SceneIndex.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -239,41 +241,32 @@ void Main::MainMenuShowSpecialCars() {
 
 // --- Rewarded offers -----------------------------------------------------------------------
 
+// Each offer hands the service its reward, and what the player keeps of it when the menu is
+// gone by the time the reward comes (Play loads the store 0.1 s after its press, and the ad
+// plays on over it): the coins, or the pass for every level.
+void Main::OfferReward(void (Main::*reward)(), std::function<void()> kept) {
+  if (MediationManager* ads = MediationManager::instance.get())
+    ads->ShowRewardedAd(RewardAction(*this, reward, std::move(kept)));
+}
 void Main::TryAnyLevel() {
-  if (MediationManager* ads = MediationManager::instance.get())
-    ads->ShowRewardedAd(RewardAction(*this, &Main::GiveRewardTryAnyLevel));
+  OfferReward(&Main::GiveRewardTryAnyLevel, [] { Prefs::SetInt(PrefKeys::RewardedLevelPlay, 1); });
 }
-void Main::GetReward250Fun() {
-  if (MediationManager* ads = MediationManager::instance.get())
-    ads->ShowRewardedAd(RewardAction(*this, &Main::Give250Reward));
-}
-void Main::GetShopReward250Fun() {
-  if (MediationManager* ads = MediationManager::instance.get())
-    ads->ShowRewardedAd(RewardAction(*this, &Main::GiveShopReward250));
-}
-void Main::GetReward700Fun() {
-  if (MediationManager* ads = MediationManager::instance.get())
-    ads->ShowRewardedAd(RewardAction(*this, &Main::GiveReward700));
-}
-void Main::GetReward1200Fun() {
-  if (MediationManager* ads = MediationManager::instance.get())
-    ads->ShowRewardedAd(RewardAction(*this, &Main::GiveReward1200));
-}
-void Main::GetReward1800Fun() {
-  if (MediationManager* ads = MediationManager::instance.get())
-    ads->ShowRewardedAd(RewardAction(*this, &Main::Give1800Reward));
-}
+void Main::GetReward250Fun() { OfferReward(&Main::Give250Reward, [] { Coins::Add(kReward250); }); }
+void Main::GetShopReward250Fun() { OfferReward(&Main::GiveShopReward250, [] { Coins::Add(kShopReward250); }); }
+void Main::GetReward700Fun() { OfferReward(&Main::GiveReward700, [] { Coins::Add(kReward700); }); }
+void Main::GetReward1200Fun() { OfferReward(&Main::GiveReward1200, [] { Coins::Add(kReward1200); }); }
+void Main::GetReward1800Fun() { OfferReward(&Main::Give1800Reward, [] { Coins::Add(kReward1800); }); }
 
 void Main::GiveCoins(int amount) {
-  Prefs::SetInt(PrefKeys::TotalScore, Prefs::GetInt(PrefKeys::TotalScore) + amount);
+  Coins::Add(amount);
   if (Vorn_CoinsManager* wallet = Vorn_CoinsManager::Instance.get()) wallet->UpdateTextCoins();
   show(shopShowCoinPanel);
 }
-void Main::Give250Reward() { GiveCoins(250); }
-void Main::GiveShopReward250() { GiveCoins(250); }
-void Main::GiveReward700() { GiveCoins(700); }
-void Main::GiveReward1200() { GiveCoins(1200); }
-void Main::Give1800Reward() { GiveCoins(1800); }
+void Main::Give250Reward() { GiveCoins(kReward250); }
+void Main::GiveShopReward250() { GiveCoins(kShopReward250); }
+void Main::GiveReward700() { GiveCoins(kReward700); }
+void Main::GiveReward1200() { GiveCoins(kReward1200); }
+void Main::Give1800Reward() { GiveCoins(kReward1800); }
 
 void Main::GiveRewardTryAnyLevel() {
   hide(careerModeImage);

@@ -8,6 +8,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 
+#include <functional>
 #include <vector>
 
 namespace axle {
@@ -18,6 +19,9 @@ class Main : public axle::Behaviour {
  public:
   static constexpr double kPlayDelay = 0.1;  // game seconds before Play loads the store
   static constexpr double kWaitDelay = 1.0;  // game seconds before the menu event is sent
+  // The coins of the rewarded offers.
+  static constexpr int kReward250 = 250, kShopReward250 = 250, kReward700 = 700, kReward1200 = 1200,
+                       kReward1800 = 1800;
 
   /// The controller of the current main menu.
   inline static axle::Ref<Main> Instance;
@@ -120,6 +124,7 @@ class Main : public axle::Behaviour {
 
  private:
   axle::Routine PlayRoutine();
+  void OfferReward(void (Main::*reward)(), std::function<void()> kept);
   void GiveCoins(int amount);
   void OpenLink(const char* setting);
 };

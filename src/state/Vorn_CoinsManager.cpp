@@ -6,6 +6,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/utf8.h"
+#include "state/Coins.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 
@@ -63,13 +64,13 @@ bool Vorn_CoinsManager::RequiredAmount(int amount) {
 void Vorn_CoinsManager::DetectCoins(int amount) {
   const int balance = Prefs::GetInt(PrefKeys::TotalScore);
   if (balance >= amount) {
-    Prefs::SetInt(PrefKeys::TotalScore, balance - amount);
+    Coins::Add(-std::int64_t{amount});
     UpdateTextCoins();
   }
 }
 
 void Vorn_CoinsManager::AddCoins(int cash) {
-  Prefs::SetInt(PrefKeys::TotalScore, Prefs::GetInt(PrefKeys::TotalScore) + cash);
+  Coins::Add(cash);
   UpdateTextCoins();
 }
 

@@ -1,20 +1,22 @@
 #include "store/VehicleSelection.h"
 
 #include "ads/MediationManager.h"
-#include "platform/ads_sdk/ad_network.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
+#include "state/Coins.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 #include "state/SceneIndex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,13 +34,6 @@ void set_active_of(const Ref<C>& component, bool active) {
 bool is_active(const Ref<SceneObject>& object) {
   const SceneObject* o = object.get();
   return o && o->active_self();
-}
-
-// Whether a rewarded ad is on screen now. The ad service tells its callers nothing but the
-// reward, so the store asks the network itself when it must know that an ad went away unpaid.
-bool ad_on_screen(axle::Engine& engine) {
-  const auto* network = engine.get<axle::ads::AdNetwork>();
-  return network && network->screen().showing;
 }
 
 }  // namespace
@@ -135,8 +130,7 @@ void VehicleSelection::PlayClick() {
 
 void VehicleSelection::Unlock() {
   PlayClick();
-  const int balance = Prefs::GetInt(PrefKeys::TotalScore);
-  if (balance < currCarPrice) {
+  if (Coins::Balance() < currCarPrice) {
     set_active(Bikes3D, false);
     set_active(cashDialog, true);
     return;
@@ -145,7 +139,7 @@ void VehicleSelection::Unlock() {
   const int bought = currentCar;
   const int cost = currCarPrice;
   Prefs::Transaction([&] {
-    Prefs::SetInt(PrefKeys::TotalScore, balance - cost);
+    Coins::Add(-std::int64_t{cost});
     Prefs::SetInt(PrefKeys::Unlocked(bought), bought);
   });
   if (axle::ParticleEffect* p = CarBuyParticle.get()) p->play();
@@ -184,24 +178,25 @@ void VehicleSelection::show_RewardedVideo() {
 }
 
 void VehicleSelection::RequestCashVideo() {
-  if (MediationManager* ads = MediationManager::instance.get())
-    ads->ShowRewardedAd(RewardAction(*this, &VehicleSelection::GiveRewardLevel));
-  start_routine(WatchCashVideo());
+  MediationManager* ads = MediationManager::instance.get();
+  if (!ads) return NoCashVideo();
+  // The coins are the player's even if the store is left while the ad plays.
+  RewardAction reward(*this, &VehicleSelection::GiveRewardLevel, [] { Coins::Add(kVideoReward); });
+  reward.if_unpaid([this](RewardAction::Unpaid why) {
+    // Closed early: the vehicle comes back. No ad came on screen: the no-video panel says so.
+    if (why == RewardAction::Unpaid::ClosedEarly)
+      RestoreView();
+    else
+      NoCashVideo();
+  });
+  ads->ShowRewardedAd(std::move(reward));
 }
 
-axle::Routine VehicleSelection::WatchCashVideo() {
-  // A ready ad is on screen as soon as the service has asked for it; none means no video now.
-  if (!ad_on_screen(engine())) {
-    if (noAdsPanel)
-      set_active_of(noAdsPanel, true);
-    else
-      RestoreView();
-    co_return;
-  }
-  co_await axle::wait_until([this] { return !ad_on_screen(engine()); });
-  // An earned reward runs a moment after the ad has gone and brings the view back itself.
-  co_await axle::wait_real_seconds(MediationManager::kRewardDelay + 0.1);
-  RestoreView();
+void VehicleSelection::NoCashVideo() {
+  if (noAdsPanel)
+    set_active_of(noAdsPanel, true);
+  else
+    RestoreView();
 }
 
 void VehicleSelection::RestoreView() {
@@ -212,7 +207,7 @@ void VehicleSelection::RestoreView() {
 }
 
 void VehicleSelection::GiveRewardLevel() {
-  Prefs::SetInt(PrefKeys::TotalScore, Prefs::GetInt(PrefKeys::TotalScore) + kVideoReward);
+  Coins::Add(kVideoReward);
   ShowBalance();
   set_active(cashDialog, false);
   set_active(Bikes3D, true);
@@ -220,7 +215,7 @@ void VehicleSelection::GiveRewardLevel() {
 
 void VehicleSelection::DummyReward() {
   PlayClick();
-  Prefs::SetInt(PrefKeys::TotalScore, Prefs::GetInt(PrefKeys::TotalScore) + kDummyReward);
+  Coins::Add(kDummyReward);
   ShowBalance();
   set_active(Bikes3D, true);
   set_active(cashDialog, false);

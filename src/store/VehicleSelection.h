@@ -64,7 +64,7 @@ class VehicleSelection : public axle::Behaviour {
 
   /// The cash dialog's video offer, bound beside show_RewardedVideo: a rewarded ad whose
   /// reward is GiveRewardLevel. When no ad comes on screen, the no-video panel opens; when the
-  /// ad goes without paying, the 3D view comes back, so the store never stands empty.
+  /// ad is closed before it pays, the 3D view comes back, so the store never stands empty.
   void RequestCashVideo();
 
   /// Whether the shown vehicle is locked now (priced and not owned).
@@ -79,7 +79,7 @@ class VehicleSelection : public axle::Behaviour {
  private:
   axle::Routine dia_Select();
   axle::Routine dia_Back();
-  axle::Routine WatchCashVideo();
+  void NoCashVideo();
   void PlayClick();
   void ShowBike(int index, bool shown);
   int PriceOf(int index) const;
