@@ -32,6 +32,11 @@ endfunction()
 # ctest test by test.
 function(axle_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  axle_test_of(${name} "${sources}" ${ARGN})
+endfunction()
+
+# axle_test_of(NAME "SOURCES" [DEPS ...]): the same for a list of sources.
+function(axle_test_of name sources)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE axle_options GTest::gtest GTest::gtest_main GTest::gmock ${ARGN})

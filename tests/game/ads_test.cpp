@@ -1,6 +1,7 @@
 // The rewarded-ad service in the whole game: it lives on the splash scene and survives loads,
 // keeps an ad loaded, and runs a caller's reward 0.15 s of real time after the player earned
-// it, never inside the network's callback and never for an owner that is gone.
+// it, never inside the network's callback and never on an owner that is gone (only the part
+// of the reward the player keeps runs then).
 #include "ads/MediationManager.h"
 #include "content/scenes/scenes.h"
 #include "game_fixture.h"
@@ -192,17 +193,40 @@ TEST_F(AdsService, SuccessRunsThePendingActionOnlyOnce) {
   EXPECT_EQ(caller().rewards, (std::vector<std::string>{"A", "A", "B"}));
 }
 
-TEST_F(AdsService, ALateRewardForAnOwnerThatIsGoneDoesNothing) {
+TEST_F(AdsService, ALateRewardForAnOwnerThatIsGoneRunsOnlyItsKeptPart) {
   boot();
   run_until_loaded();
   bool ran = false;
-  service().ShowRewardedAd(RewardAction(caller(), [&] { ran = true; }));
+  int kept = 0;
+  service().ShowRewardedAd(RewardAction(caller(), [&] { ran = true; }, [&] { ++kept; }));
   engine.run_frames(1);
   watch_to_end();
   engine.destroy(caller().object());  // its scene was left while the reward was on its way
   engine.run_for(0.3);
   EXPECT_FALSE(ran);
+  EXPECT_EQ(kept, 1);
   EXPECT_FALSE(service().HasPendingAction());
+}
+
+TEST_F(AdsService, DestroyingTheAdOnScreenEndsItsShowPaidOnlyIfItsEndWasReached) {
+  boot();
+  run_until_loaded();
+  service().ShowRewardedAd(RewardAction(caller(), &Caller::GiveA));
+  engine.run_for(1.0);
+  service().DestroyRewardedAd();  // mid-video: nothing earned, the action waits again
+  engine.run_for(0.5);
+  EXPECT_FALSE(network->screen().showing);
+  EXPECT_TRUE(caller().rewards.empty());
+  EXPECT_TRUE(service().HasPendingAction());
+
+  service().RequestRewardedAd();
+  run_until_loaded();
+  service().OnClickShowRewardedAd();  // the service is not left thinking an ad is still up
+  engine.run_frames(1);
+  watch_to_end();
+  service().DestroyRewardedAd();  // after the end: the reward is the player's
+  engine.run_for(0.5);
+  EXPECT_EQ(caller().rewards, std::vector<std::string>{"A"});
 }
 
 TEST_F(AdsService, ASecondServiceObjectNeitherReplacesTheInstanceNorIsDestroyed) {

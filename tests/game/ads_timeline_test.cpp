@@ -203,7 +203,7 @@ TEST_P(AdsTimeline, EveryWatchedAdPaysOnceAndOnlyTheRequestThatShowedIt) {
   for (const Timeline& t : timelines) run(t);
 }
 
-INSTANTIATE_TEST_SUITE_P(Callbacks, AdsTimeline, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Ads, AdsTimeline, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Lockstep" : "FreeRunning"; });
 
 }  // namespace

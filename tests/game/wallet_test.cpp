@@ -3,8 +3,12 @@
 #include "frontend_fixture.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/input_field.h"
+#include "state/Coins.h"
 #include "state/PrefKeys.h"
 #include "state/Vorn_CoinsManager.h"
+
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -74,6 +78,42 @@ TEST_F(WalletTest, TheSpendingGuardPaysWhenTheBalanceCoversItAndOtherwiseOpensTh
       EXPECT_FALSE(shown("MainMenu/NotEnoughCoins"));
     }
   }
+}
+
+TEST_F(WalletTest, EveryAwardAndSpendStaysWithinTheIntRangeAndSaysSoOnceWhenItStops) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int balance;
+    std::int64_t amount;
+    int left;
+    bool logged;
+  };
+  const Case cases[] = {
+      {.balance = 500, .amount = 250, .left = 750, .logged = false},
+      {.balance = kMax - 250, .amount = 250, .left = kMax, .logged = false},  // exactly the limit
+      {.balance = kMax - 100, .amount = 250, .left = kMax, .logged = true},
+      {.balance = kMax, .amount = 1800, .left = kMax, .logged = true},
+      {.balance = kMin + 10, .amount = -100, .left = kMin, .logged = true},
+      {.balance = 5, .amount = -std::int64_t{kMin}, .left = kMax, .logged = true},  // a negative spend
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.amount));
+    axle::log::clear();
+    Prefs::SetInt(PrefKeys::TotalScore, c.balance);
+    EXPECT_EQ(Coins::Add(c.amount), c.left);
+    EXPECT_EQ(pref(PrefKeys::TotalScore), c.left);
+    EXPECT_EQ(axle::log::lines().size(), c.logged ? 1u : 0u);
+    EXPECT_EQ(axle::log::contains("is past the limit; the balance stays at " + std::to_string(c.left) + ".",
+                                  true),
+              c.logged);
+  }
+  // The wallet's own award goes the same way.
+  enter(content::kMainMenu);
+  Prefs::SetInt(PrefKeys::TotalScore, kMax - 1);
+  wallet().AddCoins(2);
+  EXPECT_EQ(pref(PrefKeys::TotalScore), kMax);
+  EXPECT_EQ(text("MainMenu/TopBar/Coins/Amount"), std::to_string(kMax));
 }
 
 TEST_F(WalletTest, DeductingMoreThanTheBalanceDoesNothing) {
