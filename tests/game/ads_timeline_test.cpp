@@ -106,7 +106,7 @@ class AdsTimeline : public ::testing::TestWithParam<bool> {
     Prefs::SetInt(PrefKeys::First_Time_Name, 1);
     Prefs::SetInt(PrefKeys::TotalScore, t.start_coins);
     content::boot(engine);
-    ASSERT_TRUE(frames_until([&] { return engine.scenes().active_index() == content::kMainMenu; }));
+    ASSERT_TRUE(frames_until([&] { return engine.scenes().active_index() == SceneIndex::MainMenu; }));
     frame();
 
     bool quit = false;
