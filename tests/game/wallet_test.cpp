@@ -109,7 +109,7 @@ TEST_F(WalletTest, EveryAwardAndSpendStaysWithinTheIntRangeAndSaysSoOnceWhenItSt
               c.logged);
   }
   // The wallet's own award goes the same way.
-  enter(content::kMainMenu);
+  enter(SceneIndex::MainMenu);
   Prefs::SetInt(PrefKeys::TotalScore, kMax - 1);
   wallet().AddCoins(2);
   EXPECT_EQ(pref(PrefKeys::TotalScore), kMax);
