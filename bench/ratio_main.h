@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -19,22 +20,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void print_ratios(const std::string& baseline) const {
+  /// Each benchmark against the baseline; a benchmark with a goal also prints whether it is met.
+  void print_ratios(const std::string& baseline, const std::map<std::string, double>& goals = {}) const {
     auto base = times_.find(baseline);
     if (base == times_.end() || base->second <= 0) return;
     std::printf("\nRatios against %s:\n", baseline.c_str());
-    for (const auto& [name, t] : times_) std::printf("  %-50s %8.2f\n", name.c_str(), t / base->second);
+    for (const auto& [name, t] : times_) {
+      const double ratio = t / base->second;
+      std::printf("  %-50s %8.2f", name.c_str(), ratio);
+      if (auto goal = goals.find(name); goal != goals.end())
+        std::printf("   goal <= %.2f: %s", goal->second, ratio <= goal->second ? "met" : "MISSED");
+      std::printf("\n");
+    }
   }
 
  private:
   std::map<std::string, double> times_;
 };
 
-inline int run_with_ratios(int argc, char** argv, const std::string& baseline) {
+/// goals: the highest ratio each named benchmark should reach against the baseline.
+inline int run_with_ratios(int argc, char** argv, const std::string& baseline,
+                           const std::map<std::string, double>& goals = {}) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios(baseline);
+  reporter.print_ratios(baseline, goals);
   benchmark::Shutdown();
   return 0;
 }
