@@ -51,7 +51,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
     engine.add_system(axle::PreferenceStore::open(options.data_dir / "prefs.sqlite"));
 
   axle::install_device_services(engine);
-  axle::UiSystem::install(engine);  // and the input it reads, first in the frame
+  axle::UiSystem::install(engine);  // and the input it reads
   engine.emplace_system<axle::Tweens>(engine);
   // Without a device what plays is recorded; either way every clip is known with its length.
   axle::Audio& audio =

@@ -438,7 +438,7 @@ std::uint64_t AdNetwork::loads_started() const {
   return state_->loads;
 }
 
-void AdNetwork::on_input(Engine& engine) { pump(engine.time().real_time()); }
+void AdNetwork::on_services(Engine& engine) { pump(engine.time().real_time()); }
 
 void AdNetwork::sync_overlay() {
   if (!overlay_) return;

@@ -150,7 +150,7 @@ class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
 
 using LoadCallback = std::function<void(std::shared_ptr<RewardedAd> ad, std::optional<AdError> error)>;
 
-/// The network. Its frame hook (on_input) moves it to the frame's real time, shows the
+/// The network. Its frame hook (on_services) moves it to the frame's real time, shows the
 /// countdown and hands out the callbacks that are due.
 class AdNetwork final : public System {
  public:
@@ -191,7 +191,7 @@ class AdNetwork final : public System {
   /// Loads asked for so far.
   std::uint64_t loads_started() const;
 
-  void on_input(Engine& engine) override;
+  void on_services(Engine& engine) override;
 
  private:
   void sync_overlay();

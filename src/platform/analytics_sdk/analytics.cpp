@@ -290,7 +290,7 @@ void Analytics::set_observer(std::function<void(const Event&)> observer) {
 
 void Analytics::wait_idle() { worker_shared_->wait_idle(); }
 
-void Analytics::on_input(Engine&) {
+void Analytics::on_services(Engine&) {
   if (options_.lockstep) wait_idle();
 }
 

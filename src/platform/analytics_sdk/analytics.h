@@ -129,7 +129,7 @@ class Analytics final : public System {
   const std::filesystem::path& events_file() const { return file_; }
   std::filesystem::path older_events_file() const;
 
-  void on_input(Engine& engine) override;
+  void on_services(Engine& engine) override;
 
   struct Worker;
 

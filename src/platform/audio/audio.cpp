@@ -135,11 +135,11 @@ void Audio::set_voice_loop(VoiceId id, bool loop) {
   backend_->set_loop(id, loop);
 }
 
-void Audio::on_input(Engine& engine) { backend_->tick(engine.time().real_time()); }
+void Audio::on_devices(Engine& engine) { backend_->tick(engine.time().real_time()); }
 
 // Voices advance on real time: sound keeps its pace whatever the time scale says (the game's
 // pause mutes through the master volume instead).
-void Audio::on_render(Engine& engine) {
+void Audio::on_late(Engine& engine) {
   if (paused_) return;
   const double dt = engine.time().real_delta();
   std::vector<VoiceId> ended;

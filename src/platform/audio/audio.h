@@ -59,8 +59,8 @@ class Audio final : public System {
   void set_voice_loop(VoiceId id, bool loop);
 
   // --- Frame hooks -----------------------------------------------------------------------
-  void on_input(Engine& engine) override;
-  void on_render(Engine& engine) override;
+  void on_devices(Engine& engine) override;
+  void on_late(Engine& engine) override;
   void on_application_pause(Engine& engine, bool paused) override;
 
  private:

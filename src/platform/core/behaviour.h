@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace axle {
 
@@ -26,16 +27,38 @@ class Behaviour : public Component {
 
   bool started() const { return started_; }
 
+  // The per-frame hooks the engine calls for a type are the ones the type declares (itself, or
+  // a class between it and Behaviour), decided from the type when SceneObject::add<T> attaches
+  // it, so a behaviour without an update costs nothing per frame.
+  static constexpr unsigned kUpdateHook = 1u << 1;
+  static constexpr unsigned kFixedHook = 1u << 2;
+  static constexpr unsigned kLateHook = 1u << 3;
+  static constexpr unsigned kAllHooks = kUpdateHook | kFixedHook | kLateHook;
+
+  /// The hooks T declares. A hook that is only Behaviour's own has the type of a pointer to a
+  /// member of Behaviour; one declared where it cannot be seen from here (private, or an
+  /// overload set) counts as declared, which is the safe side: it gets called.
+  template <class T>
+  static constexpr unsigned hooks_of() {
+    unsigned hooks = 0;
+    if (!requires { requires std::is_same_v<decltype(&T::update), void (Behaviour::*)()>; }) hooks |= kUpdateHook;
+    if (!requires { requires std::is_same_v<decltype(&T::fixed_update), void (Behaviour::*)()>; })
+      hooks |= kFixedHook;
+    if (!requires { requires std::is_same_v<decltype(&T::late_update), void (Behaviour::*)()>; })
+      hooks |= kLateHook;
+    return hooks;
+  }
+
  protected:
   Behaviour() = default;
 
   /// Once, before the first update (on the frame after the object became live).
   virtual void start() {}
-  // The per-frame hooks. A behaviour that does not override one pays for it once: the base
-  // version marks it unused and the engine stops calling it. (So never call the base.)
-  virtual void update() { unused_hooks_ |= kUpdateHook; }
-  virtual void fixed_update() { unused_hooks_ |= kFixedHook; }
-  virtual void late_update() { unused_hooks_ |= kLateHook; }
+  // Every frame, every fixed step, and every frame after the animation. The base versions do
+  // nothing, so an override may call them or not.
+  virtual void update() {}
+  virtual void fixed_update() {}
+  virtual void late_update() {}
   virtual void on_application_pause(bool /*paused*/) {}
   virtual void on_application_quit() {}
 
@@ -47,13 +70,11 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
-  static constexpr unsigned kUpdateHook = 1u << 1;
-  static constexpr unsigned kFixedHook = 1u << 2;
-  static constexpr unsigned kLateHook = 1u << 3;
+  friend class SceneObject;
 
   bool started_ = false;
   bool start_queued_ = false;
-  unsigned unused_hooks_ = 0;
+  unsigned hooks_ = kAllHooks;  // narrowed by SceneObject::add<T> to what T declares
   // Where this behaviour sits in the engine's lists: all live ones, then one per hook.
   std::size_t live_index_[4] = {0, 0, 0, 0};
 };

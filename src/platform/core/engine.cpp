@@ -66,9 +66,13 @@ bool Engine::is_main_thread() const { return std::this_thread::get_id() == main_
 
 Engine::~Engine() {
   // Objects go first (their components may still talk to systems), then systems, newest first.
+  // Nothing made from here on comes to life, so an on_destroy that makes objects cannot keep
+  // the teardown going: what it makes is deleted without a hook.
+  closing_ = true;
   while (!roots_.empty()) {
-    tear_down(*roots_.back());
-    roots_.pop_back();
+    SceneObject* last = roots_.back().get();
+    tear_down(*last);
+    std::erase_if(roots_, [&](const auto& p) { return p.get() == last; });
   }
   for (auto& r : routines_) {
     if (r.handle) r.handle.destroy();
@@ -87,7 +91,7 @@ SceneObject& Engine::create_object(std::string name, SceneObject* parent) {
   std::unique_ptr<SceneObject> owned(new SceneObject(*this, std::move(name)));
   SceneObject& object = *owned;
   object.parent_ = parent;
-  object.alive_ = parent ? parent->alive_ : !building();
+  object.alive_ = !lifecycle_held() && (!parent || parent->alive_);
   if (parent)
     parent->children_.push_back(std::move(owned));
   else
@@ -99,7 +103,7 @@ SceneObject& Engine::instantiate(const Template& recipe, SceneObject* parent) {
   SceneObject& root = create_object(recipe.name, parent);
   root.alive_ = false;
   if (recipe.build) recipe.build(root);
-  if (!parent || parent->alive_) bring_to_life(root);
+  if (!lifecycle_held() && (!parent || parent->alive_)) bring_to_life(root);
   return root;
 }
 
@@ -109,7 +113,7 @@ SceneObject& Engine::instantiate(const Template& recipe, const Vec3& position, c
   root.alive_ = false;
   root.transform().set_position_and_rotation(position, rotation);
   if (recipe.build) recipe.build(root);
-  if (!parent || parent->alive_) bring_to_life(root);
+  if (!lifecycle_held() && (!parent || parent->alive_)) bring_to_life(root);
   return root;
 }
 
@@ -148,6 +152,12 @@ std::vector<SceneObject*> Engine::find_with_tag(std::string_view tag) const {
 }
 
 void Engine::reparent(SceneObject& object, SceneObject* parent) {
+  // A subtree being torn down is walked as it stands; moving into or out of it would hide an
+  // object from its teardown or delete one without it.
+  if (object.torn_down_ || (parent && parent->torn_down_)) {
+    log::error("Cannot move " + object.path() + ": it or its new parent is being destroyed");
+    return;
+  }
   const bool was_active = object.active_in_hierarchy();
   auto& from = object.parent_ ? object.parent_->children_ : roots_;
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
@@ -159,12 +169,12 @@ void Engine::reparent(SceneObject& object, SceneObject* parent) {
   if (parent) object.survives_loads_ = false;
 
   if (!object.alive_) {
-    if (!parent || parent->alive_) bring_to_life(object);
+    if (!lifecycle_held() && (!parent || parent->alive_)) bring_to_life(object);
     return;
   }
   const bool now_active = object.active_in_hierarchy();
   if (was_active && !now_active) sleep_subtree(object);
-  if (!was_active && now_active) wake_subtree(object);
+  if (!was_active && now_active && !lifecycle_held()) wake_subtree(object);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,7 +221,7 @@ void Engine::make_live(Component& c) {
   c.live_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     for (int k = 0; k < kLiveLists; ++k) {
-      if (k > 0 && (b->unused_hooks_ & (1u << k))) continue;
+      if (k > 0 && !(b->hooks_ & (1u << k))) continue;  // a hook its type does not declare
       b->live_index_[k] = live_[k].size();
       live_[k].push_back(b);
     }
@@ -238,7 +248,7 @@ void Engine::make_dormant(Component& c) {
 }
 
 void Engine::component_added(SceneObject& object, Component& c) {
-  if (!object.alive_ || !object.active_in_hierarchy()) return;
+  if (!may_wake(object) || !object.active_in_hierarchy()) return;
   c.awoken_ = true;
   guarded("awake", [&] { c.awake(); });
   if (c.enabled_ && !c.live_ && object.active_in_hierarchy()) make_live(c);
@@ -248,6 +258,7 @@ void Engine::component_enabled_changed(Component& c) {
   SceneObject& object = c.object();
   if (!object.alive_) return;
   if (c.enabled_ && !c.live_ && object.active_in_hierarchy()) {
+    if (!may_wake(object)) return;  // it wakes with the scene, or never
     if (!c.awoken_) {
       c.awoken_ = true;
       guarded("awake", [&] { c.awake(); });
@@ -261,19 +272,27 @@ void Engine::component_enabled_changed(Component& c) {
 void Engine::object_active_changed(SceneObject& object, bool was_active_in_hierarchy) {
   if (!object.alive_) return;
   const bool now = object.active_in_hierarchy();
-  if (now && !was_active_in_hierarchy) wake_subtree(object);
+  if (now && !was_active_in_hierarchy && may_wake(object)) wake_subtree(object);
   if (!now && was_active_in_hierarchy) sleep_subtree(object);
 }
 
-// Runs the disable and destroy moments of a subtree; the caller deletes it afterwards.
+// Runs the disable and destroy moments of a subtree; the caller deletes it afterwards. The
+// whole subtree is marked first, so no hook it runs can wake, enable or move a part of it: a
+// component added or enabled from here on gets no hook at all.
 void Engine::tear_down(SceneObject& object) {
+  if (object.torn_down_) return;  // no hook runs twice
+  object.visit([](SceneObject& o) {
+    o.destroying_ = true;
+    o.torn_down_ = true;
+    return true;
+  });
   if (object.alive_ && object.active_in_hierarchy()) sleep_subtree(object);
   object.visit([&](SceneObject& obj) {
-    obj.destroying_ = true;
-    for (auto& c : obj.components_) {
-      if (c->live_) make_dormant(*c);
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) stop_routines(*b);
-      if (c->awoken_) guarded("on_destroy", [&] { c->on_destroy(); });
+    for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+      Component& c = *obj.components_[i];
+      if (c.live_) make_dormant(c);
+      if (auto* b = dynamic_cast<Behaviour*>(&c)) stop_routines(*b);
+      if (c.awoken_) guarded("on_destroy", [&] { c.on_destroy(); });
     }
     for (auto& s : systems_) s->on_object_destroyed(*this, obj);
     return true;
@@ -288,20 +307,28 @@ void Engine::load_scene_now(int build_index) {
     log::error("Scene with build index " + std::to_string(build_index) + " is not registered");
     return;
   }
+  // Inside a frame (or a load) the objects running now would be deleted under their feet.
+  if (in_frame_ || loading_) {
+    log::error("load_scene_now(" + std::to_string(build_index) + ") called inside a frame or a scene load: " +
+               "it loads at the end of the frame instead (use scenes().load)");
+    scenes_.load(build_index);
+    return;
+  }
   perform_scene_load(build_index);
 }
 
 void Engine::perform_scene_load(int build_index) {
+  loading_ = true;
   for (auto& s : systems_) s->on_scene_unloading(*this, build_index);
-  // Everything that does not survive loads goes, in scene order.
-  for (std::size_t i = 0; i < roots_.size();) {
-    if (roots_[i]->survives_loads_) {
-      ++i;
-      continue;
-    }
-    std::unique_ptr<SceneObject> doomed = std::move(roots_[i]);
-    roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
-    tear_down(*doomed);
+  // Everything that does not survive loads goes, in scene order. What the old scene's hooks
+  // make on the way out is not in this list: it stays for the new scene.
+  std::vector<SceneObject*> doomed;
+  for (const auto& root : roots_) {
+    if (!root->survives_loads_) doomed.push_back(root.get());
+  }
+  for (SceneObject* root : doomed) {
+    tear_down(*root);
+    std::erase_if(roots_, [&](const auto& p) { return p.get() == root; });
   }
   compact_live_lists();
 
@@ -312,17 +339,20 @@ void Engine::perform_scene_load(int build_index) {
   log::info("Scene " + std::to_string(build_index) + " " + entry.name + " loaded at " +
             seconds_text(time_.time()) + " s");
 
-  const std::size_t first_new = roots_.size();
+  // While the builder runs nothing comes to life: whatever it makes, instantiates, moves or
+  // keeps, and whatever it adds to or wakes in a kept object, is brought to life afterwards,
+  // in scene order, once every field the builder sets is in place.
   ++building_;
   guarded("scene build", [&] {
     if (entry.build) entry.build(*this);
   });
   --building_;
-  std::vector<Ref<SceneObject>> fresh;
-  for (std::size_t i = first_new; i < roots_.size(); ++i) fresh.emplace_back(*roots_[i]);
-  for (auto& ref : fresh) {
-    if (ref && !ref->alive_) bring_to_life(*ref);
+  std::vector<Ref<SceneObject>> roots;
+  for (const auto& root : roots_) roots.emplace_back(*root);
+  for (auto& ref : roots) {
+    if (ref) bring_to_life(*ref);
   }
+  loading_ = false;
   for (auto& s : systems_) s->on_scene_loaded(*this, build_index);
 }
 
@@ -488,7 +518,7 @@ void Engine::compact_live_lists() {
 }
 
 template <class Hook>
-void Engine::run_updates(int list, unsigned hook_bit, Hook hook) {
+void Engine::run_updates(int list, Hook hook) {
   std::vector<Behaviour*>& live = live_[list];
   const std::size_t count = live.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -499,10 +529,6 @@ void Engine::run_updates(int list, unsigned hook_bit, Hook hook) {
     } catch (const std::exception& e) {
       log::error(b->object().name() + ": update failed: " + e.what());
     }
-    if ((b->unused_hooks_ & hook_bit) && live[i] == b) {  // not overridden: never again
-      live[i] = nullptr;
-      live_dirty_ = true;
-    }
   }
 }
 
@@ -511,7 +537,7 @@ void Engine::run_fixed_steps() {
   int steps = 0;
   const int max_steps = static_cast<int>(kMaxFrame / kFixedStep) + 1;
   while (fixed_accumulator_ + kTimeEpsilon >= kFixedStep && steps < max_steps) {
-    run_updates(2, Behaviour::kFixedHook, [](Behaviour& b) { b.fixed_update(); });
+    run_updates(kFixedList, [](Behaviour& b) { b.fixed_update(); });
     for (auto& s : systems_) s->on_fixed_step(*this, kFixedStep);
     fixed_accumulator_ -= kFixedStep;
     ++steps;
@@ -547,26 +573,37 @@ void Engine::flush_destroys() {
   compact_live_lists();
 }
 
-// One frame, in the engine's order: input, fixed steps (physics and its events), updates,
-// routines, timed calls, animation, late updates, render, then destroys and a scene load.
+template <class Hook>
+void Engine::run_phase(Hook hook) {
+  for (auto& s : systems_) ((*s).*hook)(*this);
+}
+
+// One frame, top to bottom. The systems' phases (system.h) are placed here and nowhere else.
 void Engine::run_frame(double real_dt) {
+  in_frame_ = true;
   time_.begin_frame(std::clamp(real_dt, 0.0, kMaxFrame));
   drain_posted();
-  for (auto& s : systems_) s->on_input(*this);
+  run_phase(&System::on_devices);
+  run_phase(&System::on_input);
+  run_phase(&System::on_ui);
+  run_phase(&System::on_services);
   run_starts();
-  run_fixed_steps();
-  run_updates(1, Behaviour::kUpdateHook, [](Behaviour& b) { b.update(); });
+  run_fixed_steps();  // behaviours' fixed updates, then the systems' fixed step, per step
+  run_updates(kUpdateList, [](Behaviour& b) { b.update(); });
   run_routines();
   run_timed_calls();
-  for (auto& s : systems_) s->on_animate(*this);
-  run_updates(3, Behaviour::kLateHook, [](Behaviour& b) { b.late_update(); });
-  for (auto& s : systems_) s->on_render(*this);
+  run_phase(&System::on_tween);
+  run_phase(&System::on_animate);
+  run_updates(kLateList, [](Behaviour& b) { b.late_update(); });
+  run_phase(&System::on_late);
+  run_phase(&System::on_render);
   flush_destroys();
   if (auto next = scenes_.pending_; next) {
     scenes_.pending_.reset();
     perform_scene_load(*next);
   }
   time_.end_frame();
+  in_frame_ = false;
 }
 
 void Engine::run_frames(std::uint64_t n, double frame_seconds) {

@@ -95,7 +95,8 @@ class Engine {
   // --- Scenes and time -------------------------------------------------------------------
   SceneManager& scenes() { return scenes_; }
   const SceneManager& scenes() const { return scenes_; }
-  /// Load a scene at once, outside a frame (the boot scene).
+  /// Load a scene at once (the boot scene). Outside a frame and a load only: inside one it is
+  /// an error, and the load is queued to the end of the frame instead, as scenes().load does.
   void load_scene_now(int build_index);
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -181,6 +182,10 @@ class Engine {
 
   // Lifecycle
   bool building() const { return building_ > 0; }
+  // Nothing comes to life while a scene builds (it does once the build ends) or the engine
+  // closes (it never does).
+  bool lifecycle_held() const { return building() || closing_; }
+  bool may_wake(const SceneObject& object) const { return object.alive_ && !object.torn_down_ && !lifecycle_held(); }
   void bring_to_life(SceneObject& object);
   void wake_subtree(SceneObject& object);
   void sleep_subtree(SceneObject& object);
@@ -196,7 +201,9 @@ class Engine {
   void run_starts();
   void run_fixed_steps();
   template <class Hook>
-  void run_updates(int list, unsigned hook_bit, Hook hook);
+  void run_updates(int list, Hook hook);
+  template <class Hook>
+  void run_phase(Hook hook);
   void run_routines();
   void run_timed_calls();
   void flush_destroys();
@@ -209,10 +216,19 @@ class Engine {
   SceneManager scenes_;
   Time time_;
   int building_ = 0;
+  bool loading_ = false;
+  bool in_frame_ = false;
+  bool closing_ = false;
 
-  // Live behaviours: [0] every one (application events), [1] update, [2] fixed update,
-  // [3] late update. Slots are nulled on removal and compacted at the end of the frame.
+  // Live behaviours: [0] every one (application events), then one list per hook, holding the
+  // behaviours whose type declares it. Slots are nulled on removal and compacted at the end
+  // of the frame.
   static constexpr int kLiveLists = 4;
+  static constexpr int kUpdateList = 1;  // the list of a hook is the bit of its Behaviour::k*Hook
+  static constexpr int kFixedList = 2;
+  static constexpr int kLateList = 3;
+  static_assert(Behaviour::kUpdateHook == 1u << kUpdateList && Behaviour::kFixedHook == 1u << kFixedList &&
+                Behaviour::kLateHook == 1u << kLateList);
   std::vector<Behaviour*> live_[kLiveLists];
   bool live_dirty_ = false;
   void compact_live_lists();

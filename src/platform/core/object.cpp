@@ -1,6 +1,10 @@
 // The object registry behind Ref: a slot table with generations and a free list.
 #include "platform/core/object.h"
 
+#include "platform/core/engine.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace axle {
@@ -51,6 +55,16 @@ Object::~Object() {
 namespace detail {
 
 Object* resolve(std::uint32_t slot, std::uint32_t generation) {
+#ifndef NDEBUG
+  // The registry has no lock: a worker thread reading it races the frame that creates and
+  // deletes objects. Work that needs an object goes through Engine::post.
+  if (const Engine* engine = Engine::current(); engine && !engine->is_main_thread()) {
+    std::fputs("Ref resolved off the main thread: objects belong to the main thread; "
+               "post the work there with Engine::post\n",
+               stderr);
+    std::abort();
+  }
+#endif
   const Registry& r = registry();
   if (slot >= r.slots.size()) return nullptr;
   const Slot& s = r.slots[slot];

@@ -24,7 +24,8 @@ class Object {
 };
 
 namespace detail {
-/// The object in slot if it still has generation, else null. Main thread only.
+/// The object in slot if it still has generation, else null. Main thread only (debug builds
+/// stop on a call from another thread).
 Object* resolve(std::uint32_t slot, std::uint32_t generation);
 /// Number of live objects (for tests and leak checks).
 std::size_t live_objects();

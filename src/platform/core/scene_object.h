@@ -3,12 +3,14 @@
 // them through Ref.
 #pragma once
 
+#include "platform/core/behaviour.h"
 #include "platform/core/component.h"
 #include "platform/core/transform.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,10 +42,13 @@ class SceneObject final : public Object {
   /// Path of names from the root, joined by '/'.
   std::string path() const;
 
+  /// Attach a new T. The only way a component joins an object, so every behaviour's per-frame
+  /// hooks are known from its type here.
   template <class T, class... Args>
   T& add(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *owned;
+    if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour&>(ref).hooks_ = Behaviour::hooks_of<T>();
     attach(std::move(owned));
     return ref;
   }
@@ -102,6 +107,7 @@ class SceneObject final : public Object {
   bool destroying_ = false;
   bool survives_loads_ = false;
   bool alive_ = false;  // brought to life: lifecycle moments run (false while being built)
+  bool torn_down_ = false;  // its destroy moments have begun: no hook wakes anything in it again
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   Transform transform_;

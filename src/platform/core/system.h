@@ -1,5 +1,7 @@
 // A system is an engine service that takes part in the frame: input, physics, tweens, audio,
-// the renderer, the preference store. Each hook is called at its place in the frame loop.
+// the renderer, the preference store. The frame runs in phases, in the order below; a system
+// takes part in a phase by overriding its hook. Systems of one phase do not depend on each
+// other, so the order they were added in does not matter.
 #pragma once
 
 namespace axle {
@@ -11,14 +13,32 @@ class System {
  public:
   virtual ~System() = default;
 
-  /// Start of the frame, before anything of the game runs: read the devices.
+  // --- The frame's phases, in the order Engine::run_frame runs them ----------------------
+  /// First: read the window and the devices (window events feed the input queue).
+  virtual void on_devices(Engine&) {}
+  /// Take this frame's input events from the queue.
   virtual void on_input(Engine&) {}
+  /// The on-screen controls handle this frame's input events.
+  virtual void on_ui(Engine&) {}
+  /// Services catch up before the behaviours run: what the SDKs' workers finished, the
+  /// physics poses of this frame.
+  virtual void on_services(Engine&) {}
+  // (starts, then the fixed steps)
   /// One fixed step of game time (kFixedStep), after the behaviours' fixed updates.
   virtual void on_fixed_step(Engine&, double /*dt*/) {}
-  /// After updates, routines and timed calls: tweens and other animation.
+  // (updates, routines, timed calls)
+  /// Tweens and their delayed calls move what they drive.
+  virtual void on_tween(Engine&) {}
+  /// Animators, keyframes and particles, from where the tweens left their objects.
   virtual void on_animate(Engine&) {}
-  /// After the late updates: draw or record what the scene holds.
+  // (late updates)
+  /// The frame's state is final: the UI lays out, sounds advance.
+  virtual void on_late(Engine&) {}
+  /// Last: draw or record what the scene holds.
   virtual void on_render(Engine&) {}
+  // (then the destroys and at most one scene load)
+
+  // --- Events ------------------------------------------------------------------------------
   /// A scene load begins: the old scene's objects are still there (reset per-scene state).
   virtual void on_scene_unloading(Engine&, int /*next_build_index*/) {}
   /// The previous scene's objects are gone and the new scene is built and awake.

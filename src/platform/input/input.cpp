@@ -124,12 +124,7 @@ void Input::set_screen_size(const Vec2& pixels) {
 
 // --- The frame ------------------------------------------------------------------------------
 
-void Input::on_input(Engine& engine) {
-  const std::uint64_t frame = engine.time().frame();
-  if (started_ && frame == frame_) return;
-  started_ = true;
-  frame_ = frame;
-
+void Input::on_input(Engine&) {
   events_.clear();
   for (auto& [id, p] : pointers_) p.pressed = p.released = false;
   keys_.pressed.clear();

@@ -109,8 +109,7 @@ class Input final : public System {
   static std::string button_name(std::string_view name);
   static std::string axis_name(std::string_view name);
 
-  /// Applies the queued events for this engine frame. Idempotent within a frame, so the UI
-  /// system may call it first whatever order the systems were added in.
+  /// Applies the queued events for this engine frame.
   void on_input(Engine& engine) override;
   void on_application_pause(Engine& engine, bool paused) override;
 
@@ -143,8 +142,6 @@ class Input final : public System {
   bool tilt_fed_ = false;
   Vec3 tilt_{0.0f, 0.0f, -1.0f};
 
-  std::uint64_t frame_ = 0;
-  bool started_ = false;
   std::vector<InputEvent> events_;
   std::unordered_map<int, Pointer> pointers_;
   Keys keys_;

@@ -128,7 +128,7 @@ class PhysicsWorld final : public System {
   std::uint64_t add_show_hook(ShowHook hook);
   void remove_step_hook(std::uint64_t id);
 
-  void on_input(Engine& engine) override;
+  void on_services(Engine& engine) override;
   void on_fixed_step(Engine& engine, double dt) override;
 
   /// For the engine's own libraries (physics_detail); game code has no use for it.

@@ -262,7 +262,7 @@ void PhysicsWorld::remove_step_hook(std::uint64_t id) { impl_->remove_hook(id); 
 // last one of the frame counts) and, for a frame without a step, here at its start, where the
 // fraction is already that of the whole frame. While a step is due the fraction is 1, so
 // fixed updates, step hooks and events always meet the bodies' own poses.
-void PhysicsWorld::on_input(Engine& engine) {
+void PhysicsWorld::on_services(Engine& engine) {
   impl_->clock_frame_begins(engine.time());
   impl_->show(impl_->step_fraction(engine.time()));
 }

@@ -41,7 +41,7 @@ void RenderSystem::resized(Engine& engine) {
   for (auto& l : resize_listeners_) l(engine, size_);
 }
 
-void RenderSystem::on_input(Engine& engine) {
+void RenderSystem::on_devices(Engine& engine) {
   if (size_.x == 0) resized(engine);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

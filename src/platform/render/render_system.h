@@ -62,7 +62,7 @@ class RenderSystem final : public System {
   /// Tell Fx and Input the window's drawable size now (the first frame does it otherwise).
   void sync_size(Engine& engine) { resized(engine); }
 
-  void on_input(Engine& engine) override;
+  void on_devices(Engine& engine) override;
   void on_render(Engine& engine) override;
 
  private:

@@ -501,7 +501,7 @@ void Tweens::advance(TweenRecord& r, double dt) {
   if (finished && alive(r)) complete(r);
 }
 
-void Tweens::on_animate(Engine& engine) {
+void Tweens::on_tween(Engine& engine) {
   drain_inbox();
   const Time& time = engine.time();
   const std::uint64_t frame = time.frame();

@@ -154,7 +154,7 @@ class Tweens final : public System {
   /// Tweens and delayed calls not over yet.
   std::size_t count() const;
 
-  void on_animate(Engine& engine) override;
+  void on_tween(Engine& engine) override;
 
  private:
   struct Posted {

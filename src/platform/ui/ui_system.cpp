@@ -390,10 +390,9 @@ void UiSystem::release_stale_holds() {
 
 // --- The frame -----------------------------------------------------------------------------
 
-void UiSystem::on_input(Engine& engine) {
+void UiSystem::on_ui(Engine& engine) {
   Input* input = engine.get<Input>();
   if (!input) return;
-  input->on_input(engine);
   layout();
   release_stale_holds();
   // Copied: a handler may feed new events, which belong to the next frame anyway.
@@ -404,7 +403,7 @@ void UiSystem::on_input(Engine& engine) {
   check_focus();
 }
 
-void UiSystem::on_render(Engine&) { layout(); }
+void UiSystem::on_late(Engine&) { layout(); }
 
 void UiSystem::on_scene_unloading(Engine&, int) {
   // The old scene's controls are about to go; nothing of theirs stays held or focused.

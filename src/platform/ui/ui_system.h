@@ -111,8 +111,8 @@ class UiSystem final : public System {
   std::size_t binding_count() const { return bindings_.size() + axis_bindings_.size(); }
 
   // --- System hooks ----------------------------------------------------------------------
-  void on_input(Engine& engine) override;
-  void on_render(Engine& engine) override;
+  void on_ui(Engine& engine) override;
+  void on_late(Engine& engine) override;
   void on_scene_unloading(Engine& engine, int next_build_index) override;
   void on_scene_loaded(Engine& engine, int build_index) override;
 

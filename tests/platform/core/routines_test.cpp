@@ -151,6 +151,27 @@ TEST(CoreThreads, PostedCallsRunOnTheMainThreadAtTheNextFrame) {
   for (auto id : ran_on) EXPECT_EQ(id, main_id);
 }
 
+// The object registry behind Ref has no lock: a worker thread that resolves a Ref races the
+// frame. Debug builds stop at the first such call and say why.
+TEST(CoreThreadsDeathTest, ResolvingARefOffTheMainThreadStopsADebugBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is in debug builds only";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        Engine engine;
+        Ref<SceneObject> ref(engine.create_object("O"));
+        std::thread([&] { (void)ref.get(); }).join();
+      },
+      "Ref resolved off the main thread");
+  // On the main thread it stays a plain look-up.
+  Engine engine;
+  Ref<SceneObject> ref(engine.create_object("O"));
+  EXPECT_TRUE(ref);
+#endif
+}
+
 TEST(CoreLog, LinesAreKeptInOrderFromAnyThread) {
   log::set_console(false);
   log::clear();

@@ -56,6 +56,36 @@ TEST_F(CoreScenes, ObjectsMarkedToSurviveLoadsAreKept) {
   EXPECT_NE(engine.find("Root1"), nullptr);
 }
 
+// Loading at once from inside a frame (or a scene build) would pull the scene out from under
+// the code that asked; it is refused with an error and happens at the end of the frame.
+TEST_F(CoreScenes, LoadSceneNowInsideAFrameOrABuildWaitsForTheEndOfTheFrame) {
+  engine.load_scene_now(0);
+  struct NowLoader : Behaviour {
+    int updates = 0;
+    void update() override {
+      engine().load_scene_now(1);
+      ++updates;  // still here
+    }
+  };
+  engine.find("Root0")->add<NowLoader>();
+  log::clear();
+  engine.run_frames(1);
+  EXPECT_TRUE(log::contains("load_scene_now(1) called inside a frame", true));
+  EXPECT_EQ(engine.scenes().active_index(), 1);
+  EXPECT_EQ(engine.find("Root0"), nullptr);
+
+  engine.scenes().register_scene(3, "Chained", [](Engine& e) {
+    e.create_object("Root3");
+    e.load_scene_now(2);
+  });
+  engine.load_scene_now(3);
+  EXPECT_EQ(engine.scenes().active_index(), 3);
+  EXPECT_NE(engine.find("Root3"), nullptr);
+  engine.run_frames(1);
+  EXPECT_EQ(engine.scenes().active_index(), 2);
+  EXPECT_NE(engine.find("Root2"), nullptr);
+}
+
 TEST_F(CoreScenes, UnknownBuildIndexIsAnErrorAndNothingChanges) {
   engine.load_scene_now(0);
   log::clear();

@@ -71,7 +71,7 @@ TEST_F(WindowEvents, ClosingQuitsAndFocusPausesAndResumes) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  render->on_input(other);
+  render->on_devices(other);
   EXPECT_TRUE(other.quit_requested());
 }
 
