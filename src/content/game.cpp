@@ -73,6 +73,7 @@ void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_audio_commands(runner);
   axle::add_drive_commands(runner);
   add_ad_and_analytics_script_commands(runner);
+  add_garage_script_commands(runner);
 }
 
 }  // namespace content

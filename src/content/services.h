@@ -14,4 +14,7 @@ struct GameOptions;
 void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& options);
 void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner);
 
+/// The merge garage's commands: the pointer at a grid cell, and what a cell holds.
+void add_garage_script_commands(axle::ScriptRunner& runner);
+
 }  // namespace content

@@ -233,6 +233,8 @@ ShapeParams params_of(VehicleShape shape) {
   return p;
 }
 
+}  // namespace
+
 axle::Mesh vehicle_mesh(const StoreVehicle& v) {
   using axle::Vec3;
   namespace m = axle::meshes;
@@ -346,8 +348,6 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v) {
   }
   return b.build();
 }
-
-}  // namespace
 
 std::vector<StoreVehicle> parse_store_vehicles(std::string_view text, std::string_view origin) {
   const Reader r{std::string(origin)};

@@ -5,6 +5,7 @@
 
 #include "platform/core/math.h"
 #include "platform/fx/color.h"
+#include "platform/fx/mesh.h"
 
 #include <filesystem>
 #include <string>
@@ -63,6 +64,9 @@ std::vector<StoreVehicle> load_store_vehicles(const std::filesystem::path& file)
 /// The shipped vehicles (vehicles.json in the assets folder), read once per process.
 const std::vector<StoreVehicle>& store_vehicles();
 
+/// The vehicle's body, cabin, lamps and wheels as one mesh: facing +z, wheels standing on
+/// y = 0, centred on the origin, at its true size.
+axle::Mesh vehicle_mesh(const StoreVehicle& vehicle);
 /// The vehicle's model from simple solids, as a new child of parent named name: facing +z,
 /// wheels standing on local y = 0, centred on the origin, at its true size.
 axle::SceneObject& build_vehicle_model(axle::SceneObject& parent, const StoreVehicle& vehicle,

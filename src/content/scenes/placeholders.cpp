@@ -6,6 +6,5 @@
 namespace content {
 
 void build_gameplay(axle::Engine& engine) { engine.create_object("Gameplay"); }
-void build_merge_garage(axle::Engine& engine) { engine.create_object("MergeGarage"); }
 
 }  // namespace content

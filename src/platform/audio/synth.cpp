@@ -306,6 +306,8 @@ std::vector<AudioClip> game_clips() {
                           [](double l) { return chime(l, {84, 88, 91}, 0.08, 0.25); }));  // C6 E6 G6
   out.push_back(make_clip(clips::kMerge, 0.9, false,
                           [](double l) { return chime(l, {79, 84, 88, 91, 96}, 0.06, 0.3); }));  // G5 up to C7
+  out.push_back(make_clip(clips::kGarageOpen, 1.0, false,
+                          [](double l) { return chime(l, {60, 67, 72, 76}, 0.09, 0.4); }));  // C4 G4 C5 E5
   out.push_back(make_clip(clips::kExplosion, 1.6, false, explosion));
   return out;
 }

@@ -30,6 +30,8 @@ inline constexpr std::string_view kClick = "click";
 inline constexpr std::string_view kLetterTick = "letter_tick";
 inline constexpr std::string_view kBuy = "buy";
 inline constexpr std::string_view kMerge = "merge";
+/// A low welcoming chord as the garage opens.
+inline constexpr std::string_view kGarageOpen = "garage_open";
 inline constexpr std::string_view kExplosion = "explosion";
 
 }  // namespace clips

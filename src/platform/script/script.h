@@ -3,6 +3,8 @@
 // the game. A command that fails stops the run with its line number and what it found.
 #pragma once
 
+#include "platform/core/math.h"
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -57,6 +59,10 @@ class ScriptRunner {
 std::optional<double> parse_number(const std::string& text);
 /// A whole text as an integer, or nothing.
 std::optional<long long> parse_integer(const std::string& text);
+
+/// The screen point at which the main camera shows a world point, or why there is none (no
+/// camera, behind it, off the screen). Commands that aim the pointer at the 3D scene use it.
+std::optional<std::string> screen_point_of(Engine& engine, const Vec3& world, Vec2& point);
 
 /// The commands every run has: wait, frames, expect scene, expect pref, set pref, expect log,
 /// clock advance.

@@ -2,6 +2,7 @@
 // goes through the real input path (see UiDriver).
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/fx/camera.h"
 #include "platform/script/script.h"
 #include "platform/ui/ui_driver.h"
 
@@ -44,6 +45,21 @@ ScriptRunner::Handler pointer_action(UiDriver::Result (*act)(Engine&, const Vec2
   };
 }
 
+// "pointer down world X Y Z": the pointer where the main camera shows that world point.
+ScriptRunner::Handler world_pointer_action(UiDriver::Result (*act)(Engine&, const Vec2&), const char* usage) {
+  return [act, usage](Engine& engine, const ScriptArgs& a) -> Failure {
+    if (a.words.size() != 3) return std::string("expected: ") + usage;
+    auto x = parse_number(a.words[0]);
+    auto y = parse_number(a.words[1]);
+    auto z = parse_number(a.words[2]);
+    if (!x || !y || !z) return std::string("expected: ") + usage;
+    Vec2 point;
+    if (auto err = screen_point_of(engine, Vec3(static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z)), point))
+      return err;
+    return act(engine, point);
+  };
+}
+
 ScriptRunner::Handler expect_flag(UiReading<bool> (*read)(Engine&, std::string_view), const char* usage) {
   return [read, usage](Engine& engine, const ScriptArgs& a) -> Failure {
     if (a.words.size() != 2 || !to_bool(a.words[1])) return std::string("expected: ") + usage;
@@ -56,6 +72,18 @@ ScriptRunner::Handler expect_flag(UiReading<bool> (*read)(Engine&, std::string_v
 
 }  // namespace
 
+std::optional<std::string> screen_point_of(Engine& engine, const Vec3& world, Vec2& point) {
+  const Camera* camera = Camera::main(engine);
+  if (!camera) return std::string("no main camera in this scene");
+  const Vec3 at = camera->world_to_screen(world);
+  const Vec2 screen = camera->screen_size();
+  if (at.z <= 0.0f || at.x < 0.0f || at.y < 0.0f || at.x >= screen.x || at.y >= screen.y)
+    return "the camera does not show that point on the screen (it lands at " + std::to_string(at.x) + ", " +
+           std::to_string(at.y) + ")";
+  point = Vec2(at.x, at.y);
+  return std::nullopt;
+}
+
 void add_ui_commands(ScriptRunner& runner) {
   runner.add_command("click", path_action(UiDriver::click, "click PATH"), "PATH  (pointer down and up at its centre)");
   runner.add_command("press", path_action(UiDriver::press, "press PATH"), "PATH  (pointer down on it, held)");
@@ -66,6 +94,12 @@ void add_ui_commands(ScriptRunner& runner) {
   runner.add_command("pointer down", pointer_action(UiDriver::pointer_down, "pointer down X Y"), "X Y  (screen pixels)");
   runner.add_command("pointer move", pointer_action(UiDriver::pointer_move, "pointer move X Y"), "X Y");
   runner.add_command("pointer up", pointer_action(UiDriver::pointer_up, "pointer up X Y"), "X Y");
+  runner.add_command("pointer down world", world_pointer_action(UiDriver::pointer_down, "pointer down world X Y Z"),
+                     "X Y Z  (where the main camera shows that world point)");
+  runner.add_command("pointer move world", world_pointer_action(UiDriver::pointer_move, "pointer move world X Y Z"),
+                     "X Y Z");
+  runner.add_command("pointer up world", world_pointer_action(UiDriver::pointer_up, "pointer up world X Y Z"),
+                     "X Y Z");
   runner.add_command(
       "type",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
