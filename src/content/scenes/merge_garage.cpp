@@ -412,6 +412,10 @@ void build_merge_garage(axle::Engine& engine) {
 
   // The grid: the controller at the world's origin, where its cells begin.
   SceneObject& grid_object = engine.create_object("Grid");
+  // Its sounds come first: restoring the layout plays them as the controller is enabled.
+  auto& buy_sound = grid_object.add<axle::AudioSource>(std::string(axle::clips::kBuy));
+  auto& merge_sound = grid_object.add<axle::AudioSource>(std::string(axle::clips::kMerge));
+  auto& open_sound = grid_object.add<axle::AudioSource>(std::string(axle::clips::kGarageOpen));
   auto& grid = grid_object.add<MergeSystem::GridController>();
   locator.gridController = grid;
   grid.width = kGridWidth;
@@ -419,9 +423,9 @@ void build_merge_garage(axle::Engine& engine) {
   grid.NoMouseHover = Color(0.36f, 0.46f, 0.66f, 0.85f);
   grid.MouseHover = Color(1.0f, 0.76f, 0.22f, 1.0f);
   grid.gridCellPrefab = cell_template(engine, grid.NoMouseHover);
-  grid.audioSource1 = grid_object.add<axle::AudioSource>(std::string(axle::clips::kBuy));
-  grid.mergeSound = grid_object.add<axle::AudioSource>(std::string(axle::clips::kMerge));
-  grid.MergeSceneSound = grid_object.add<axle::AudioSource>(std::string(axle::clips::kGarageOpen));
+  grid.audioSource1 = buy_sound;
+  grid.mergeSound = merge_sound;
+  grid.MergeSceneSound = open_sound;
 
   // --- The controls ----------------------------------------------------------------------------
   SceneObject& badge_layer = ui::canvas(engine, "GradeBadges", -1);
