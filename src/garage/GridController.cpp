@@ -178,6 +178,11 @@ void GridController::on_application_pause(bool paused) {
 
 void GridController::on_application_quit() { SaveCellData(); }
 
+axle::Vec3 GridController::SnapToLattice(const axle::Vec3& p) {
+  // Halves go to the even neighbour: the default rounding mode.
+  return axle::Vec3(std::nearbyint(p.x), 0.0f, std::nearbyint(p.z));
+}
+
 GridCell* GridController::CellAt(int n) const {
   if (n < 1 || n > static_cast<int>(cellData.size())) return nullptr;
   return cellData[static_cast<std::size_t>(n - 1)].get();
@@ -205,8 +210,7 @@ void GridController::GetMousePositionOnGrid() {
   if (!(enter > 0.0f)) return;
   const axle::Vec3 p = ray.point_at(enter);
   if (isDraging) smoothMousePosition = p;
-  // Halves go to the even neighbour (the default rounding mode).
-  mousePos = axle::Vec3(std::nearbyint(p.x), 0.0f, std::nearbyint(p.z));
+  mousePos = SnapToLattice(p);
 
   const bool pressed = input->pointer_pressed();
   const bool released = input->pointer_released();

@@ -89,6 +89,9 @@ class GridController : public axle::Behaviour {
   /// withShowcase: then it takes the showcase grade carNum, as on leaving, pausing and quitting.
   void SaveLayout(bool withShowcase = false);
 
+  /// A point on the grid plane snapped to the cell lattice: x and z to the nearest whole
+  /// number, halves to the even one, at height 0.
+  static axle::Vec3 SnapToLattice(const axle::Vec3& p);
   /// The record text of one cell: state, id and grade joined by "-".
   static std::string RecordText(int state, int ID, int level);
   /// The grade a saved record holds, or -1 when the record leaves its cell free; error is set
