@@ -1,6 +1,9 @@
-// Every screen of the front end on the 1280 x 720 canvas: in each state a player can reach,
+// Every screen of the front end and the garage on the 1280 x 720 canvas: in each state a player can reach,
 // the controls they can press lie inside the screen and none overlaps another.
 #include "frontend/Main.h"
+#include "garage/GridController.h"
+#include "garage/Vorn_ReferenceManager.h"
+#include "platform/script/script.h"
 #include "frontend_fixture.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect.h"
@@ -110,6 +113,23 @@ TEST_F(FrontendLayout, LevelSelectionScreens) {
     engine.run_for(1.1);  // the scroll has settled
     check("mode " + std::to_string(i), 5);
   }
+}
+
+TEST_F(FrontendLayout, GarageScreens) {
+  Prefs::SetInt(PrefKeys::TotalScore, 500);
+  enter(content::kMergeGarage);
+  check("garage", 2);
+  // No control or panel lies over a cell, so every cell takes the pointer.
+  auto* ui = engine.get<axle::UiSystem>();
+  for (const auto& cell : MergeSystem::Vorn_ReferenceManager::instance->gridController->cellData) {
+    axle::Vec2 point;
+    ASSERT_FALSE(axle::screen_point_of(engine, cell->cellPosition, point)) << cell->object().name();
+    EXPECT_EQ(ui->hit_test(point).object, nullptr) << cell->object().name() << " is covered";
+  }
+  click("Garage/Buy");
+  click("Garage/Buy");
+  engine.run_for(0.4);  // the card has popped in
+  check("free coins", 1);
 }
 
 }  // namespace

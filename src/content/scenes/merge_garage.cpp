@@ -30,7 +30,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect.h"
-#include "platform/ui/ui_system.h"
 #include "state/Vorn_CoinsManager.h"
 
 #include <glm/geometric.hpp>
@@ -470,7 +469,6 @@ void build_merge_garage(axle::Engine& engine) {
   buy.on_click.add(grid, &MergeSystem::GridController::SpawnCar);
   // The second buy press in a player's life brings the merge hand: two vehicles to merge.
   buy.on_click.add(tutorial, &MergeSystem::Tutorial::FirstHandSwitch);
-  if (auto* ui_system = engine.get<axle::UiSystem>()) ui_system->bind_key("b", buy);
 
   Button& select = ui::button(root, "Select", {930, 610, 300, 90}, "SELECT", Style::Reward, 34.0f);
   select.on_click.add(spawner, &MergeSystem::CarSpawner::Select);
