@@ -8,13 +8,12 @@
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
+#include "state/SceneIndex.h"
 
 #include <string>
 
 namespace MergeSystem {
 namespace {
-
-constexpr int kMainMenuScene = 1;
 
 void set_active(const axle::Ref<axle::SceneObject>& object, bool active) {
   if (axle::SceneObject* o = object.get()) o->set_active(active);
@@ -87,14 +86,14 @@ axle::Routine CarSpawner::dia_Select() {
   Leaving();
   co_await axle::wait_seconds(kLeaveSeconds);
   Prefs::SetInt(PrefKeys::InAppSpecialCar, 0);
-  engine().scenes().load(kMainMenuScene);
+  engine().scenes().load(SceneIndex::MainMenu);
 }
 
 axle::Routine CarSpawner::dia_Back() {
   GameConstants::isBackPressed = true;
   Leaving();
   co_await axle::wait_seconds(kLeaveSeconds);
-  engine().scenes().load(kMainMenuScene);
+  engine().scenes().load(SceneIndex::MainMenu);
 }
 
 }  // namespace MergeSystem

@@ -16,6 +16,7 @@
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
+#include "state/SceneIndex.h"
 #include "state/Vorn_CoinsManager.h"
 
 #include <glm/geometric.hpp>
@@ -26,8 +27,6 @@
 
 namespace MergeSystem {
 namespace {
-
-constexpr int kMainMenuScene = 1;
 
 CarSpawner* spawner() {
   Vorn_ReferenceManager* locator = Vorn_ReferenceManager::instance.get();
@@ -169,7 +168,7 @@ void GridController::SaveLayout(bool withShowcase) {
 
 void GridController::SaveCellData() {
   SaveLayout(true);
-  engine().scenes().load(kMainMenuScene);
+  engine().scenes().load(SceneIndex::MainMenu);
 }
 
 void GridController::on_application_pause(bool paused) {

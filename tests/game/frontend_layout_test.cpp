@@ -117,7 +117,7 @@ TEST_F(FrontendLayout, LevelSelectionScreens) {
 
 TEST_F(FrontendLayout, GarageScreens) {
   Prefs::SetInt(PrefKeys::TotalScore, 500);
-  enter(content::kMergeGarage);
+  enter(SceneIndex::MergeGarage);
   check("garage", 2);
   // No control or panel lies over a cell, so every cell takes the pointer.
   auto* ui = engine.get<axle::UiSystem>();

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui_driver.h"
 #include "state/PrefKeys.h"
+#include "state/SceneIndex.h"
 #include "state/Prefs.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ class GarageDurability : public ::testing::Test {
         options.data_dir = dir;
         content::install_game(engine, options);
         Prefs::SetInt(PrefKeys::TotalScore, 500);
-        engine.load_scene_now(content::kMergeGarage);
+        engine.load_scene_now(SceneIndex::MergeGarage);
         engine.run_frames(1);
         play(engine);
       } catch (...) {
@@ -74,7 +75,7 @@ class GarageDurability : public ::testing::Test {
     content::GameOptions options;
     options.data_dir = dir;
     content::install_game(engine, options);
-    engine.load_scene_now(content::kMergeGarage);
+    engine.load_scene_now(SceneIndex::MergeGarage);
     engine.run_frames(1);
     const MergeSystem::GridCell* first = MergeSystem::Vorn_ReferenceManager::instance->gridController->CellAt(1);
     return {Prefs::GetInt(PrefKeys::TotalScore), Prefs::GetString(PrefKeys::Cell(1)),

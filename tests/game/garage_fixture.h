@@ -17,7 +17,7 @@
 
 class GarageTest : public FrontendTest {
  protected:
-  void enter_garage() { enter(content::kMergeGarage); }
+  void enter_garage() { enter(SceneIndex::MergeGarage); }
 
   MergeSystem::GridController& grid() { return *MergeSystem::Vorn_ReferenceManager::instance->gridController; }
   MergeSystem::CarSpawner& spawner() { return *MergeSystem::Vorn_ReferenceManager::instance->carSpawner; }

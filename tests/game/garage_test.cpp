@@ -391,7 +391,7 @@ TEST_F(GarageTest, ASecondLocatorIsRefusedAndAVehicleWithoutAGridSaysSo) {
   EXPECT_EQ(MergeSystem::Vorn_ReferenceManager::instance.get(), first);
 
   axle::Template car = spawner().GridcarPrefabs[0].prefab;
-  go(content::kVehicleStore);
+  go(SceneIndex::VehicleStore);
   EXPECT_FALSE(MergeSystem::Vorn_ReferenceManager::instance) << "gone with its scene";
   engine.instantiate(car);
   engine.run_frames(1);
@@ -419,7 +419,7 @@ TEST_F(GarageTest, PausingSavesTheLayoutWithTheVehicleInHandAndQuittingSavesAndG
   Prefs::SetString(PrefKeys::Cell(5), "");
   engine.shut_down();
   EXPECT_EQ(record(5), "1-4-0");
-  EXPECT_EQ(engine.scenes().pending_load(), std::optional<int>(content::kMainMenu));
+  EXPECT_EQ(engine.scenes().pending_load(), std::optional<int>(SceneIndex::MainMenu));
 }
 
 // --- The spawner --------------------------------------------------------------------------------------
@@ -449,9 +449,9 @@ TEST_F(GarageTest, SelectAndBackLeaveAfterASecondAndOnlySelectAsksForTheModePane
     }
     EXPECT_TRUE(shown("Garage/Loading"));
     engine.run_for(0.9);
-    EXPECT_EQ(engine.scenes().active_index(), content::kMergeGarage);
+    EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MergeGarage);
     engine.run_for(0.2);
-    EXPECT_EQ(engine.scenes().active_index(), content::kMainMenu);
+    EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
     EXPECT_EQ(GameConstants::isSelectPressed, select);
     EXPECT_EQ(GameConstants::isBackPressed, !select);
     EXPECT_EQ(GameConstants::IsComingFromMergeScene(), select ? 1 : 0);
