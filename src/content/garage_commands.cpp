@@ -23,7 +23,8 @@ Failure find_cell(const std::string& word, MergeSystem::GridCell*& cell) {
   const auto n = axle::parse_integer(word);
   if (!n) return "\"" + word + "\" is not a cell number";
   cell = grid->CellAt(static_cast<int>(*n));
-  if (!cell) return "the grid has no Cell " + word + " (it has " + std::to_string(grid->cellData.size()) + ")";
+  if (!cell)
+    return "the grid has no Cell " + word + " (it has " + std::to_string(grid->cellData.size()) + ")";
   return std::nullopt;
 }
 
@@ -51,7 +52,8 @@ axle::ScriptRunner::Handler cell_pointer(axle::UiDriver::Result (*act)(axle::Eng
 void add_garage_script_commands(axle::ScriptRunner& runner) {
   runner.add_command("pointer down cell", cell_pointer(axle::UiDriver::pointer_down, "pointer down cell N"),
                      "N  (the pointer at the centre of grid cell N, \"Cell N\")");
-  runner.add_command("pointer move cell", cell_pointer(axle::UiDriver::pointer_move, "pointer move cell N"), "N");
+  runner.add_command("pointer move cell", cell_pointer(axle::UiDriver::pointer_move, "pointer move cell N"),
+                     "N");
   runner.add_command("pointer up cell", cell_pointer(axle::UiDriver::pointer_up, "pointer up cell N"), "N");
   runner.add_command(
       "expect cell",

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"
 #include "platform/input/input.h"
+#include "platform/tween/tween_animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
@@ -180,6 +181,18 @@ Dialog dialog(axle::SceneObject& parent, const std::string& name, float w, float
   label(*d.card, "Title", {24.0f, 28.0f, w - 48.0f, 56.0f}, title, kHeadingSize, kText,
         axle::TextAlign::Centre, true);
   return d;
+}
+
+axle::TweenAnimation& pop_in(axle::SceneObject& card, const std::string& id) {
+  axle::TweenAnimationSettings pop;
+  pop.id = id;
+  pop.kind = axle::TweenAnimationKind::Scale;
+  pop.end_scale = 1.0f;
+  pop.duration = 0.35;
+  pop.ease = axle::Ease::OutBack;
+  pop.auto_play = false;
+  card.transform().set_local_scale(axle::Vec3(0.6f));
+  return card.add<axle::TweenAnimation>(pop);
 }
 
 void hide_on_click(axle::Button& button, std::initializer_list<axle::SceneObject*> objects) {

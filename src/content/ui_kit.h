@@ -20,6 +20,7 @@ namespace axle {
 class Button;
 class Engine;
 class SceneObject;
+class TweenAnimation;
 class UiRect;
 }  // namespace axle
 
@@ -107,6 +108,10 @@ struct Dialog {
   float w = 0.0f, h = 0.0f;
 };
 Dialog dialog(axle::SceneObject& parent, const std::string& name, float w, float h, const std::string& title);
+
+/// A card that pops in: it waits at 0.6 of its size and grows to full size with an overshoot
+/// whenever its animation, under id, is restarted.
+axle::TweenAnimation& pop_in(axle::SceneObject& card, const std::string& id);
 
 /// Clicking button hides the objects (a close control with no other business).
 void hide_on_click(axle::Button& button, std::initializer_list<axle::SceneObject*> objects);

@@ -22,14 +22,16 @@ void set_active(const axle::Ref<axle::SceneObject>& object, bool active) {
 }  // namespace
 
 void CarSpawner::start() {
-  if (axle::Text* t = mergeAreaRewardText.get()) t->text = std::to_string(Prefs::GetInt(PrefKeys::TotalScore));
+  if (axle::Text* t = mergeAreaRewardText.get())
+    t->text = std::to_string(Prefs::GetInt(PrefKeys::TotalScore));
 }
 
 axle::SceneObject* CarSpawner::SpawnCar(const axle::Vec3& position, int type) {
   lastCar = type;
   Prefs::SetInt(PrefKeys::LastCar, type);
   if (type < 0 || type >= static_cast<int>(GridcarPrefabs.size())) return nullptr;
-  axle::SceneObject& car = engine().instantiate(GridcarPrefabs[static_cast<std::size_t>(type)].prefab, position, axle::kIdentity);
+  axle::SceneObject& car =
+      engine().instantiate(GridcarPrefabs[static_cast<std::size_t>(type)].prefab, position, axle::kIdentity);
   gaarbej.emplace_back(car);
   return &car;
 }

@@ -33,8 +33,8 @@ class CarSpawner : public axle::Behaviour {
 
   // Set in the scene.
   axle::Ref<axle::Image> loading;
-  std::vector<axle::Ref<axle::Transform>> cars;  // among which ActiveCar shows one
-  std::vector<GridCar> GridcarPrefabs;           // template i has grade number i
+  std::vector<axle::Ref<axle::Transform>> cars;                // among which ActiveCar shows one
+  std::vector<GridCar> GridcarPrefabs;                         // template i has grade number i
   std::vector<axle::Ref<axle::SceneObject>> PlayercarPrefabs;  // showcase models by grade
   axle::Ref<axle::SceneObject> getFreeCoinsPanel;
   axle::Ref<axle::Text> mergeAreaRewardText;

@@ -107,7 +107,8 @@ void CellScript::MergerObjects(CellScript& collided) {
     if (GridCell* c = ref.get(); c && c->placedObject == &collided.object()) cell = c;
   }
   if (!cell) cell = collided.gridcell.get();
-  CarSpawner* spawner = Vorn_ReferenceManager::instance ? Vorn_ReferenceManager::instance->carSpawner.get() : nullptr;
+  CarSpawner* spawner =
+      Vorn_ReferenceManager::instance ? Vorn_ReferenceManager::instance->carSpawner.get() : nullptr;
   axle::SceneObject* merged =
       spawner ? spawner->SpawnNewCar(collided.transform().position(), CheckLevel(level)) : nullptr;
   if (!merged || !cell) return;

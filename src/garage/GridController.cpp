@@ -42,14 +42,17 @@ void play(const axle::Ref<axle::AudioSource>& source) {
   if (axle::AudioSource* s = source.get()) s->play();
 }
 
-CellScript* script_of(const axle::SceneObject* vehicle) { return vehicle ? vehicle->get<CellScript>() : nullptr; }
+CellScript* script_of(const axle::SceneObject* vehicle) {
+  return vehicle ? vehicle->get<CellScript>() : nullptr;
+}
 
 // A whole text as a decimal number without sign, or -1.
 int decimal(std::string_view text) {
   int value = -1;
   if (text.empty()) return -1;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.front() == '-' || text.front() == '+') return -1;
+  if (ec != std::errc() || end != text.data() + text.size() || text.front() == '-' || text.front() == '+')
+    return -1;
   return value;
 }
 
@@ -99,7 +102,8 @@ int GridController::RecordGrade(std::string_view record, bool& error) {
   std::size_t from = 0;
   for (;;) {
     const std::size_t dash = record.find('-', from);
-    parts.push_back(record.substr(from, dash == std::string_view::npos ? std::string_view::npos : dash - from));
+    parts.push_back(
+        record.substr(from, dash == std::string_view::npos ? std::string_view::npos : dash - from));
     if (dash == std::string_view::npos) break;
     from = dash + 1;
   }
@@ -281,7 +285,9 @@ void GridController::UndoObject() {
   isDraging = false;
   const axle::Ref<axle::SceneObject> target = vehicle->object();
   const axle::Ref<GridController> self = this;
-  tweens->jump(*vehicle, home->cellPosition + axle::Vec3(0.0f, kSettleHeight, 0.0f), kJumpHeight, 1, kJumpSeconds)
+  tweens
+      ->jump(*vehicle, home->cellPosition + axle::Vec3(0.0f, kSettleHeight, 0.0f), kJumpHeight, 1,
+             kJumpSeconds)
       .link(object())
       .on_complete([self, target] {
         GridController* grid = self.get();

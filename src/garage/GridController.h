@@ -12,10 +12,10 @@
 #include "garage/GridCell.h"
 #include "garage/Node.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/color.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/core/color.h"
 
 #include <string>
 #include <string_view>
@@ -60,9 +60,9 @@ class GridController : public axle::Behaviour {
   int width = 0;   // columns, along world x
   axle::Color MouseHover = axle::kWhite;
   axle::Color NoMouseHover = axle::kWhite;
-  axle::Ref<axle::AudioSource> audioSource1;      // a purchase
-  axle::Ref<axle::AudioSource> mergeSound;        // a placement while a reference exists
-  axle::Ref<axle::AudioSource> MergeSceneSound;   // the scene starts
+  axle::Ref<axle::AudioSource> audioSource1;     // a purchase
+  axle::Ref<axle::AudioSource> mergeSound;       // a placement while a reference exists
+  axle::Ref<axle::AudioSource> MergeSceneSound;  // the scene starts
 
   // --- Working state -------------------------------------------------------------------
   std::vector<axle::Ref<GridCell>> cellData;  // every cell, in creation order

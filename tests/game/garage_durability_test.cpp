@@ -10,8 +10,8 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui_driver.h"
 #include "state/PrefKeys.h"
-#include "state/SceneIndex.h"
 #include "state/Prefs.h"
+#include "state/SceneIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,8 @@ class GarageDurability : public ::testing::Test {
     content::install_game(engine, options);
     engine.load_scene_now(SceneIndex::MergeGarage);
     engine.run_frames(1);
-    const MergeSystem::GridCell* first = MergeSystem::Vorn_ReferenceManager::instance->gridController->CellAt(1);
+    const MergeSystem::GridCell* first =
+        MergeSystem::Vorn_ReferenceManager::instance->gridController->CellAt(1);
     return {Prefs::GetInt(PrefKeys::TotalScore), Prefs::GetString(PrefKeys::Cell(1)),
             first && first->placedObject};
   }

@@ -19,7 +19,9 @@ class GarageTest : public FrontendTest {
  protected:
   void enter_garage() { enter(SceneIndex::MergeGarage); }
 
-  MergeSystem::GridController& grid() { return *MergeSystem::Vorn_ReferenceManager::instance->gridController; }
+  MergeSystem::GridController& grid() {
+    return *MergeSystem::Vorn_ReferenceManager::instance->gridController;
+  }
   MergeSystem::CarSpawner& spawner() { return *MergeSystem::Vorn_ReferenceManager::instance->carSpawner; }
   MergeSystem::GridCell& cell(int n) {
     MergeSystem::GridCell* c = grid().CellAt(n);

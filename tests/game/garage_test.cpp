@@ -3,8 +3,8 @@
 // saving on the way out, and the spawner's showcase and exits.
 #include "garage_fixture.h"
 #include "platform/audio/audio.h"
-#include "platform/audio/null_audio_backend.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/core/log.h"
 #include "platform/device/vibration.h"
 #include "platform/fx/camera.h"
@@ -29,7 +29,8 @@ TEST(GarageGrades, EachGradeMergesIntoTheNextAndTheTopIntoItself) {
     int next;
   };
   for (const Row r : {Row{0, 1}, Row{2, 3}, Row{12, 13}, Row{13, 14}, Row{14, 14}}) {
-    EXPECT_EQ(CellScript::CheckLevel(static_cast<CarLevel>(r.level)), static_cast<CarLevel>(r.next)) << r.level;
+    EXPECT_EQ(CellScript::CheckLevel(static_cast<CarLevel>(r.level)), static_cast<CarLevel>(r.next))
+        << r.level;
   }
   axle::log::set_console(false);
   for (const int outside : {15, -1}) {
@@ -46,11 +47,12 @@ TEST(GarageRecords, OnlyAnOccupiedRecordWithAGradeOfTheTemplatesRestoresAVehicle
     bool error;
   };
   const Row rows[] = {
-      {"1-5-3", 3, false},   {"1-12-6", 6, false},  {"1-0-0", 0, false},   {"1-0-14", 14, false},
-      {"1--3", 3, false},    {"1-5-3-9", 3, false}, {"0-0-0", -1, false},  {"", -1, false},
-      {"2-1-1", -1, false},  {"01-1-1", -1, false}, {"1-5-15", -1, true},  {"1-5-x", -1, true},
-      {"1-5-", -1, true},    {"1-5", -1, true},     {"1", -1, true},       {"1-5- 3", -1, true},
-      {"1-5-+3", -1, true},  {"1-5-99999999999", -1, true},
+      {"1-5-3", 3, false},   {"1-12-6", 6, false}, {"1-0-0", 0, false},
+      {"1-0-14", 14, false}, {"1--3", 3, false},   {"1-5-3-9", 3, false},
+      {"0-0-0", -1, false},  {"", -1, false},      {"2-1-1", -1, false},
+      {"01-1-1", -1, false}, {"1-5-15", -1, true}, {"1-5-x", -1, true},
+      {"1-5-", -1, true},    {"1-5", -1, true},    {"1", -1, true},
+      {"1-5- 3", -1, true},  {"1-5-+3", -1, true}, {"1-5-99999999999", -1, true},
   };
   for (const Row& r : rows) {
     bool error = false;
@@ -67,10 +69,11 @@ TEST(GarageLattice, APointSnapsToTheNearestCellAndHalvesToTheEvenOne) {
     axle::Vec3 snapped;
   };
   const Row rows[] = {
-      {{0.5f, 0.3f, 0.2f}, {0, 0, 0}},   {{1.5f, 0, 0}, {2, 0, 0}},     {{2.5f, 0, 2.5f}, {2, 0, 2}},
-      {{-0.5f, 0, 3.5f}, {0, 0, 4}},     {{1.49f, 0, 0.51f}, {1, 0, 1}}, {{2.7f, 0, -0.7f}, {3, 0, -1}},
+      {{0.5f, 0.3f, 0.2f}, {0, 0, 0}}, {{1.5f, 0, 0}, {2, 0, 0}},      {{2.5f, 0, 2.5f}, {2, 0, 2}},
+      {{-0.5f, 0, 3.5f}, {0, 0, 4}},   {{1.49f, 0, 0.51f}, {1, 0, 1}}, {{2.7f, 0, -0.7f}, {3, 0, -1}},
   };
-  for (const Row& r : rows) EXPECT_EQ(GridController::SnapToLattice(r.p), r.snapped) << r.p.x << ", " << r.p.z;
+  for (const Row& r : rows)
+    EXPECT_EQ(GridController::SnapToLattice(r.p), r.snapped) << r.p.x << ", " << r.p.z;
 }
 
 // --- The grid ------------------------------------------------------------------------------------
@@ -99,7 +102,8 @@ TEST_F(GarageGrid, CellsAreMadeColumnByColumnAndNamedInThatOrder) {
     EXPECT_EQ(c.cellID, n - 1) << "its index among the grid's children";
     EXPECT_EQ(c.cellPosition, axle::Vec3(static_cast<float>(c.Xcode), 0.0f, static_cast<float>(c.Ycode)));
     EXPECT_EQ(c.object().transform().position(), c.cellPosition);
-    EXPECT_EQ(grid().nodes[static_cast<std::size_t>(c.Xcode)][static_cast<std::size_t>(c.Ycode)].cellID, c.cellID);
+    EXPECT_EQ(grid().nodes[static_cast<std::size_t>(c.Xcode)][static_cast<std::size_t>(c.Ycode)].cellID,
+              c.cellID);
   }
   EXPECT_EQ(cell(5).Xcode, 1);
   EXPECT_EQ(cell(5).Ycode, 0);
@@ -292,19 +296,20 @@ TEST_P(GaragePlacement, ALaterPlacementVibratesAndSoundsAndMovesTheReferenceUnle
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GaragePlacement,
-    ::testing::Values(Placement{"FirstOfTheVisit", -1, 2, true}, Placement{"LowerThanTheReference", 3, 1, false},
-                      Placement{"SameAsTheReference", 3, 3, true}, Placement{"HigherThanTheReference", 3, 5, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GaragePlacement,
+                         ::testing::Values(Placement{"FirstOfTheVisit", -1, 2, true},
+                                           Placement{"LowerThanTheReference", 3, 1, false},
+                                           Placement{"SameAsTheReference", 3, 3, true},
+                                           Placement{"HigherThanTheReference", 3, 5, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Buying ---------------------------------------------------------------------------------------
 
 struct Purchase {
   const char* name;
   int balance;
-  int occupied;  // cells 1 to occupied hold a vehicle before the press
-  bool lifted;   // a vehicle is in hand during the press
+  int occupied;   // cells 1 to occupied hold a vehicle before the press
+  bool lifted;    // a vehicle is in hand during the press
   int placed_on;  // the cell that gets the new vehicle, or 0
   bool panel;
 };
@@ -335,14 +340,13 @@ TEST_P(GarageBuy, AGradeOneVehicleGoesOnTheFirstFreeCellForFiveHundredCoins) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GarageBuy,
-    ::testing::Values(Purchase{"OneCoinShort", 499, 13, false, 0, true},
-                      Purchase{"Exactly500", 500, 13, false, 14, false},
-                      Purchase{"OnAnEmptyGrid", 2000, 0, false, 1, false},
-                      Purchase{"EveryCellTaken", 5000, 16, false, 0, false},
-                      Purchase{"WhileAVehicleIsInHand", 500, 1, true, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GarageBuy,
+                         ::testing::Values(Purchase{"OneCoinShort", 499, 13, false, 0, true},
+                                           Purchase{"Exactly500", 500, 13, false, 14, false},
+                                           Purchase{"OnAnEmptyGrid", 2000, 0, false, 1, false},
+                                           Purchase{"EveryCellTaken", 5000, 16, false, 0, false},
+                                           Purchase{"WhileAVehicleIsInHand", 500, 1, true, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- The tutorial ---------------------------------------------------------------------------------
 
@@ -428,7 +432,8 @@ TEST_F(GarageTest, TheShowcaseShowsOneModelAndRemembersIt) {
   enter_garage();
   spawner().MergeCar(6);
   engine.run_frames(1);
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(shown("GarageWorld/Showcase/Podium/Vehicle" + std::to_string(i)), i == 6) << i;
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(shown("GarageWorld/Showcase/Podium/Vehicle" + std::to_string(i)), i == 6) << i;
   EXPECT_EQ(pref(PrefKeys::MainMenuCarNum), 6);
   EXPECT_EQ(text("Garage/ShowcaseName"), "GRADE 7  \u00B7  Dune Runner");
 

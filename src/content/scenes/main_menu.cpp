@@ -371,15 +371,7 @@ void build_main_menu(axle::Engine& engine) {
   Button& short_ok = ui::button(*short_dialog.card, "Ok", {200, 226, 200, 70}, "OK", Style::Primary);
   ui::hide_on_click(short_ok, {short_dialog.root});
   ui::bind_escape(engine, short_ok);
-  axle::TweenAnimationSettings pop;
-  pop.id = Vorn_CoinsManager::kPanelAnimationId;
-  pop.kind = axle::TweenAnimationKind::Scale;
-  pop.end_scale = 1.0f;
-  pop.duration = 0.35;
-  pop.ease = axle::Ease::OutBack;
-  pop.auto_play = false;
-  short_dialog.card->transform().set_local_scale(axle::Vec3(0.6f));
-  wallet.panelAnimation = short_dialog.card->add<axle::TweenAnimation>(pop);
+  wallet.panelAnimation = ui::pop_in(*short_dialog.card, Vorn_CoinsManager::kPanelAnimationId);
   wallet.showEnoughCoinsPanel = *short_dialog.root;
 
   // --- Privacy consent (under the name entry: the name comes first on a fresh install) ------

@@ -58,10 +58,9 @@ constexpr int kGridHeight = 4;  // rows, along z
 // One colour per grade, from plain grey through the colours to gold and black: the body of the
 // grid vehicle and its badge.
 constexpr std::array<Color, MergeSystem::kCarLevelCount> kGradeColors = {
-    axle::rgb(0x7D8794), axle::rgb(0x43A047), axle::rgb(0x1ABC9C), axle::rgb(0x3498DB),
-    axle::rgb(0x2E5BDB), axle::rgb(0x6A3FD0), axle::rgb(0x9B3FC4), axle::rgb(0xD0379B),
-    axle::rgb(0xF0508A), axle::rgb(0xE53935), axle::rgb(0xF57C00), axle::rgb(0xFFB300),
-    axle::rgb(0xFFD23F), axle::rgb(0xE8EEF5), axle::rgb(0x23262E)};
+    axle::rgb(0x7D8794), axle::rgb(0x43A047), axle::rgb(0x1ABC9C), axle::rgb(0x3498DB), axle::rgb(0x2E5BDB),
+    axle::rgb(0x6A3FD0), axle::rgb(0x9B3FC4), axle::rgb(0xD0379B), axle::rgb(0xF0508A), axle::rgb(0xE53935),
+    axle::rgb(0xF57C00), axle::rgb(0xFFB300), axle::rgb(0xFFD23F), axle::rgb(0xE8EEF5), axle::rgb(0x23262E)};
 // Text on a badge of that colour.
 Color badge_ink(int grade) { return grade == 13 || grade == 12 || grade == 11 ? ui::kInk : ui::kText; }
 
@@ -139,7 +138,8 @@ std::string cell_sprite(axle::Engine& engine) {
   if (auto* fx = engine.get<axle::Fx>(); fx && !fx->textures().contains(kName)) {
     // A rounded tile with a bright rim, tinted by the hover colours.
     fx->textures().generate(kName, 64, 64, [](float u, float v) {
-      const float dx = std::max(std::abs(u - 0.5f) - 0.36f, 0.0f), dy = std::max(std::abs(v - 0.5f) - 0.36f, 0.0f);
+      const float dx = std::max(std::abs(u - 0.5f) - 0.36f, 0.0f),
+                  dy = std::max(std::abs(v - 0.5f) - 0.36f, 0.0f);
       const float d = std::hypot(dx, dy);  // 0 inside the rounded square, growing outside it
       const float alpha = std::clamp((0.12f - d) * 60.0f, 0.0f, 1.0f);
       const float edge = std::max(std::abs(u - 0.5f), std::abs(v - 0.5f));
@@ -199,7 +199,8 @@ void dead_zone(axle::Engine& engine, SceneObject& world) {
     SceneObject& strip = engine.create_object(s.name, &zone);
     strip.set_tag(MergeSystem::CellScript::kDeadZoneTag);
     strip.transform().set_position(s.centre);
-    auto& look = strip.add<axle::MeshRenderer>(axle::share(axle::meshes::box(s.size)), stripes(engine, s.size));
+    auto& look =
+        strip.add<axle::MeshRenderer>(axle::share(axle::meshes::box(s.size)), stripes(engine, s.size));
     look.cast_shadows = false;
     strip.add<axle::BoxCollider>(s.size);
   }
@@ -237,8 +238,9 @@ World build_world(axle::Engine& engine) {
   // The floor sits a little under the cells so they never flicker against it.
   SceneObject& floor = engine.create_object("Floor", world.root);
   floor.transform().set_position(Vec3(4.0f, -0.07f, 4.0f));
-  floor.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(Vec2(40.0f), 1)),
-                                axle::make_material(axle::rgb(0x2A3347)))
+  floor
+      .add<axle::MeshRenderer>(axle::share(axle::meshes::plane(Vec2(40.0f), 1)),
+                               axle::make_material(axle::rgb(0x2A3347)))
       .cast_shadows = false;
   dead_zone(engine, *world.root);
 
@@ -285,7 +287,8 @@ class GradeBadges : public axle::Behaviour {
         if (at.z <= 0.0f) continue;
         badge->set_active(true);
         badge->get<axle::UiRect>()->anchored_position = Vec2(at.x, at.y) / scale;
-        if (auto* disc = badge->get<axle::Image>()) disc->color = kGradeColors[static_cast<std::size_t>(grade)];
+        if (auto* disc = badge->get<axle::Image>())
+          disc->color = kGradeColors[static_cast<std::size_t>(grade)];
         if (auto* text = badge->find("Number")->get<axle::Text>()) {
           text->text = std::to_string(grade + 1);
           text->color = badge_ink(grade);
@@ -316,9 +319,13 @@ class MergeHint : public axle::Behaviour {
     Vec3 from = g->cellData[0]->cellPosition, to = g->cellData[1]->cellPosition;
     bool found = false;
     for (std::size_t i = 0; i < g->cellData.size() && !found; ++i) {
-      const auto* a = g->cellData[i]->placedObject ? g->cellData[i]->placedObject->get<MergeSystem::CellScript>() : nullptr;
+      const auto* a = g->cellData[i]->placedObject
+                          ? g->cellData[i]->placedObject->get<MergeSystem::CellScript>()
+                          : nullptr;
       for (std::size_t j = i + 1; a && j < g->cellData.size() && !found; ++j) {
-        const auto* b = g->cellData[j]->placedObject ? g->cellData[j]->placedObject->get<MergeSystem::CellScript>() : nullptr;
+        const auto* b = g->cellData[j]->placedObject
+                            ? g->cellData[j]->placedObject->get<MergeSystem::CellScript>()
+                            : nullptr;
         if (b && b->level == a->level) {
           from = g->cellData[i]->cellPosition;
           to = g->cellData[j]->cellPosition;
@@ -364,8 +371,8 @@ SceneObject& hand(SceneObject& parent, const std::string& name, const ui::Box& b
   disc.color = ui::kAccent;
   disc.raycast_target = false;
   disc.object().find("Mark")->set_active(false);
-  ui::label(o, "Finger", {0, down ? 4.0f : -2.0f, box.w, box.h}, down ? "\u261F" : "\u261D", box.h * 0.72f, ui::kInk,
-            TextAlign::Centre, true);
+  ui::label(o, "Finger", {0, down ? 4.0f : -2.0f, box.w, box.h}, down ? "\u261F" : "\u261D", box.h * 0.72f,
+            ui::kInk, TextAlign::Centre, true);
   if (bob) {
     o.add<ui::RectOffset>();
     axle::TweenAnimationSettings s;
@@ -460,8 +467,8 @@ void build_merge_garage(axle::Engine& engine) {
   auto& showcase_label = root.add<ShowcaseLabel>();
   showcase_label.spawner = spawner;
   showcase_label.names = names;
-  showcase_label.text =
-      ui::label(root, "ShowcaseName", {900, 470, 360, 40}, "", ui::kBodySize, ui::kAccent, TextAlign::Centre, true);
+  showcase_label.text = ui::label(root, "ShowcaseName", {900, 470, 360, 40}, "", ui::kBodySize, ui::kAccent,
+                                  TextAlign::Centre, true);
 
   Button& buy = ui::button(root, "Buy", {40, 610, 300, 90}, "", Style::Primary);
   ui::label(buy.object(), "Label", {86, 0, 200, 90}, "BUY  500", 32.0f, ui::kInk, TextAlign::Left, true);
@@ -496,22 +503,14 @@ void build_merge_garage(axle::Engine& engine) {
   free_ok.on_click.add(spawner, &MergeSystem::CarSpawner::GetFreeCoinsPanelCloseOkBtn);
   free_ok.on_click.add(locator, &MergeSystem::Vorn_ReferenceManager::Get250Coins1);
   ui::bind_escape(engine, free_ok);
-  axle::TweenAnimationSettings pop;
-  pop.id = Vorn_CoinsManager::kPanelAnimationId;
-  pop.kind = axle::TweenAnimationKind::Scale;
-  pop.end_scale = 1.0f;
-  pop.duration = 0.35;
-  pop.ease = axle::Ease::OutBack;
-  pop.auto_play = false;
-  free_coins.card->transform().set_local_scale(Vec3(0.6f));
-  wallet.panelAnimation = free_coins.card->add<axle::TweenAnimation>(pop);
+  wallet.panelAnimation = ui::pop_in(*free_coins.card, Vorn_CoinsManager::kPanelAnimationId);
   wallet.showEnoughCoinsPanel = *free_coins.root;
   spawner.getFreeCoinsPanel = *free_coins.root;
 
   // --- Loading -----------------------------------------------------------------------------------
   SceneObject& loading = ui::backdrop(root, "Loading", ui::kBackdrop).object();
-  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText, TextAlign::Centre,
-            true);
+  ui::label(loading, "Text", {0, 320, 1280, 80}, "LOADING\u2026", ui::kTitleSize, ui::kText,
+            TextAlign::Centre, true);
   loading.set_active(false);
   spawner.loading = loading.get<axle::Image>();
 
