@@ -364,21 +364,24 @@ class ShowcaseLabel : public axle::Behaviour {
   }
 };
 
-// A pointing hand: a finger on an amber disc, bobbing toward what it points at.
-SceneObject& hand(SceneObject& parent, const std::string& name, const ui::Box& box, bool down, bool bob) {
+// A pointing hand: a finger on an amber disc, nudging toward what it points at.
+enum class Point { Down, Up, Left };
+SceneObject& hand(SceneObject& parent, const std::string& name, const ui::Box& box, Point way, bool nudge) {
   SceneObject& o = ui::group(parent, name, box);
   axle::Image& disc = ui::coin(o, "Disc", {0, 0, box.w, box.h});
   disc.color = ui::kAccent;
   disc.raycast_target = false;
   disc.object().find("Mark")->set_active(false);
-  ui::label(o, "Finger", {0, down ? 4.0f : -2.0f, box.w, box.h}, down ? "\u261F" : "\u261D", box.h * 0.72f,
-            ui::kInk, TextAlign::Centre, true);
-  if (bob) {
+  const char* glyph = way == Point::Down ? "\u261F" : way == Point::Up ? "\u261D" : "\u261C";
+  const float lift = way == Point::Down ? 4.0f : way == Point::Up ? -2.0f : 2.0f;
+  ui::label(o, "Finger", {0, lift, box.w, box.h}, glyph, box.h * 0.72f, ui::kInk, TextAlign::Centre, true);
+  if (nudge) {
     o.add<ui::RectOffset>();
     axle::TweenAnimationSettings s;
     s.id = "point";
     s.kind = axle::TweenAnimationKind::Move;
-    s.end_value = Vec3(0.0f, down ? 16.0f : -16.0f, 0.0f);
+    s.end_value =
+        way == Point::Left ? Vec3(-16.0f, 0.0f, 0.0f) : Vec3(0.0f, way == Point::Down ? 16.0f : -16.0f, 0.0f);
     s.relative = true;
     s.duration = 0.45;
     s.ease = axle::Ease::InOutSine;
@@ -467,7 +470,7 @@ void build_merge_garage(axle::Engine& engine) {
   auto& showcase_label = root.add<ShowcaseLabel>();
   showcase_label.spawner = spawner;
   showcase_label.names = names;
-  showcase_label.text = ui::label(root, "ShowcaseName", {900, 470, 360, 40}, "", ui::kBodySize, ui::kAccent,
+  showcase_label.text = ui::label(root, "ShowcaseName", {900, 150, 360, 40}, "", ui::kBodySize, ui::kAccent,
                                   TextAlign::Centre, true);
 
   Button& buy = ui::button(root, "Buy", {40, 610, 300, 90}, "", Style::Primary);
@@ -483,11 +486,12 @@ void build_merge_garage(axle::Engine& engine) {
 
   // --- The tutorial's hands ------------------------------------------------------------------------
   SceneObject& hands = ui::layer(root, "Hands");
-  tutorial.secondAddHand1 = hand(hands, "BuyHand", {150, 500, 96, 96}, true, true);
-  tutorial.FirstAddHand = hand(hands, "BuyHandAgain", {150, 500, 96, 96}, true, true);
-  tutorial.FirstSelectHand = hand(hands, "SelectHand", {1032, 500, 96, 96}, true, true);
-  tutorial.selectHand = hand(hands, "SelectHandAgain", {1032, 500, 96, 96}, true, true);
-  SceneObject& merge_hand = hand(hands, "MergeHand", {0, 0, 96, 96}, false, false);
+  // Beside Buy and over Select, clear of the grid's cells.
+  tutorial.secondAddHand1 = hand(hands, "BuyHand", {356, 607, 96, 96}, Point::Left, true);
+  tutorial.FirstAddHand = hand(hands, "BuyHandAgain", {356, 607, 96, 96}, Point::Left, true);
+  tutorial.FirstSelectHand = hand(hands, "SelectHand", {1032, 512, 96, 96}, Point::Down, true);
+  tutorial.selectHand = hand(hands, "SelectHandAgain", {1032, 512, 96, 96}, Point::Down, true);
+  SceneObject& merge_hand = hand(hands, "MergeHand", {0, 0, 96, 96}, Point::Up, false);
   merge_hand.get<axle::UiRect>()->pivot = Vec2(0.5f, 0.0f);
   merge_hand.add<MergeHint>().grid = grid;
   tutorial.CarMergeHand = merge_hand;
