@@ -17,6 +17,8 @@ class Prefs {
   static void SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
+  /// Asks for the writes so far to be made durable on disk and returns at once: the name
+  /// field saves on every keystroke.
   static void Save();
   /// The writes inside fn are saved together or not at all (a purchase and what it bought).
   static void Transaction(const std::function<void()>& fn);

@@ -1,22 +1,32 @@
 // The preference store on SQLite: reads come from a map filled at open, writes go through a
-// few prepared statements, and the write-ahead log is checkpointed only at quiet moments.
+// few prepared statements, and the write-ahead log is checkpointed off the frame, a few writes
+// at a time.
 #include "platform/prefs/preference_store.h"
 
 #include "platform/core/log.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#if AXLE_PREFS_THREAD
+#include <thread>
+#endif
 
 namespace axle {
 namespace fs = std::filesystem;
@@ -94,6 +104,27 @@ struct Undo {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
+using Clock = std::chrono::steady_clock;
+
+// Writes wait this long in the log before a checkpoint moves them, unless a flush asks for it
+// sooner: the writes of a level's end, or of a burst of typing, share one checkpoint (each
+// costs two syncs of the disk). Between frames the wait is counted in frames.
+constexpr auto kSettle = std::chrono::milliseconds(250);
+constexpr int kSettleFrames = 15;
+
+// The commits made and how many of them checkpoints have moved into the main file. Shared
+// with the checkpointing thread, under Impl::backlog_lock.
+struct Backlog {
+  std::uint64_t committed = 0;
+  std::uint64_t moved = 0;
+  std::uint64_t flush_to = 0;  // a flush asked for everything up to here to be moved now
+  Clock::time_point since{};   // when the oldest commit still waiting was made
+  int frames = 0;              // frames ended since then (checkpoints between frames)
+
+  bool pending() const { return moved < committed; }
+  bool flushed() const { return moved < flush_to; }
+};
+
 }  // namespace
 
 struct PreferenceStore::Impl {
@@ -103,13 +134,29 @@ struct PreferenceStore::Impl {
   Cache cache;
 
   std::uint64_t disk_writes = 0;
-  std::uint64_t checkpoints = 0;
-  bool unsaved = false;  // written since the last completed checkpoint
-  bool flush_after_commit = false;
   bool failing = false;  // the last write failed; the next failure in a row is not logged again
 
   int depth = 0;  // nesting of transaction()
   std::vector<Undo> undo;
+  bool wrote_in_transaction = false;
+  bool flush_after_commit = false;      // flush_now() inside a transaction
+  bool request_after_commit = false;    // flush() inside a transaction
+
+  // --- Checkpointing state, shared with the checkpointing thread -----------------------------
+  Checkpointing checkpointing = Checkpointing::BetweenFrames;
+  std::mutex backlog_lock;
+  Backlog backlog;
+  std::mutex turn;  // held through every checkpoint, so that two never race on the log
+  std::atomic<std::uint64_t> checkpoints{0};
+  std::atomic<bool> checkpoint_failing{false};
+#if AXLE_PREFS_THREAD
+  std::condition_variable wake;  // with backlog_lock: something to checkpoint, or stop
+  bool stopping = false;
+  Db checkpointer_db;
+  std::thread checkpointer;
+#endif
+
+  ~Impl() { close(); }
 
   // --- Opening -----------------------------------------------------------------------------
 
@@ -152,9 +199,12 @@ struct PreferenceStore::Impl {
         return Failure::Broken;
       }
       // A killed process loses nothing committed under NORMAL; only a power cut can, and
-      // flush() covers that. The automatic checkpoint would stall a write for most of a frame.
+      // the checkpoints cover that. The automatic checkpoint would stall a write for most of a
+      // frame; ours run off the frame. A log that a burst of writes made long is cut back
+      // when it starts over.
       if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, reason);
       if ((rc = exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, reason);
+      if ((rc = exec("PRAGMA journal_size_limit=1048576")) != SQLITE_OK) return fail(rc, reason);
     }
     if ((rc = exec(kSchema)) != SQLITE_OK) return fail(rc, reason);
     if ((rc = prepare(upsert,
@@ -177,8 +227,10 @@ struct PreferenceStore::Impl {
     return classify(rc);
   }
 
-  // Drops the connection (statements first) so that the file can be moved.
+  // Drops the connections (the checkpointer's and the statements first) so that the file can
+  // be moved.
   void close() {
+    stop_checkpointer();
     upsert.reset();
     erase.reset();
     erase_all.reset();
@@ -192,17 +244,21 @@ struct PreferenceStore::Impl {
 
   int exec(const char* sql) { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); }
 
-  int prepare(Statement& out, const char* sql) {
+  int prepare(Statement& out, const char* sql) { return prepare(db.get(), out, sql); }
+
+  static int prepare(sqlite3* conn, Statement& out, const char* sql) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    int rc = sqlite3_prepare_v3(conn, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     out.reset(raw);
     return rc;
   }
 
+  int query_text(const char* sql, std::string& out) { return query_text(db.get(), sql, out); }
+
   // The first column of the first row of sql, as text.
-  int query_text(const char* sql, std::string& out) {
+  static int query_text(sqlite3* conn, const char* sql, std::string& out) {
     Statement s;
-    int rc = prepare(s, sql);
+    int rc = prepare(conn, s, sql);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(s.get());
     if (rc == SQLITE_ROW) {
@@ -256,8 +312,11 @@ struct PreferenceStore::Impl {
     sqlite3_clear_bindings(s);
     if (rc == SQLITE_DONE) {
       ++disk_writes;
-      unsaved = true;
       failing = false;
+      if (depth > 0)
+        wrote_in_transaction = true;
+      else
+        note_commit();
       return true;
     }
     // The game never hears of a failed write (it has nothing to do about one); the value
@@ -367,29 +426,163 @@ struct PreferenceStore::Impl {
   void end_level() {
     if (--depth > 0) return;
     undo.clear();
-    if (std::exchange(flush_after_commit, false)) checkpoint(SQLITE_CHECKPOINT_FULL);
+    // A rolled-back transaction leaves nothing committed, and one more checkpoint is harmless.
+    if (std::exchange(wrote_in_transaction, false)) note_commit();
+    if (std::exchange(request_after_commit, false)) request_flush();
+    if (std::exchange(flush_after_commit, false)) flush_now();
   }
 
   // --- Checkpoints -------------------------------------------------------------------------
 
-  void checkpoint(int mode) {
-    if (!db || path.empty() || !unsaved) return;
+  bool has_log() const { return db && !path.empty(); }
+
+  void note_commit() {
+    if (!has_log()) return;
+    std::lock_guard guard(backlog_lock);
+    if (!backlog.pending()) {
+      backlog.since = Clock::now();
+      backlog.frames = 0;
+    }
+    ++backlog.committed;
+    // The thread sleeps until the first commit that it has to move, then for the settling time.
+#if AXLE_PREFS_THREAD
+    if (backlog.committed == backlog.moved + 1) wake.notify_one();
+#endif
+  }
+
+  void request_flush() {
+    if (!has_log()) return;
     if (depth > 0) {
-      // Uncommitted writes cannot be checkpointed; a flush waits for the transaction's end and
-      // a quiet-moment checkpoint for the next quiet moment.
-      if (mode == SQLITE_CHECKPOINT_FULL) flush_after_commit = true;
+      request_after_commit = true;
       return;
+    }
+    std::lock_guard guard(backlog_lock);
+    if (!backlog.pending()) return;
+    backlog.flush_to = backlog.committed;
+#if AXLE_PREFS_THREAD
+    wake.notify_one();
+#endif
+  }
+
+  void flush_now() {
+    if (!has_log()) return;
+    // Uncommitted writes cannot be checkpointed: the flush waits for the transaction's end.
+    if (depth > 0) {
+      flush_after_commit = true;
+      return;
+    }
+    checkpoint(db.get(), SQLITE_CHECKPOINT_FULL);
+  }
+
+  // One checkpoint on conn (the store's own, or the checkpointer's) of everything committed so
+  // far, when anything is waiting. A busy log (another process checkpointing it) or a reader in
+  // the way leaves the rest for the next try, after the settling time.
+  void checkpoint(sqlite3* conn, int mode) {
+    std::lock_guard one_at_a_time(turn);
+    std::uint64_t target = 0;
+    {
+      std::lock_guard guard(backlog_lock);
+      if (!backlog.pending()) return;
+      target = backlog.committed;
     }
     int frames = 0;
     int copied = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(db.get(), "main", mode, &frames, &copied);
+    const int rc = sqlite3_wal_checkpoint_v2(conn, "main", mode, &frames, &copied);
     ++checkpoints;
-    if (rc == SQLITE_OK && copied == frames)
-      unsaved = false;
-    else if (rc != SQLITE_OK)
-      log::error("Preference store " + path.string() + ": checkpoint failed (" + describe(db.get(), rc) +
-                 ")");
+    // A log of -1 frames is a connection that has not found the log: nothing was moved.
+    const bool complete = rc == SQLITE_OK && frames >= 0 && copied == frames;
+    {
+      std::lock_guard guard(backlog_lock);
+      if (complete) backlog.moved = std::max(backlog.moved, target);
+      if (!complete) backlog.flush_to = backlog.moved;  // no hurry to fail again
+      // What was committed meanwhile, or is left over, settles from now on.
+      backlog.since = Clock::now();
+      backlog.frames = 0;
+    }
+    const bool failed = rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED;
+    if (failed && !checkpoint_failing.exchange(true))
+      log::error("Preference store " + path.string() + ": checkpoint failed (" + describe(conn, rc) + ")");
+    else if (rc == SQLITE_OK)
+      checkpoint_failing = false;
   }
+
+  // The frame's end: the writes of the last frames, once they have settled or a flush asked.
+  void end_frame() {
+    if (checkpointing != Checkpointing::BetweenFrames || !has_log() || depth > 0) return;
+    {
+      std::lock_guard guard(backlog_lock);
+      if (!backlog.pending()) return;
+      if (++backlog.frames < kSettleFrames && !backlog.flushed()) return;
+    }
+    checkpoint(db.get(), SQLITE_CHECKPOINT_PASSIVE);
+  }
+
+  void pause() {
+    if (checkpointing == Checkpointing::BetweenFrames) {
+      if (has_log() && depth == 0) checkpoint(db.get(), SQLITE_CHECKPOINT_PASSIVE);
+    } else {
+      request_flush();
+    }
+  }
+
+  // --- The checkpointing thread ------------------------------------------------------------
+
+  // Starts the thread on a connection of its own. Without threads, or when that connection
+  // cannot be had, the store checkpoints between frames instead.
+  void start_checkpointer(Checkpointing wanted) {
+    checkpointing = Checkpointing::BetweenFrames;
+    if (wanted != Checkpointing::Background || !has_log()) return;
+#if AXLE_PREFS_THREAD
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    checkpointer_db.reset(raw);
+    // A new connection checkpoints nothing (and says the log is empty) until it has read the
+    // file and found the log: asking for the journal mode does that.
+    std::string mode;
+    if (rc == SQLITE_OK) rc = query_text(raw, "PRAGMA journal_mode", mode);
+    if (rc != SQLITE_OK || mode != "wal") {
+      log::error("Preference store " + path.string() + ": no connection for checkpoints (" +
+                 (rc != SQLITE_OK ? describe(raw, rc) : "journal mode " + mode) +
+                 "); checkpointing between frames instead");
+      checkpointer_db.reset();
+      return;
+    }
+    checkpointing = Checkpointing::Background;
+    stopping = false;
+    checkpointer = std::thread([this] { run_checkpointer(); });
+#endif
+  }
+
+  void stop_checkpointer() {
+#if AXLE_PREFS_THREAD
+    if (checkpointer.joinable()) {
+      {
+        std::lock_guard guard(backlog_lock);
+        stopping = true;
+      }
+      wake.notify_one();
+      checkpointer.join();
+    }
+    checkpointer_db.reset();
+#endif
+  }
+
+#if AXLE_PREFS_THREAD
+  void run_checkpointer() {
+    std::unique_lock lock(backlog_lock);
+    while (!stopping) {
+      if (!backlog.pending()) {
+        wake.wait(lock);
+      } else if (const auto due = backlog.since + kSettle; !backlog.flushed() && Clock::now() < due) {
+        wake.wait_until(lock, due);
+      } else {
+        lock.unlock();
+        checkpoint(checkpointer_db.get(), SQLITE_CHECKPOINT_PASSIVE);
+        lock.lock();
+      }
+    }
+  }
+#endif
 };
 
 namespace {
@@ -450,7 +643,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open_in_memory() {
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path) {
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path, Checkpointing checkpointing) {
   const std::string name = path.string();
   std::error_code ec;
   // A failure here shows up as a file that cannot be opened, just below.
@@ -460,7 +653,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path) {
   impl->path = path;
   std::string reason;
   const Failure failure = impl->open(reason);
-  if (failure == Failure::None) return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+  if (failure == Failure::None) {
+    impl->start_checkpointer(checkpointing);
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+  }
   impl->close();
 
   auto in_memory = [&](const std::string& why) {
@@ -483,6 +679,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path) {
   }
   log::error("Preference store " + name + " was unreadable (" + reason + "); moved it to " + moved->string() +
              " and started a fresh store");
+  impl->start_checkpointer(checkpointing);
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
 }
 
@@ -522,7 +719,8 @@ bool PreferenceStore::has(std::string_view key) const { return impl_->cache.find
 void PreferenceStore::remove(std::string_view key) { impl_->remove(key); }
 void PreferenceStore::clear() { impl_->clear(); }
 
-void PreferenceStore::flush() { impl_->checkpoint(SQLITE_CHECKPOINT_FULL); }
+void PreferenceStore::flush() { impl_->request_flush(); }
+void PreferenceStore::flush_now() { impl_->flush_now(); }
 
 void PreferenceStore::transaction(const std::function<void()>& fn) {
   Impl& s = *impl_;
@@ -540,14 +738,17 @@ void PreferenceStore::transaction(const std::function<void()>& fn) {
 const fs::path& PreferenceStore::path() const { return impl_->path; }
 std::uint64_t PreferenceStore::disk_writes() const { return impl_->disk_writes; }
 std::uint64_t PreferenceStore::checkpoints() const { return impl_->checkpoints; }
+Checkpointing PreferenceStore::checkpointing() const { return impl_->checkpointing; }
 
-void PreferenceStore::on_scene_loaded(Engine&, int) { impl_->checkpoint(SQLITE_CHECKPOINT_PASSIVE); }
+// The frame's last hook: what comes after it in the frame (destroys, a scene load) is taken up
+// at the end of the next one.
+void PreferenceStore::on_render(Engine&) { impl_->end_frame(); }
 
 void PreferenceStore::on_application_pause(Engine&, bool paused) {
   // Going to the background may be the last chance the system gives us.
-  if (paused) impl_->checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+  if (paused) impl_->pause();
 }
 
-void PreferenceStore::on_application_quit(Engine&) { impl_->checkpoint(SQLITE_CHECKPOINT_FULL); }
+void PreferenceStore::on_application_quit(Engine&) { impl_->flush_now(); }
 
 }  // namespace axle

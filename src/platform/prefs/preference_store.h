@@ -1,12 +1,14 @@
 // The persistent key-value store behind every saved value of the game: 32-bit integers,
 // 32-bit floats and texts under case-sensitive keys, in one SQLite file.
 //
-// Every write is committed at once, so a killed process loses nothing it wrote; flush() makes
-// the writes durable against a power cut as well. An absent key, or a key that holds another
-// type, reads the default. A file that cannot be opened or is corrupt is moved aside (kept),
-// reported in the error log, and a fresh store takes its place.
+// Every write is committed at once, so a killed process loses nothing it wrote; the write-ahead
+// log is moved into the main file soon after, off the frame, which makes the writes durable
+// against a power cut as well. An absent key, or a key that holds another type, reads the
+// default. A file that cannot be opened or is corrupt is moved aside (kept), reported in the
+// error log, and a fresh store takes its place.
 //
-// Main thread only: the store takes no locks, like the rest of the frame.
+// Main thread only: the store takes no locks on its values, like the rest of the frame. Its
+// checkpointing thread, when it has one, touches nothing but a connection of its own.
 #pragma once
 
 #include "platform/core/system.h"
@@ -20,12 +22,28 @@
 
 namespace axle {
 
+/// How the write-ahead log gets into the main file. Neither way makes a frame wait for more
+/// than the few writes it made since the last checkpoint.
+enum class Checkpointing {
+  /// A thread of the store's own checkpoints, on its own connection, soon after writes.
+  Background,
+  /// The frame's last hook checkpoints the writes made since the last one (no thread: the web).
+  BetweenFrames,
+};
+
+#if AXLE_PREFS_THREAD
+inline constexpr Checkpointing kDefaultCheckpointing = Checkpointing::Background;
+#else
+inline constexpr Checkpointing kDefaultCheckpointing = Checkpointing::BetweenFrames;
+#endif
+
 class PreferenceStore final : public System {
  public:
   /// The store in the file at path (created when absent). Never fails: a broken file is moved
   /// aside and a fresh store is used; when even that fails, an in-memory store is used and
-  /// the error logged.
-  static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& path);
+  /// the error logged. A build without threads checkpoints between frames whatever is asked.
+  static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& path,
+                                               Checkpointing checkpointing = kDefaultCheckpointing);
   /// A store that lives in memory only (tests, and the last resort of open()).
   static std::unique_ptr<PreferenceStore> open_in_memory();
   ~PreferenceStore() override;
@@ -45,9 +63,12 @@ class PreferenceStore final : public System {
   /// Removes every key (tests and debug tools only; the game never resets progress).
   void clear();
 
-  /// Make every write so far durable on disk, against a power cut too. Free when nothing was
-  /// written since the last flush or checkpoint. Inside a transaction it waits for its end.
+  /// Have every write so far made durable on disk, against a power cut too, without waiting:
+  /// the checkpoint runs at once on the store's thread, or at the end of this frame.
   void flush();
+  /// The same, done before it returns with a full checkpoint (quit, tests). Free when nothing
+  /// was written since the last checkpoint. Inside a transaction it waits for its end.
+  void flush_now();
   /// Writes inside fn form one transaction (a purchase and what it bought): all or nothing
   /// on disk, even if the process dies halfway. A transaction inside another joins it. If fn
   /// throws, its writes are undone on disk and in memory alike, and the exception goes on;
@@ -58,12 +79,14 @@ class PreferenceStore final : public System {
   const std::filesystem::path& path() const;
   /// Number of writes that reached SQLite (skipped equal writes do not count). For tests.
   std::uint64_t disk_writes() const;
-  /// Number of checkpoints of the write-ahead log that ran (a flush or a quiet moment with
-  /// something new to move into the file). For tests.
+  /// Number of checkpoints of the write-ahead log that ran, on any thread. For tests.
   std::uint64_t checkpoints() const;
+  /// How this store checkpoints (BetweenFrames for a store in memory, which has no log).
+  Checkpointing checkpointing() const;
 
-  // The engine checkpoints the write-ahead log at quiet moments, never in the middle of play.
-  void on_scene_loaded(Engine&, int) override;
+  // The end of each frame checkpoints between frames; pausing asks for one at once, as the
+  // system may give us no other chance; quitting does a full one and waits for it.
+  void on_render(Engine&) override;
   void on_application_pause(Engine&, bool paused) override;
   void on_application_quit(Engine&) override;
 

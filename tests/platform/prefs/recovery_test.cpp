@@ -20,9 +20,10 @@ RealStore real_store(const ScratchDir& dir) {
   const fs::path file = dir / "source/prefs.sqlite";
   RealStore real;
   {
-    auto store = PreferenceStore::open(file);
+    // Checkpointed only when asked, so that the late writes surely wait in the log.
+    auto store = PreferenceStore::open(file, Checkpointing::BetweenFrames);
     for (int i = 0; i < 300; ++i) store->set_text("K" + std::to_string(i), std::string(200, 'a' + i % 26));
-    store->flush();
+    store->flush_now();
     for (int i = 0; i < 5; ++i) store->set_int("Late " + std::to_string(i), i);
     real.live = read_bytes(file);
     real.live_wal = read_bytes(file.string() + "-wal");
