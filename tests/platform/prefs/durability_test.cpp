@@ -30,16 +30,6 @@ bool main_file_has(const fs::path& file, const ScratchDir& dir, const std::strin
   return PreferenceStore::open(copy, Checkpointing::BetweenFrames)->has(key);
 }
 
-// Waits (a few seconds at most) for the store's thread to have run more than `after` checkpoints.
-bool checkpointed_since(const PreferenceStore& store, std::uint64_t after) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (store.checkpoints() <= after) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 using PrefsDurability = PrefsTest;
 
 TEST_F(PrefsDurability, FlushNowMovesWritesIntoTheFileAndIsFreeWhenNothingIsNew) {
@@ -137,6 +127,16 @@ TEST_F(PrefsDurability, BetweenFramesTheLogStaysShortWhateverTheNumberOfWrites) 
 }
 
 #if AXLE_PREFS_THREAD
+// Waits (a few seconds at most) for the store's thread to have run more than `after` checkpoints.
+bool checkpointed_since(const PreferenceStore& store, std::uint64_t after) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (store.checkpoints() <= after) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 // The store's thread moves writes into the file by itself, soon after a flush and after the
 // settling time without one, while the frame goes on writing; flush_now() and quit wait their
 // turn with it.
@@ -172,6 +172,12 @@ TEST_F(PrefsDurability, TheStoresThreadCheckpointsWhileTheFrameWrites) {
   engine.shut_down();
   EXPECT_TRUE(main_file_has(file, dir, "Last"));
   EXPECT_TRUE(main_file_has(file, dir, "Cell 49"));
+  EXPECT_TRUE(error_lines().empty()) << error_lines().front();
+}
+#else
+TEST_F(PrefsDurability, WithoutThreadsTheStoreCheckpointsBetweenFrames) {
+  auto store = PreferenceStore::open(dir / "prefs.sqlite", Checkpointing::Background);
+  EXPECT_EQ(store->checkpointing(), Checkpointing::BetweenFrames);
   EXPECT_TRUE(error_lines().empty()) << error_lines().front();
 }
 #endif
