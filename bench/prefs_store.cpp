@@ -87,35 +87,48 @@ BENCHMARK_CAPTURE(NameKeystroke, on_its_thread, axle::Checkpointing::Background)
 BENCHMARK_CAPTURE(NameKeystroke, between_frames, axle::Checkpointing::BetweenFrames)
     ->Unit(benchmark::kMicrosecond);
 
+constexpr double kGoalMs = 4.0;
+
+// Times frames whole and keeps the worst, and how many missed the goal.
+struct WorstOf {
+  axle::Engine& engine;
+  double worst = 0;
+  int over_goal = 0;
+
+  template <class Work>
+  double frame(Work&& work) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    engine.run_frame(1.0 / 60.0);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    worst = std::max(worst, ms);
+    if (ms > kGoalMs) ++over_goal;
+    return ms;
+  }
+};
+
 // The game writes a new value every frame for N frames, loads a scene and goes to the
 // background, which asks for a checkpoint of all of them; frames that write go on until it is
 // done (on the store's thread it runs alongside them). The worst of all those frames, each
 // timed whole with whatever checkpoint work it does.
 void WorstFrame(benchmark::State& state, axle::Checkpointing checkpointing) {
-  using Clock = std::chrono::steady_clock;
   const auto writes = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
+    sync();  // what the runs before left for the disk to write does not land in this one
     Game game(checkpointing);
-    double worst = 0;
+    WorstOf frames{game.engine};
     std::int32_t value = 0;
-    auto frame = [&](auto&& work) {
-      const auto t0 = Clock::now();
-      work();
-      game.engine.run_frame(1.0 / 60.0);
-      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      worst = std::max(worst, ms);
-      return ms;
-    };
     auto write = [&] { game.store.set_int("Current Level", ++value); };
-    while (value < writes) frame(write);
-    const double scene_load = frame([&] { game.engine.scenes().load(0); });
+    while (value < writes) frames.frame(write);
+    const double scene_load = frames.frame([&] { game.engine.scenes().load(0); });
     const auto before = game.store.checkpoints();
-    frame([&] { game.engine.set_application_paused(true); });
-    const auto give_up = Clock::now() + std::chrono::seconds(10);
-    while (game.store.checkpoints() == before && Clock::now() < give_up) frame(write);
+    frames.frame([&] { game.engine.set_application_paused(true); });
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (game.store.checkpoints() == before && std::chrono::steady_clock::now() < give_up) frames.frame(write);
     if (game.store.checkpoints() == before) state.SkipWithError("the pause's checkpoint never came");
     if (game.store.disk_writes() < static_cast<std::uint64_t>(value)) state.SkipWithError("writes were skipped");
-    state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_ms"] = frames.worst;
+    state.counters["frames_over_goal"] = frames.over_goal;
     state.counters["scene_load_ms"] = scene_load;
     state.counters["checkpoints"] = static_cast<double>(game.store.checkpoints());
   }
@@ -133,10 +146,28 @@ BENCHMARK_CAPTURE(WorstFrame, between_frames, axle::Checkpointing::BetweenFrames
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The floor under those figures: the same writes, one a frame, never checkpointed (the store
+// takes no part in the frame). What is left is the disk's and the system's own jitter at this
+// rate of writing (far above the game's: thousands of writes a second into a growing log).
+void WorstFrameWithoutCheckpoints(benchmark::State& state) {
+  const auto writes = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    sync();
+    ScratchStore s(axle::Checkpointing::BetweenFrames);
+    axle::Engine engine;
+    WorstOf frames{engine};
+    for (std::int32_t value = 1; value <= writes; ++value)
+      frames.frame([&] { s.store->set_int("Current Level", value); });
+    state.counters["worst_frame_ms"] = frames.worst;
+    state.counters["frames_over_goal"] = frames.over_goal;
+  }
+}
+BENCHMARK(WorstFrameWithoutCheckpoints)->Arg(36000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rc = bench::run_with_ratios(argc, argv, "Read");
-  std::printf("Goal: worst_frame_ms <= 4 after 600, 3,600 and 36,000 writes\n");
+  std::printf("Goal: WorstFrame worst_frame_ms <= %.0f after 600, 3,600 and 36,000 writes\n", kGoalMs);
   return rc;
 }

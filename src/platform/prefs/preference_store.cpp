@@ -111,6 +111,9 @@ using Clock = std::chrono::steady_clock;
 // costs two syncs of the disk). Between frames the wait is counted in frames.
 constexpr auto kSettle = std::chrono::milliseconds(250);
 constexpr int kSettleFrames = 15;
+// Nor do they wait when this many pile up (a megabyte of log): however fast the writes come,
+// each checkpoint stays small.
+constexpr std::uint64_t kMaxWaiting = 256;
 
 // The commits made and how many of them checkpoints have moved into the main file. Shared
 // with the checkpointing thread, under Impl::backlog_lock.
@@ -122,7 +125,8 @@ struct Backlog {
   int frames = 0;              // frames ended since then (checkpoints between frames)
 
   bool pending() const { return moved < committed; }
-  bool flushed() const { return moved < flush_to; }
+  // Due at once, without settling: a flush asked for it, or too much is waiting.
+  bool urgent() const { return moved < flush_to || committed - moved >= kMaxWaiting; }
 };
 
 }  // namespace
@@ -446,7 +450,8 @@ struct PreferenceStore::Impl {
     ++backlog.committed;
     // The thread sleeps until the first commit that it has to move, then for the settling time.
 #if AXLE_PREFS_THREAD
-    if (backlog.committed == backlog.moved + 1) wake.notify_one();
+    const std::uint64_t waiting = backlog.committed - backlog.moved;
+    if (waiting == 1 || waiting == kMaxWaiting) wake.notify_one();
 #endif
   }
 
@@ -512,7 +517,7 @@ struct PreferenceStore::Impl {
     {
       std::lock_guard guard(backlog_lock);
       if (!backlog.pending()) return;
-      if (++backlog.frames < kSettleFrames && !backlog.flushed()) return;
+      if (++backlog.frames < kSettleFrames && !backlog.urgent()) return;
     }
     checkpoint(db.get(), SQLITE_CHECKPOINT_PASSIVE);
   }
@@ -573,7 +578,7 @@ struct PreferenceStore::Impl {
     while (!stopping) {
       if (!backlog.pending()) {
         wake.wait(lock);
-      } else if (const auto due = backlog.since + kSettle; !backlog.flushed() && Clock::now() < due) {
+      } else if (const auto due = backlog.since + kSettle; !backlog.urgent() && Clock::now() < due) {
         wake.wait_until(lock, due);
       } else {
         lock.unlock();

@@ -27,7 +27,8 @@ namespace axle {
 enum class Checkpointing {
   /// A thread of the store's own checkpoints, on its own connection, soon after writes.
   Background,
-  /// The frame's last hook checkpoints the writes made since the last one (no thread: the web).
+  /// The frame's last hook checkpoints what was written since the last checkpoint, once it
+  /// has settled for a few frames (builds without threads: the web).
   BetweenFrames,
 };
 

@@ -72,8 +72,8 @@ TEST_F(PrefsDurability, FlushNowMovesWritesIntoTheFileAndIsFreeWhenNothingIsNew)
   EXPECT_TRUE(main_file_has(file, dir, "Unlocked2"));
 }
 
-// Between frames: writes settle for some frames (a flush skips that), a scene load does no
-// checkpoint of its own, pausing does one at once and quitting a full one.
+// Between frames: writes settle for some frames (a flush or a burst of writes skips that), a
+// scene load does no checkpoint of its own, pausing does one at once and quitting a full one.
 TEST_F(PrefsDurability, BetweenFramesTheFrameEndCheckpointsWhatSettledOrWasFlushed) {
   const fs::path file = dir / "prefs.sqlite";
   Engine engine;
@@ -98,15 +98,19 @@ TEST_F(PrefsDurability, BetweenFramesTheFrameEndCheckpointsWhatSettledOrWasFlush
   EXPECT_EQ(store.checkpoints(), 2u);
   EXPECT_TRUE(main_file_has(file, dir, "User_Name"));
 
+  for (int i = 0; i < 300; ++i) store.set_int("Cell " + std::to_string(i), i);
+  engine.run_frames(1);
+  EXPECT_EQ(store.checkpoints(), 3u);
+
   store.set_int("Levels", 4);
   engine.set_application_paused(true);
-  EXPECT_EQ(store.checkpoints(), 3u);
+  EXPECT_EQ(store.checkpoints(), 4u);
   EXPECT_TRUE(main_file_has(file, dir, "Levels"));
   engine.set_application_paused(false);
 
   store.set_float("Sound", 0.5f);
   engine.shut_down();
-  EXPECT_EQ(store.checkpoints(), 4u);
+  EXPECT_EQ(store.checkpoints(), 5u);
   EXPECT_TRUE(main_file_has(file, dir, "Sound"));
 }
 
