@@ -6,6 +6,7 @@
 #include "state/LevelModes.h"
 #include "state/Prefs.h"
 
+#include <map>
 #include <string>
 
 using axle::analytics::Analytics;
@@ -49,7 +50,55 @@ constexpr std::string_view kCareer = "QVT_Career_Level_";
 constexpr std::string_view kNight = "QVT_Night_Level_";
 constexpr std::string_view kRain = "QVT_Rain_Level_";
 
+// Every operation by name: the modes' table names its level events this way.
+using Operation = void (AnalyticsConnection::*)();
+const std::map<std::string, Operation, std::less<>>& operations() {
+  static const std::map<std::string, Operation, std::less<>> ops = {
+      {"levelstarted_Timer", &AnalyticsConnection::levelstarted_Timer},
+      {"levelstarted", &AnalyticsConnection::levelstarted},
+      {"levelstartedNight", &AnalyticsConnection::levelstartedNight},
+      {"levelstartedRain", &AnalyticsConnection::levelstartedRain},
+      {"levelPasueTimer", &AnalyticsConnection::levelPasueTimer},
+      {"levelPasueCareer", &AnalyticsConnection::levelPasueCareer},
+      {"levelPasueNight", &AnalyticsConnection::levelPasueNight},
+      {"levelPasueRain", &AnalyticsConnection::levelPasueRain},
+      {"levelFailed_Timer", &AnalyticsConnection::levelFailed_Timer},
+      {"levelFailed", &AnalyticsConnection::levelFailed},
+      {"levelFailedNight", &AnalyticsConnection::levelFailedNight},
+      {"levelFailedRain", &AnalyticsConnection::levelFailedRain},
+      {"_levelCleartimer", &AnalyticsConnection::_levelCleartimer},
+      {"_levelClear", &AnalyticsConnection::_levelClear},
+      {"levelClearNight", &AnalyticsConnection::levelClearNight},
+      {"levelClearRain", &AnalyticsConnection::levelClearRain},
+      {"MainMenu", &AnalyticsConnection::MainMenu},
+      {"QVT_Play_Click", &AnalyticsConnection::QVT_Play_Click},
+      {"QVT_Shop_Click", &AnalyticsConnection::QVT_Shop_Click},
+      {"QVT_Rate_Click", &AnalyticsConnection::QVT_Rate_Click},
+      {"MergeCar", &AnalyticsConnection::MergeCar},
+      {"MergeCarEXIT", &AnalyticsConnection::MergeCarEXIT},
+      {"QVT_Home_Click", &AnalyticsConnection::QVT_Home_Click},
+      {"QVT_Revive_Click", &AnalyticsConnection::QVT_Revive_Click},
+      {"button1", &AnalyticsConnection::button1},
+  };
+  return ops;
+}
+
 }  // namespace
+
+bool AnalyticsConnection::HasOperation(std::string_view operation) { return operations().count(operation) != 0; }
+
+bool AnalyticsConnection::Call(std::string_view operation) {
+  const auto& ops = operations();
+  const auto it = ops.find(operation);
+  if (it == ops.end()) return false;
+  (this->*(it->second))();
+  return true;
+}
+
+void AnalyticsConnection::SendLevelEvent(const LevelModes::LevelMode& mode,
+                                         std::string_view LevelModes::LevelMode::*event) {
+  if (AnalyticsConnection* a = instance.get()) a->Call(mode.*event);
+}
 
 void AnalyticsConnection::awake() {
   if (!instance) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/behaviour.h"
+#include "state/LevelModes.h"
 
 #include <string_view>
 
@@ -49,6 +50,14 @@ class AnalyticsConnection : public axle::Behaviour {
 
   /// The analytics service's own app-open event, without parameters.
   void button1();
+
+  /// Runs the operation of this name ("levelstarted_Timer", "MergeCar", ...); false, and
+  /// nothing sent, when there is none.
+  bool Call(std::string_view operation);
+  static bool HasOperation(std::string_view operation);
+  /// One of a mode's level events, by the table's field (SendLevelEvent(*mode,
+  /// &LevelModes::LevelMode::cleared)); nothing while no sender is registered.
+  static void SendLevelEvent(const LevelModes::LevelMode& mode, std::string_view LevelModes::LevelMode::*event);
 
  protected:
   void awake() override;

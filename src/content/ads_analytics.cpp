@@ -56,39 +56,6 @@ axle::analytics::DependencyStatus dependency_status(const axle::Settings& s) {
 
 axle::ads::AdNetwork* network_of(axle::Engine& engine) { return engine.get<axle::ads::AdNetwork>(); }
 
-// The analytics operations by name, for the developer command "analytics call".
-using Operation = void (AnalyticsConnection::*)();
-const std::map<std::string, Operation>& analytics_operations() {
-  static const std::map<std::string, Operation> ops = {
-      {"levelstarted_Timer", &AnalyticsConnection::levelstarted_Timer},
-      {"levelstarted", &AnalyticsConnection::levelstarted},
-      {"levelstartedNight", &AnalyticsConnection::levelstartedNight},
-      {"levelstartedRain", &AnalyticsConnection::levelstartedRain},
-      {"levelPasueTimer", &AnalyticsConnection::levelPasueTimer},
-      {"levelPasueCareer", &AnalyticsConnection::levelPasueCareer},
-      {"levelPasueNight", &AnalyticsConnection::levelPasueNight},
-      {"levelPasueRain", &AnalyticsConnection::levelPasueRain},
-      {"levelFailed_Timer", &AnalyticsConnection::levelFailed_Timer},
-      {"levelFailed", &AnalyticsConnection::levelFailed},
-      {"levelFailedNight", &AnalyticsConnection::levelFailedNight},
-      {"levelFailedRain", &AnalyticsConnection::levelFailedRain},
-      {"_levelCleartimer", &AnalyticsConnection::_levelCleartimer},
-      {"_levelClear", &AnalyticsConnection::_levelClear},
-      {"levelClearNight", &AnalyticsConnection::levelClearNight},
-      {"levelClearRain", &AnalyticsConnection::levelClearRain},
-      {"MainMenu", &AnalyticsConnection::MainMenu},
-      {"QVT_Play_Click", &AnalyticsConnection::QVT_Play_Click},
-      {"QVT_Shop_Click", &AnalyticsConnection::QVT_Shop_Click},
-      {"QVT_Rate_Click", &AnalyticsConnection::QVT_Rate_Click},
-      {"MergeCar", &AnalyticsConnection::MergeCar},
-      {"MergeCarEXIT", &AnalyticsConnection::MergeCarEXIT},
-      {"QVT_Home_Click", &AnalyticsConnection::QVT_Home_Click},
-      {"QVT_Revive_Click", &AnalyticsConnection::QVT_Revive_Click},
-      {"button1", &AnalyticsConnection::button1},
-  };
-  return ops;
-}
-
 Failure watch_ad(axle::Engine& engine) {
   auto* network = network_of(engine);
   if (!network) return std::string("no ad network in this run");
@@ -233,11 +200,9 @@ void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner) {
       "analytics call",
       [](axle::Engine&, const axle::ScriptArgs& a) -> Failure {
         if (a.words.size() != 1) return std::string("expected: analytics call OPERATION");
-        const auto& ops = analytics_operations();
-        const auto it = ops.find(a.words[0]);
-        if (it == ops.end()) return "no analytics operation " + a.words[0];
+        if (!AnalyticsConnection::HasOperation(a.words[0])) return "no analytics operation " + a.words[0];
         if (!AnalyticsConnection::instance) return std::string("no analytics sender in this run");
-        ((*AnalyticsConnection::instance).*(it->second))();
+        AnalyticsConnection::instance->Call(a.words[0]);
         return std::nullopt;
       },
       "OPERATION  (developer: run an AnalyticsConnection operation by name, e.g. levelstarted_Timer)");

@@ -1,30 +1,28 @@
 #include "state/LevelModes.h"
 
-#include "analytics/AnalyticsConnection.h"
 #include "state/PrefKeys.h"
 
 namespace LevelModes {
 
 using Mode = GameConstants::GameMode;
-using A = AnalyticsConnection;
 
 const LevelMode kModes[kModeCount] = {
     {.selected_mode = 0, .game_mode = Mode::TimerMode, .level_count = 40, .progress_key = PrefKeys::Levels,
      .open_key = PrefKeys::TimerInteractible, .unlocks_key = {}, .word = "Timer",
-     .started = &A::levelstarted_Timer, .paused = &A::levelPasueTimer, .failed = &A::levelFailed_Timer,
-     .cleared = &A::_levelCleartimer},
+     .started = "levelstarted_Timer", .paused = "levelPasueTimer", .failed = "levelFailed_Timer",
+     .cleared = "_levelCleartimer"},
     {.selected_mode = 1, .game_mode = Mode::CareerMode, .level_count = 5, .progress_key = PrefKeys::LevelsCareer,
      .open_key = PrefKeys::CareerInteractible, .unlocks_key = PrefKeys::NightInteractible, .word = "Career",
-     .started = &A::levelstarted, .paused = &A::levelPasueCareer, .failed = &A::levelFailed,
-     .cleared = &A::_levelClear},
+     .started = "levelstarted", .paused = "levelPasueCareer", .failed = "levelFailed",
+     .cleared = "_levelClear"},
     {.selected_mode = 2, .game_mode = Mode::NightMode, .level_count = 10, .progress_key = PrefKeys::LevelsNight,
      .open_key = PrefKeys::NightInteractible, .unlocks_key = PrefKeys::RainInteractible, .word = "Night",
-     .started = &A::levelstartedNight, .paused = &A::levelPasueNight, .failed = &A::levelFailedNight,
-     .cleared = &A::levelClearNight},
+     .started = "levelstartedNight", .paused = "levelPasueNight", .failed = "levelFailedNight",
+     .cleared = "levelClearNight"},
     {.selected_mode = 3, .game_mode = Mode::RainMode, .level_count = 20, .progress_key = PrefKeys::LevelsRain,
      .open_key = PrefKeys::RainInteractible, .unlocks_key = PrefKeys::TimerInteractible, .word = "Rain",
-     .started = &A::levelstartedRain, .paused = &A::levelPasueRain, .failed = &A::levelFailedRain,
-     .cleared = &A::levelClearRain},
+     .started = "levelstartedRain", .paused = "levelPasueRain", .failed = "levelFailedRain",
+     .cleared = "levelClearRain"},
 };
 
 const LevelMode* const kUnlockOrder[kModeCount] = {&kModes[1], &kModes[2], &kModes[3], &kModes[0]};
@@ -41,9 +39,5 @@ const LevelMode* ByGameMode(GameConstants::GameMode mode) {
 }
 
 const LevelMode* Current() { return ByGameMode(GameConstants::SelectedMode); }
-
-void Send(const LevelMode& mode, AnalyticsOp LevelMode::*event) {
-  if (AnalyticsConnection* a = AnalyticsConnection::instance.get()) (a->*(mode.*event))();
-}
 
 }  // namespace LevelModes

@@ -7,12 +7,7 @@
 
 #include <string_view>
 
-class AnalyticsConnection;
-
 namespace LevelModes {
-
-/// One of the analytics sender's level events.
-using AnalyticsOp = void (AnalyticsConnection::*)();
 
 struct LevelMode {
   /// The number stored under "SelectedMode": 0 timer, 1 career, 2 night, 3 rain.
@@ -28,10 +23,12 @@ struct LevelMode {
   std::string_view unlocks_key;
   /// "Career", "Night", ...: the word in the mode's event names and labels.
   std::string_view word;
-  AnalyticsOp started;
-  AnalyticsOp paused;
-  AnalyticsOp failed;
-  AnalyticsOp cleared;
+  // The analytics sender's operations for the mode's level events, by name; send one with
+  // AnalyticsConnection::SendLevelEvent(mode, &LevelMode::cleared).
+  std::string_view started;
+  std::string_view paused;
+  std::string_view failed;
+  std::string_view cleared;
 };
 
 inline constexpr int kModeCount = 4;
@@ -47,9 +44,5 @@ const LevelMode* BySelectedMode(int selected_mode);
 const LevelMode* ByGameMode(GameConstants::GameMode mode);
 /// The row of the mode GameConstants::SelectedMode holds now, or null.
 const LevelMode* Current();
-
-/// Sends one of a mode's level events (Send(mode, &LevelMode::cleared)), or nothing while
-/// the analytics sender is not there.
-void Send(const LevelMode& mode, AnalyticsOp LevelMode::*event);
 
 }  // namespace LevelModes

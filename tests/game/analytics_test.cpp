@@ -124,7 +124,7 @@ TEST_F(AnalyticsEvents, EachLevelOperationSendsTheModesProgressWithItsPrefixAndL
 TEST_F(AnalyticsEvents, TheModesTableSendsEachModesOwnLevelEvents) {
   boot();
   using LM = LevelModes::LevelMode;
-  const std::pair<LevelModes::AnalyticsOp LM::*, std::string_view> events[] = {
+  const std::pair<std::string_view LM::*, std::string_view> events[] = {
       {&LM::started, "QVT_LevelStart_"},
       {&LM::paused, "QVT_LevelPasue_"},
       {&LM::failed, "QVT_LevelFailed_"},
@@ -133,7 +133,7 @@ TEST_F(AnalyticsEvents, TheModesTableSendsEachModesOwnLevelEvents) {
     for (auto [event, prefix] : events) {
       const std::string name = std::string(prefix) + std::string(mode.word);
       const int before = count(name);
-      LevelModes::Send(mode, event);
+      AnalyticsConnection::SendLevelEvent(mode, event);
       EXPECT_EQ(count(name), before + 1) << name;
     }
   }
