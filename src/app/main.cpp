@@ -77,12 +77,12 @@ int main(int argc, char** argv) {
   options.setting_overrides = overrides;
 
   axle::Engine engine;
-  // The window first: its events then reach the game's systems in the frame they arrive.
+  // The game first: broken game data stops it with one line before any window opens.
+  if (!headless) options.audio_backend = &app::WindowRunner::open_sound_device;
   std::unique_ptr<app::WindowRunner> window;
-  if (!headless && !(window = app::WindowRunner::open(engine))) return 2;
-  if (window) options.audio_backend = &app::WindowRunner::open_sound_device;
   try {
     content::install_game(engine, options);
+    if (!headless && !(window = app::WindowRunner::open(engine))) return 2;
     if (window) window->start(engine);
   } catch (const std::exception& e) {
     std::cerr << "axle: " << e.what() << "\n";

@@ -1,7 +1,7 @@
-// The window build's runner. It opens the window before the game's systems are added, so the
-// window's events reach them in the frame they arrive; once the game is installed it sizes
-// and shows the window from the settings, hooks the SDL devices, renders the sound clips, and
-// runs the real-time loop (or lets the caller run fixed frames for scripts and screenshots).
+// The window build's runner. It opens the window once the game is installed (broken game
+// data stops the game before any window), sizes and shows it from the settings, hooks the SDL
+// devices, renders the sound clips, and runs the real-time loop (or lets the caller run fixed
+// frames for scripts and screenshots).
 #pragma once
 
 #include <filesystem>
@@ -26,7 +26,7 @@ class WindowRunner {
   /// The sound device's backend for the game's Audio system; null when there is no device.
   static std::unique_ptr<axle::AudioBackend> open_sound_device();
 
-  /// After the game is installed: window size and fullscreen from the settings, devices,
+  /// Then: window size and fullscreen from the settings, devices,
   /// sound clips rendered for the mixer, and the window shown.
   void start(axle::Engine& engine);
   /// Real-time frames (real frame times, paced by vsync or to 60 a second) until the game

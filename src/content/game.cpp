@@ -3,6 +3,7 @@
 #include "content/scenes/scenes.h"
 #include "content/services.h"
 #include "content/settings_rules.h"
+#include "content/vehicles.h"
 #include "platform/core/engine.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/synth.h"
@@ -44,6 +45,9 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   sources.overrides = options.setting_overrides;
   sources.rules = settings_rules();
   engine.add_system(axle::Settings::load(sources));
+  // The rest of the shipped data, read now: a broken file stops the game here, before a
+  // window opens, not half-way through building a scene.
+  store_vehicles();
 
   if (options.data_dir.empty())
     engine.add_system(axle::PreferenceStore::open_in_memory());

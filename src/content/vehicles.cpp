@@ -87,7 +87,7 @@ class Reader {
     const bool hex = s.size() == 7 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
                        return std::isxdigit(static_cast<unsigned char>(c));
                      });
-    if (!hex) fail(path + key, "must be a colour \"#RRGGBB\", found \"" + s + "\"");
+    if (!hex) fail(path + key, "must be a colour \"#RRGGBB\", found " + axle::json::quote(s));
     return axle::rgb(static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16)));
   }
 
@@ -107,7 +107,7 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
   const std::string shape = r.text(v, path + ".", "shape");
   const auto* found = std::find_if(std::begin(kShapes), std::end(kShapes),
                                    [&](const ShapeName& s) { return shape == s.name; });
-  if (found == std::end(kShapes)) r.fail(path + ".shape", "unknown shape \"" + shape + "\"");
+  if (found == std::end(kShapes)) r.fail(path + ".shape", "unknown shape " + axle::json::quote(shape));
   out.shape = found->shape;
   out.price = r.whole(v, path + ".", "price", 0, 10'000'000);
 

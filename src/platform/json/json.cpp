@@ -17,6 +17,10 @@ std::string reason(const nlohmann::json::exception& e) {
   return what;
 }
 
+std::string quote(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 nlohmann::json parse(std::string_view text, std::string_view origin, int max_depth) {
   using Event = nlohmann::json::parse_event_t;
   // The parser itself keeps its stack on the heap; the callback stops it at the first

@@ -26,4 +26,8 @@ nlohmann::json parse(std::string_view text, std::string_view origin, int max_dep
 /// nlohmann's message without its "[json.exception.parse_error.101] " prefix.
 std::string reason(const nlohmann::json::exception& e);
 
+/// text as a JSON string, quotes included: control characters escaped and bytes that are not
+/// UTF-8 replaced, so a value from a file fits in a one-line message.
+std::string quote(std::string_view text);
+
 }  // namespace axle::json

@@ -70,13 +70,13 @@ const Json* find(const Json& doc, std::string_view path) {
 }
 
 std::string shown(const Json& value) {
-  std::string text = value.dump();
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
   if (text.size() > 60) text = text.substr(0, 57) + "...";
   return text;
 }
 
 void wrong_type(std::string_view path, const Json& value, const char* wanted) {
-  log::error("Setting \"" + std::string(path) + "\" is " + shown(value) + ", not " + wanted + "; using the default");
+  log::error("Setting " + json::quote(path) + " is " + shown(value) + ", not " + wanted + "; using the default");
 }
 
 std::string number_text(double v) {
@@ -168,14 +168,14 @@ void Settings::Impl::check(const Json& patch, const std::string& prefix, std::st
     if (const SettingRule* r = rule(path)) {
       // null takes the key out again, so the built-in default applies.
       if (!value.is_null() && !fits(*r, value))
-        throw std::runtime_error(std::string(origin) + ": \"" + path + "\" is " + shown(value) + ", not " +
+        throw std::runtime_error(std::string(origin) + ": " + json::quote(path) + " is " + shown(value) + ", not " +
                                  wanted_text(*r));
     } else if (is_section(path)) {
       if (value.is_object())
         check(value, path, origin);
       else if (!value.is_null())
-        throw std::runtime_error(std::string(origin) + ": \"" + path + "\" is a section of settings, not " +
-                                 shown(value) + "; set one of its keys (\"" + path + ".key=value\")");
+        throw std::runtime_error(std::string(origin) + ": " + json::quote(path) + " is a section of settings, not " +
+                                 shown(value) + "; set one of its keys (" + json::quote(path + ".key=value") + ")");
     } else {
       const SettingRule* nearest = nullptr;
       std::size_t best = 0;
@@ -183,7 +183,7 @@ void Settings::Impl::check(const Json& patch, const std::string& prefix, std::st
         const std::size_t d = edit_distance(path, known.path);
         if (!nearest || d < best) nearest = &known, best = d;
       }
-      log::warn(std::string(origin) + ": unknown setting \"" + path + "\"" +
+      log::warn(std::string(origin) + ": unknown setting " + json::quote(path) +
                 (nearest ? "; the nearest known one is \"" + nearest->path + "\"" : std::string()) +
                 "; it is ignored");
     }
@@ -244,10 +244,9 @@ void Settings::apply_override(std::string_view assignment) {
   bool well_formed = eq != std::string_view::npos && !path.empty();
   for (const std::string_view key : keys) well_formed = well_formed && !key.empty();
   if (!well_formed)
-    throw std::runtime_error("Settings override \"" + std::string(assignment) +
-                             "\" is not of the form key.path=value");
+    throw std::runtime_error("Settings override " + json::quote(assignment) + " is not of the form key.path=value");
 
-  const std::string origin = "Settings override \"" + std::string(assignment) + "\"";
+  const std::string origin = "Settings override " + json::quote(assignment);
   // The key path nests too, so the value gets what is left of the depth limit.
   const int depth_left = axle::json::kMaxDepth - static_cast<int>(keys.size());
   if (depth_left < 1)
