@@ -123,10 +123,11 @@ struct Backlog {
   std::uint64_t flush_to = 0;  // a flush asked for everything up to here to be moved now
   Clock::time_point since{};   // when the oldest commit still waiting was made
   int frames = 0;              // frames ended since then (checkpoints between frames)
+  bool stalled = false;        // the last checkpoint could not move everything: no hurry
 
   bool pending() const { return moved < committed; }
   // Due at once, without settling: a flush asked for it, or too much is waiting.
-  bool urgent() const { return moved < flush_to || committed - moved >= kMaxWaiting; }
+  bool urgent() const { return !stalled && (moved < flush_to || committed - moved >= kMaxWaiting); }
 };
 
 }  // namespace
@@ -494,12 +495,15 @@ struct PreferenceStore::Impl {
     int copied = 0;
     const int rc = sqlite3_wal_checkpoint_v2(conn, "main", mode, &frames, &copied);
     ++checkpoints;
-    // A log of -1 frames is a connection that has not found the log: nothing was moved.
-    const bool complete = rc == SQLITE_OK && frames >= 0 && copied == frames;
     {
       std::lock_guard guard(backlog_lock);
+      // A log of -1 frames is a connection that has not found the log: nothing was moved. Less
+      // copied than logged is mostly the frame's writes made meanwhile (on the store's thread):
+      // what was committed before the checkpoint began went in all the same.
+      const bool complete =
+          rc == SQLITE_OK && frames >= 0 && (copied == frames || backlog.committed > target);
       if (complete) backlog.moved = std::max(backlog.moved, target);
-      if (!complete) backlog.flush_to = backlog.moved;  // no hurry to fail again
+      backlog.stalled = !complete;
       // What was committed meanwhile, or is left over, settles from now on.
       backlog.since = Clock::now();
       backlog.frames = 0;
