@@ -54,7 +54,10 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   else
     engine.add_system(axle::PreferenceStore::open(options.data_dir / "prefs.sqlite"));
 
-  axle::install_device_services(engine);
+  axle::DeviceOptions device;
+  device.frame_clock = options.frame_clock;
+  if (options.frame_clock && !options.data_dir.empty()) device.clock_file = options.data_dir / "clock.txt";
+  axle::install_device_services(engine, device);
   axle::UiSystem::install(engine);  // and the input it reads
   engine.emplace_system<axle::Tweens>(engine);
   // Without a device what plays is recorded; either way every clip is known with its length.

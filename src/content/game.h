@@ -24,6 +24,10 @@ struct GameOptions {
   std::filesystem::path data_dir;
   /// A run on the virtual clock: the SDK stand-ins answer in step with its frames.
   bool headless = true;
+  /// The local clock follows the engine's frames (scripts, tests and fixed frame counts, where
+  /// frames are virtual) instead of the device's clock (play). With a data_dir it keeps its
+  /// reading there in clock.txt, so the next scripted run on that folder goes on from it.
+  bool frame_clock = true;
   /// A --settings file over the shipped settings, and single "key.path=value" overrides.
   std::filesystem::path settings_file;
   std::vector<std::string> setting_overrides;

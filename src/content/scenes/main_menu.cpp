@@ -1,9 +1,10 @@
 // Scene 1: the main menu. The chosen vehicle turns on a podium behind the menu; over it, the
 // main panel, the mode panel, the top bar with name, level and coins, the coin shop, the
-// settings and the dialogs (name entry, privacy consent, exit, coins, daily reward). Every
-// control has a stable path under "MainMenu". The music object lives here and is kept across
-// loads by this set-up, so the menu music plays on, looped, through the menus and the garage;
-// its own behaviour ends it in the driving level.
+// settings and the dialogs (name entry, privacy consent, exit, coins); the daily-reward
+// calendar over them all. Every control has a stable path under "MainMenu" (the calendar's
+// under "DailyRewards"). The music object lives here and is kept across loads by this set-up,
+// so the menu music plays on, looped, through the menus and the garage; its own behaviour
+// ends it in the driving level.
 #include "content/scenes/scenes.h"
 #include "content/ui_kit.h"
 #include "content/vehicles.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect.h"
 #include "state/LevelModes.h"
+#include "state/DailyRewards.h"
+#include "state/DailyRewardsInterface.h"
 #include "state/Vorn_CoinsManager.h"
 
 #include <string>
@@ -339,19 +342,13 @@ void build_main_menu(axle::Engine& engine) {
   on_click(set_close, main, &Main::CrossBtn);
   ui::bind_escape(engine, set_close);
 
-  // --- Daily reward (the calendar fills the panel) ------------------------------------------
-  ui::Dialog daily_dialog = ui::dialog(menu, "DailyReward", 900, 560, "DAILY REWARD");
-  daily_dialog.root->set_active(false);
-  SceneObject& calendar = ui::group(*daily_dialog.card, "Calendar", {30, 100, 840, 350});
-  calendar.set_active(false);
-  ui::label(calendar, "Hint", {0, 0, 840, 40}, "Come back every day to claim your coins.", ui::kBodySize,
-            ui::kTextDim);
-  wallet.openDailyRewardPanel = calendar;
-  wallet.openDailyRewardPanel1 = *daily_dialog.root;
-  Button& daily_close =
-      ui::button(*daily_dialog.card, "Close", {900 - 76, 20, 56, 56}, "X", Style::Secondary);
-  ui::hide_on_click(daily_close, {&calendar, daily_dialog.root});
-  ui::bind_escape(engine, daily_close);
+  // --- Daily reward ------------------------------------------------------------------------
+  // The calendar of the run is the first menu's: a later menu's copy removes itself, so the
+  // daily button opens the one that lives on.
+  DailyRewardsInterface& calendar_window = build_daily_rewards(engine);
+  const DailyRewards* live = DailyRewards::_instance.get();
+  const DailyRewardsInterface* window = live ? live->object().get<DailyRewardsInterface>() : &calendar_window;
+  wallet.openDailyRewardPanel = window->canvas;
 
   // --- Coins received ----------------------------------------------------------------------
   ui::Dialog received = ui::dialog(menu, "CoinsReceived", 560, 320, "COINS ADDED!");
@@ -436,7 +433,7 @@ void build_main_menu(axle::Engine& engine) {
 
   // Enter: the top dialog's way on, else the furthest open mode, else Play.
   auto& enter = menu.add<ui::EnterDefaults>();
-  enter.buttons = {confirm, accept, yes, short_ok, received_ok, daily_close, set_close};
+  enter.buttons = {confirm, accept, yes, short_ok, received_ok, set_close};
   for (int i = 3; i >= 0; --i) enter.buttons.emplace_back(cards[i].button->get<Button>());
   enter.buttons.emplace_back(play);
 

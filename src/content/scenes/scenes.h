@@ -3,6 +3,8 @@
 
 #include "state/SceneIndex.h"
 
+class DailyRewardsInterface;
+
 namespace axle {
 class Engine;
 }
@@ -16,6 +18,10 @@ void build_vehicle_store(axle::Engine& engine);
 void build_level_selection(axle::Engine& engine);
 void build_gameplay(axle::Engine& engine);
 void build_merge_garage(axle::Engine& engine);
+
+/// The daily-reward calendar and its window on an object of their own, as the main menu
+/// brings them; the object outlives the menu (a later menu's copy removes itself).
+DailyRewardsInterface& build_daily_rewards(axle::Engine& engine);
 
 /// A developer scene outside the game's six: the test course (axle --test-course).
 inline constexpr int kTestCourse = 100;

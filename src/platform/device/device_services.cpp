@@ -16,7 +16,11 @@ T& ensure(Engine& engine, Make make) {
 
 DeviceServices install_device_services(Engine& engine, const DeviceOptions& options) {
   LocalClock& clock = ensure<LocalClock>(engine, [&] {
-    return options.fixed_clock ? LocalClock::fixed(*options.fixed_clock) : LocalClock::system();
+    if (options.fixed_clock) return LocalClock::fixed(*options.fixed_clock);
+    if (!options.frame_clock) return LocalClock::system();
+    auto frames = LocalClock::following_frames(DateTime::now_local());
+    if (!options.clock_file.empty()) frames->keep_reading_in(options.clock_file);
+    return frames;
   });
   Vibration& vibration = ensure<Vibration>(engine, [] { return std::make_unique<Vibration>(); });
   Links& links = ensure<Links>(engine, [] { return std::make_unique<Links>(); });

@@ -8,6 +8,7 @@
 #include "platform/device/local_clock.h"
 #include "platform/device/vibration.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace axle {
@@ -15,9 +16,14 @@ namespace axle {
 class Engine;
 
 struct DeviceOptions {
-  /// Set: a fixed clock starting at this moment (tests, headless scripts). Empty: the
-  /// device's clock.
+  /// Set: a fixed clock starting at this moment (tests). Empty: the device's clock, or the
+  /// frame clock below.
   std::optional<DateTime> fixed_clock;
+  /// Without a fixed clock: a clock that follows the engine's frames from the device's time
+  /// now (scripted runs) instead of the device's clock.
+  bool frame_clock = false;
+  /// Where the frame clock keeps its reading between runs (nowhere when empty).
+  std::filesystem::path clock_file;
 };
 
 struct DeviceServices {

@@ -107,12 +107,14 @@ std::string ScriptRunner::usage() const {
   return out;
 }
 
-ScriptRunner::Result ScriptRunner::run_text(Engine& engine, const std::string& text, const std::string& source_name) {
+ScriptRunner::Result ScriptRunner::run_text(Engine& engine, const std::string& text, const std::string& source_name,
+                                            int first_line) {
   std::istringstream in(text);
   std::string raw;
   int line_number = 0;
   while (std::getline(in, raw)) {
     ++line_number;
+    if (line_number < first_line) continue;
     const std::string line = trim(raw);
     if (line.empty() || line[0] == '#') continue;
     bool unterminated = false;
@@ -144,17 +146,21 @@ ScriptRunner::Result ScriptRunner::run_text(Engine& engine, const std::string& t
       failure = std::string("error: ") + e.what();
     }
     if (failure) return {false, line_number, where + line + ": " + *failure};
-    if (engine.quit_requested()) break;
+    if (engine.quit_requested()) {
+      Result stopped;
+      stopped.quit_line = line_number;
+      return stopped;
+    }
   }
   return {};
 }
 
-ScriptRunner::Result ScriptRunner::run_file(Engine& engine, const std::filesystem::path& path) {
+ScriptRunner::Result ScriptRunner::run_file(Engine& engine, const std::filesystem::path& path, int first_line) {
   std::ifstream in(path);
   if (!in) return {false, 0, path.string() + ": cannot read the script"};
   std::stringstream buffer;
   buffer << in.rdbuf();
-  return run_text(engine, buffer.str(), path.filename().string());
+  return run_text(engine, buffer.str(), path.filename().string(), first_line);
 }
 
 }  // namespace axle

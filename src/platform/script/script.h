@@ -30,6 +30,7 @@ class ScriptRunner {
     bool ok = true;
     int line = 0;         // of the failure
     std::string message;  // "file:line: command: what was found"
+    int quit_line = 0;    // of the command after which the engine was asked to quit (0: none)
   };
 
   /// name is one to three words ("wait", "expect scene", "expect no log"); the longest match wins.
@@ -38,8 +39,11 @@ class ScriptRunner {
   /// "name usage" per line, for --help and the docs.
   std::string usage() const;
 
-  Result run_text(Engine& engine, const std::string& text, const std::string& source_name = "script");
-  Result run_file(Engine& engine, const std::filesystem::path& path);
+  /// Runs the commands from line first_line on (the lines before it are skipped, so a run can
+  /// go on where an earlier process stopped). A quit request ends the run after its command.
+  Result run_text(Engine& engine, const std::string& text, const std::string& source_name = "script",
+                  int first_line = 1);
+  Result run_file(Engine& engine, const std::filesystem::path& path, int first_line = 1);
 
   /// Splits a line into words, honouring "double quotes" (with \" , \\ and \b, a backspace,
   /// inside).
