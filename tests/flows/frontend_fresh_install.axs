@@ -1,5 +1,5 @@
-# A new player's path: the splash, the main menu with the name entry over the consent, the
-# main panel with no level mode open yet, Play into the vehicle store, Select, back in the
+# A new player's path: the splash, the main menu with the day's reward over the name entry
+# and the consent, the main panel with no level mode open yet, Play into the vehicle store, Select, back in the
 # menu with the mode panel open and career the only way on, the level selection, and the
 # door of the driving level.
 expect scene 0
@@ -19,6 +19,18 @@ expect active MainMenu/NameEntry true
 expect active MainMenu/PrivacyPanel true
 expect active MainMenu/MainPanel true
 expect active MainMenu/ModePanel false
+
+# Over them all, the first day of the daily reward, claimed at once: its coins show in the
+# top bar.
+expect active DailyRewards/Window true
+expect active DailyRewards/Window/Card/Claim true
+expect text DailyRewards/Window/Card/Status "You can claim your reward!"
+click DailyRewards/Window/Card/Claim
+expect text DailyRewards/Window/Reward/Card/Text "You got 100 coins!"
+expect pref int TotalScore 100
+expect text MainMenu/TopBar/Coins/Amount 100
+click DailyRewards/Window/Reward/Card/Ok
+expect active DailyRewards/Window false
 
 # The name: confirm only while the field holds text; every frame with text stores it.
 expect interactable MainMenu/NameEntry/Card/Confirm false
@@ -97,7 +109,7 @@ expect active LevelSelection/Timer false
 expect interactable LevelSelection/Career/Levels/Level1 true
 expect interactable LevelSelection/Career/Levels/Level2 false
 expect text LevelSelection/Player/Name "Zoë Ngọc"
-expect text LevelSelection/Coins/Amount 0
+expect text LevelSelection/Coins/Amount 100
 expect log 0Lvl
 click LevelSelection/Career/Levels/Level1
 expect scene 4

@@ -8,6 +8,8 @@ set pref int CareerModeHandTetorial 1
 wait 5.1
 expect scene 1
 frames 1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 expect no log "Loading rewarded ad."
 expect no log "Analytics SDK"
 

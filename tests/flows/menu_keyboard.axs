@@ -2,6 +2,13 @@
 # Esc goes back or asks before quitting, and the arrows browse the store.
 wait 5.1
 expect scene 1
+# The daily reward comes first: Enter claims it, Enter again closes the prize.
+frames 1
+key tap return
+expect active DailyRewards/Window/Reward true
+key tap return
+expect active DailyRewards/Window false
+expect pref int TotalScore 100
 type MainMenu/NameEntry/Card/Input Ana
 key tap return
 expect active MainMenu/NameEntry false

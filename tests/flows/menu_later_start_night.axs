@@ -17,6 +17,8 @@ set pref int "Current Level" 4
 wait 5.1
 expect scene 1
 frames 1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 expect active MainMenu/NameEntry false
 expect active MainMenu/PrivacyPanel false
 expect active MainMenu/MainPanel true

@@ -5,6 +5,8 @@ set pref int POLICY 1
 set pref int First_Time_Name 1
 set pref int TotalScore 900
 wait 5.1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 expect scene 2

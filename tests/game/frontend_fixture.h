@@ -6,6 +6,7 @@
 #include "content/scenes/scenes.h"
 #include "game_fixture.h"
 #include "platform/audio/audio.h"
+#include "platform/device/local_clock.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_driver.h"
@@ -18,11 +19,13 @@
 class FrontendTest : public GameTest {
  protected:
   /// The first-launch dialogs (name entry, privacy consent) are out of the way unless a test
-  /// asks for them back.
+  /// asks for them back, and so is the daily reward: today's was claimed a moment ago.
   void SetUp() override {
     GameTest::SetUp();
     Prefs::SetInt("POLICY", 1);
     Prefs::SetInt("First_Time_Name", 1);
+    Prefs::SetInt("LastReward", 1);
+    Prefs::SetString("LastRewardTime", engine.get<axle::LocalClock>()->now().to_round_trip());
   }
   void first_launch_dialogs() {
     Prefs::DeleteKey("POLICY");

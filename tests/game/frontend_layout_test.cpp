@@ -62,13 +62,17 @@ TEST_F(FrontendLayout, MainMenuScreens) {
     const char* path;
     std::size_t controls;
   };
-  for (const Dialog d : {Dialog{"MainMenu/Settings", 4}, Dialog{"MainMenu/DailyReward", 1},
+  for (const Dialog d : {Dialog{"MainMenu/Settings", 4}, Dialog{"DailyRewards/Window", 2},
                          Dialog{"MainMenu/CoinsReceived", 1}, Dialog{"MainMenu/ExitPanel", 2},
                          Dialog{"MainMenu/PrivacyPanel", 3}, Dialog{"MainMenu/NameEntry", 2}}) {
     show(d.path);
     check(d.path, d.controls);
     at(d.path).set_active(false);
   }
+  show("DailyRewards/Window");
+  show("DailyRewards/Window/Reward");
+  check("daily prize", 1);
+  at("DailyRewards/Window").set_active(false);
   Vorn_CoinsManager::Instance->RequiredAmount(1);
   engine.run_for(0.4);  // the card has popped in
   check("not enough coins", 1);

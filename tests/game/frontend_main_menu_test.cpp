@@ -431,11 +431,9 @@ TEST_F(FrontendTest, EnterPressesTheFocusedControlRatherThanTheDefault) {
 TEST_F(FrontendTest, TheOpeningsPanelsCloseWithTheirControls) {
   enter(SceneIndex::MainMenu);
   click("MainMenu/MainPanel/DailyReward");
-  EXPECT_TRUE(shown("MainMenu/DailyReward"));
-  EXPECT_TRUE(shown("MainMenu/DailyReward/Card/Calendar"));
+  EXPECT_TRUE(shown("DailyRewards/Window"));
   key("escape");
-  EXPECT_FALSE(shown("MainMenu/DailyReward"));
-  EXPECT_FALSE(shown("MainMenu/DailyReward/Card/Calendar"));
+  EXPECT_FALSE(shown("DailyRewards/Window"));
   click("MainMenu/MainPanel/Settings");
   click("MainMenu/Settings/Card/Close");
   EXPECT_FALSE(shown("MainMenu/Settings"));
