@@ -27,7 +27,9 @@ std::unique_ptr<LocalClock> LocalClock::following_frames(DateTime start) {
 }
 
 DateTime LocalClock::reading_locked() const {
-  if (kind_ != Kind::System) return base_.plus(shift_);
+  if (kind_ == Kind::Fixed) return base_.plus(shift_);
+  // Frame time is added as one sum, so the reading does not drift by a rounding a frame.
+  if (kind_ == Kind::Frames) return base_.plus(shift_).plus_seconds(frames_seen_ - frames_at_base_);
   const DateTime moment = DateTime::now_local().plus(shift_);
   return moment.with_offset(DateTime::local_offset_minutes_at(moment.utc()));
 }
@@ -72,6 +74,7 @@ bool LocalClock::set(DateTime moment) {
     std::lock_guard lock(mutex_);
     base_ = moment;
     shift_ = DateTime::Ticks{0};
+    frames_at_base_ = frames_seen_;
   }
   store_reading();
   changed();
@@ -89,6 +92,7 @@ void LocalClock::keep_reading_in(std::filesystem::path file) {
       std::lock_guard lock(mutex_);
       base_ = *reading;
       shift_ = DateTime::Ticks{0};
+      frames_at_base_ = frames_seen_;
     } else {
       log::error("Clock reading in " + file.string() + " is not a date-time (\"" + text +
                  "\"); the clock starts from its own start");
@@ -152,10 +156,8 @@ void LocalClock::changed() {
 void LocalClock::on_devices(Engine& engine) {
   if (kind_ != Kind::Frames) return;
   // The engine's real time at the start of this frame: everything up to the last frame.
-  const double t = engine.time().real_time();
   std::lock_guard lock(mutex_);
-  if (t > frames_seen_) base_ = base_.plus_seconds(t - frames_seen_);
-  frames_seen_ = t;
+  frames_seen_ = engine.time().real_time();
 }
 
 void LocalClock::on_application_quit(Engine&) { store_reading(); }

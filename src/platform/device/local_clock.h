@@ -70,7 +70,8 @@ class LocalClock final : public System {
   mutable std::mutex mutex_;
   DateTime base_;
   DateTime::Ticks shift_{0};
-  double frames_seen_ = 0.0;  // engine real time already added to base_ (frame clock)
+  double frames_seen_ = 0.0;     // the engine's real time at the start of this frame
+  double frames_at_base_ = 0.0;  // frames_seen_ when base_ was last put in place
   std::filesystem::path file_;
   struct Hook {
     std::uint64_t id;

@@ -91,6 +91,27 @@ TEST_F(ScriptRun, LaterCommandsJoinTheLanguageAndTheLongestNameWins) {
   EXPECT_FALSE(run("expect something").ok);
 }
 
+TEST_F(ScriptRun, ARunCanStartAtALineAndSaysWhereAQuitStoppedIt) {
+  int seen = 0;
+  runner.add_command("count", [&](Engine&, const ScriptArgs&) -> std::optional<std::string> {
+    ++seen;
+    return std::nullopt;
+  });
+  const std::string text = "count\ncount\nquit\ncount\n";
+  auto r = run(text);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.quit_line, 3);
+  EXPECT_EQ(seen, 2);
+  Engine next;
+  r = runner.run_text(next, text, "t.axs", r.quit_line + 1);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.quit_line, 0);
+  EXPECT_EQ(seen, 3);
+  r = runner.run_text(next, "count\nexpect scene 7\n", "t.axs", 2);
+  EXPECT_EQ(r.line, 2) << "lines keep their numbers";
+  EXPECT_EQ(seen, 3);
+}
+
 TEST_F(ScriptRun, ClockAdvanceMovesTheLocalClock) {
   EXPECT_FALSE(run("clock advance 24").ok);  // no clock in this engine yet
   const auto start = DateTime::from_fields({2026, 12, 23, 10, 0, 0, 0}, 60);
