@@ -32,6 +32,7 @@ std::vector<axle::SettingRule> settings_rules() {
       {.path = "window.fullscreen", .kind = Kind::Flag},
       {.path = "services.ads", .kind = Kind::Flag},
       {.path = "services.analytics", .kind = Kind::Flag},
+      {.path = "daily_rewards.debug", .kind = Kind::Flag},
   };
 }
 

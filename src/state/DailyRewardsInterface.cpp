@@ -7,9 +7,8 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/scroll.h"
 #include "state/DailyRewardUI.h"
+#include "state/Coins.h"
 #include "state/DailyRewards.h"
-#include "state/PrefKeys.h"
-#include "state/Prefs.h"
 #include "state/Vorn_CoinsManager.h"
 
 #include <algorithm>
@@ -192,7 +191,7 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
                           ? "You got " + std::to_string(prize.reward) + " " + prize.unit + "!"
                           : "You got " + prize.unit + "!");
   ActualReward = prize.reward;
-  Prefs::SetInt(PrefKeys::TotalScore, Prefs::GetInt(PrefKeys::TotalScore) + prize.reward);
+  Coins::Add(prize.reward);
   if (Vorn_CoinsManager* wallet = Vorn_CoinsManager::Instance.get()) wallet->UpdateTextCoins();
 }
 

@@ -12,6 +12,8 @@ expect scene 1
 frames 1
 expect sound menu_music looping 1
 expect sound menu_music started 1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 
 click MainMenu/MainPanel/Settings
 click MainMenu/Settings/Card/SoundOff

@@ -8,6 +8,8 @@ set pref int MergeBtn 1
 set pref float Sound 0.5
 set pref int FT 1
 wait 5.1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 click VehicleStore/Select

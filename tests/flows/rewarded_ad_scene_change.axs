@@ -6,6 +6,9 @@ set pref int First_Time_Name 1
 wait 5.1
 expect scene 1
 expect ad ready
+frames 1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 click MainMenu/MainPanel/FreeCoins
 wait 0.2

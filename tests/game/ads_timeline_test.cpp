@@ -104,6 +104,7 @@ class AdsTimeline : public ::testing::TestWithParam<bool> {
 
     Prefs::SetInt(PrefKeys::POLICY, 1);
     Prefs::SetInt(PrefKeys::First_Time_Name, 1);
+    daily_reward_claimed_just_now(engine);
     Prefs::SetInt(PrefKeys::TotalScore, t.start_coins);
     content::boot(engine);
     ASSERT_TRUE(frames_until([&] { return engine.scenes().active_index() == SceneIndex::MainMenu; }));

@@ -14,6 +14,7 @@
 #include "state/Vorn_CoinsManager.h"
 
 #include <chrono>
+#include <limits>
 #include <string>
 
 namespace {
@@ -194,6 +195,14 @@ TEST_F(DailyRewardsTest, APrizeOfNothingShowsItsLabelAndPaysNothing) {
   EXPECT_EQ(text("DailyRewards/Window/Reward/Card/Text"), "You got lucky star!");
   EXPECT_EQ(coins(), 0);
   EXPECT_EQ(Prefs::GetInt(PrefKeys::LastReward), 1);
+}
+
+TEST_F(DailyRewardsTest, APrizeOnABalanceNearTheLimitKeepsItAtTheLimit) {
+  install();
+  Prefs::SetInt(PrefKeys::TotalScore, std::numeric_limits<int>::max() - 50);
+  open();
+  click(kClaim);
+  EXPECT_EQ(coins(), std::numeric_limits<int>::max());
 }
 
 TEST_F(DailyRewardsTest, TheCountdownShowsWholeHoursMinutesAndSecondsInTwoDigits) {

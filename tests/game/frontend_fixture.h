@@ -6,7 +6,6 @@
 #include "content/scenes/scenes.h"
 #include "game_fixture.h"
 #include "platform/audio/audio.h"
-#include "platform/device/local_clock.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_driver.h"
@@ -24,8 +23,7 @@ class FrontendTest : public GameTest {
     GameTest::SetUp();
     Prefs::SetInt("POLICY", 1);
     Prefs::SetInt("First_Time_Name", 1);
-    Prefs::SetInt("LastReward", 1);
-    Prefs::SetString("LastRewardTime", engine.get<axle::LocalClock>()->now().to_round_trip());
+    daily_reward_claimed_just_now(engine);
   }
   void first_launch_dialogs() {
     Prefs::DeleteKey("POLICY");

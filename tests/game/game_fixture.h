@@ -5,11 +5,20 @@
 #include "content/game.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/device/local_clock.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+/// Today's daily reward was claimed a moment ago, so its window stays away at the menu's start.
+inline void daily_reward_claimed_just_now(axle::Engine& engine) {
+  Prefs::SetInt(PrefKeys::LastReward, 1);
+  Prefs::SetString(PrefKeys::LastRewardTime, engine.get<axle::LocalClock>()->now().to_round_trip());
+}
 
 /// The whole game in engine, with "key.path=value" settings overrides over the shipped ones.
 inline void install_game_with(axle::Engine& engine, std::vector<std::string> overrides) {
