@@ -4,7 +4,6 @@
 // while the game runs, and one calendar for the whole run through the real menus.
 #include "content/scenes/scenes.h"
 #include "frontend_fixture.h"
-#include "platform/device/device_services.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/scroll.h"
 #include "state/DailyRewardUI.h"
@@ -30,17 +29,15 @@ constexpr const char* kClaim = "DailyRewards/Window/Card/Claim";
 constexpr const char* kStatus = "DailyRewards/Window/Card/Status";
 constexpr const char* kPrizeOk = "DailyRewards/Window/Reward/Card/Ok";
 
-class DailyRewardsTest : public ::testing::Test {
+class DailyRewardsTest : public FrontendTest {
  protected:
+  /// The whole game on its frame clock, set to a known moment; nothing claimed yet.
   void SetUp() override {
-    axle::log::set_console(false);
-    axle::log::clear();
-    axle::DeviceOptions device;
-    device.frame_clock = true;
-    axle::install_device_services(engine, device);
+    FrontendTest::SetUp();
     clock().set(kStart);
+    Prefs::DeleteKey(PrefKeys::LastReward);
+    Prefs::DeleteKey(PrefKeys::LastRewardTime);
   }
-  void install(std::vector<std::string> overrides = {}) { install_game_with(engine, std::move(overrides)); }
 
   axle::LocalClock& clock() { return *engine.get<axle::LocalClock>(); }
   /// The saved state of an earlier run: day claimed, hours before now.
@@ -62,17 +59,7 @@ class DailyRewardsTest : public ::testing::Test {
     axle::SceneObject* o = engine.find(path);
     return o && o->active_in_hierarchy();
   }
-  void click(std::string_view path) {
-    const auto error = axle::UiDriver::click(engine, path);
-    ASSERT_FALSE(error) << *error;
-  }
-  std::string text(std::string_view path) {
-    const auto reading = axle::UiDriver::text_of(engine, path);
-    return reading ? *reading : "(" + reading.error + ")";
-  }
   int coins() { return Prefs::GetInt(PrefKeys::TotalScore); }
-
-  axle::Engine engine;
 };
 
 // --- Which day a return opens ------------------------------------------------------------
@@ -100,7 +87,6 @@ TEST_F(DailyRewardsTest, AReturnOpensTheNextDayFrom24HoursTheFirstAfter48AndDay1
       {"clock set back 50 hours", 2, -50, 1, 0, " Prize reset "},
       {"a saved day beyond the cycle", 9, 30, 1, 0, nullptr},
   };
-  install();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     axle::log::clear();
@@ -122,7 +108,6 @@ TEST_F(DailyRewardsTest, AReturnOpensTheNextDayFrom24HoursTheFirstAfter48AndDay1
 // --- Claiming ------------------------------------------------------------------------------
 
 TEST_F(DailyRewardsTest, AClaimCreditsThePrizeSavesTheClaimAndStartsTheCountdown) {
-  install();
   Prefs::SetInt(PrefKeys::TotalScore, 250);
   axle::SceneObject& menu = engine.create_object("Wallet");
   axle::Text& balance = menu.add<axle::Text>();
@@ -171,7 +156,6 @@ TEST_F(DailyRewardsTest, AClaimCreditsThePrizeSavesTheClaimAndStartsTheCountdown
 }
 
 TEST_F(DailyRewardsTest, WithNothingToClaimTheWindowOpensAtStartOnlyWithKeepOpen) {
-  install();
   for (const bool keep_open : {false, true}) {
     SCOPED_TRACE(keep_open ? "keepOpen" : "not keepOpen");
     claimed(1, 1);
@@ -185,7 +169,6 @@ TEST_F(DailyRewardsTest, WithNothingToClaimTheWindowOpensAtStartOnlyWithKeepOpen
 }
 
 TEST_F(DailyRewardsTest, APrizeOfNothingShowsItsLabelAndPaysNothing) {
-  install();
   content::build_daily_rewards(engine);
   calendar().rewards[0] = {"lucky star", 0, "daily/coin"};
   engine.run_frames(1);
@@ -198,7 +181,6 @@ TEST_F(DailyRewardsTest, APrizeOfNothingShowsItsLabelAndPaysNothing) {
 }
 
 TEST_F(DailyRewardsTest, APrizeOnABalanceNearTheLimitKeepsItAtTheLimit) {
-  install();
   Prefs::SetInt(PrefKeys::TotalScore, std::numeric_limits<int>::max() - 50);
   open();
   click(kClaim);
@@ -225,7 +207,6 @@ TEST_F(DailyRewardsTest, TheCountdownShowsWholeHoursMinutesAndSecondsInTwoDigits
 // --- A saved time that is not one -----------------------------------------------------------
 
 TEST_F(DailyRewardsTest, AnUnreadableSavedTimeIsALostStreakReportedOnceAndTheNextClaimMendsIt) {
-  install();
   const std::string bad = "2026-03-13T09:30:00+02:00";  // no fraction: not the round-trip form
   Prefs::SetInt(PrefKeys::LastReward, 4);
   Prefs::SetString(PrefKeys::LastRewardTime, bad);
@@ -251,7 +232,6 @@ TEST_F(DailyRewardsTest, AnUnreadableSavedTimeIsALostStreakReportedOnceAndTheNex
 // --- The clock moving ---------------------------------------------------------------------
 
 TEST_F(DailyRewardsTest, TheClockSetForwardOrAResumeOpensTheNextDayAndTheCycleStartsOver) {
-  install();
   claimed(6, 25);
   open(true);
   EXPECT_EQ(calendar().availableReward, 7);
@@ -299,18 +279,15 @@ TEST_F(DailyRewardsTest, TheClockSetForwardOrAResumeOpensTheNextDayAndTheCycleSt
 
 // --- One calendar for the run ------------------------------------------------------------
 
-class DailyRewardsInTheMenu : public FrontendTest {
- protected:
-  std::vector<DailyRewards*> calendars() {
+TEST_F(DailyRewardsTest, TheFirstMenusCalendarLastsTheRunAndEveryLaterMenuOpensIt) {
+  auto calendars = [&] {
     std::vector<DailyRewards*> out;
     for (const auto& root : engine.roots()) {
       if (auto* c = root->get<DailyRewards>(); c && !root->destroying()) out.push_back(c);
     }
     return out;
-  }
-};
-
-TEST_F(DailyRewardsInTheMenu, TheFirstMenusCalendarLastsTheRunAndEveryLaterMenuOpensIt) {
+  };
+  daily_reward_claimed_just_now(engine);
   boot_to_menu();
   ASSERT_EQ(calendars().size(), 1u);
   const axle::Ref<DailyRewards> first = calendars().front();
