@@ -7,6 +7,8 @@ set pref int CareerModeHandTetorial 1
 set pref int MergeBtn 1
 set pref int TotalScore 499
 wait 5.1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 click VehicleStore/Select

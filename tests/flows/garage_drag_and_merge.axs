@@ -9,6 +9,8 @@ set pref int CareerModeHandTetorial 1
 set pref int MergeBtn 1
 set pref int TotalScore 1500
 wait 5.1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 click VehicleStore/Select

@@ -6,6 +6,8 @@ set pref int First_Time_Name 1
 set pref int IsComingFromStoreScene 1
 set pref int CareerModeHandTetorial 1
 wait 5.1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 click VehicleStore/Select

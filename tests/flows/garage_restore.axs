@@ -16,6 +16,8 @@ set pref text "Cell 4" 1-3-15
 set pref text "Cell 7" 2-6-1
 set pref text "Cell 17" 1-16-1
 wait 5.1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 click VehicleStore/Select

@@ -10,6 +10,8 @@ set pref text "Cell 6" 1-5-13
 set pref text "Cell 9" 1-8-14
 set pref text "Cell 16" 1-15-4
 wait 5.1
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 click VehicleStore/Select
