@@ -2,17 +2,71 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
-std::filesystem::path resolve_data_dir(const std::string& flag_value) {
-  if (!flag_value.empty()) return flag_value;
-  if (const char* env = std::getenv("AXLE_DATA_DIR"); env && *env) return env;
-  std::filesystem::path path;
-  if (char* pref = SDL_GetPrefPath("", "axle")) {
-    path = pref;
-    SDL_free(pref);
-  } else {
-    path = "axle-data";  // no home folder: beside the working directory
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+namespace app {
+namespace fs = std::filesystem;
+
+std::string folder_problem(const fs::path& folder) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(folder, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) return "it is a file, not a folder";
+  if (!fs::exists(status)) {
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create it: " + ec.message();
   }
-  return path;
+  // The permission bits do not tell (a read-only mount, root, access lists): a file made and
+  // removed does.
+  std::string probe = (folder / ".axle-write-check-XXXXXX").string();
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return std::string("cannot write in it: ") + std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return {};
 }
+
+DataDir choose_data_dir(const std::string& flag_value) {
+  DataDir out;
+  std::string named_by;
+  if (!flag_value.empty()) {
+    out.path = flag_value;
+    named_by = "--data-dir " + flag_value;
+  } else if (const char* env = std::getenv("AXLE_DATA_DIR"); env && *env) {
+    out.path = env;
+    named_by = std::string("AXLE_DATA_DIR=") + env;
+  }
+  if (!named_by.empty()) {
+    if (std::string problem = folder_problem(out.path); !problem.empty())
+      out.error = named_by + " cannot be used as the data folder: " + problem;
+    return out;
+  }
+
+  std::string problem;
+  if (char* pref = SDL_GetPrefPath("", "axle")) {
+    out.path = pref;
+    SDL_free(pref);
+    problem = folder_problem(out.path);
+    // A healthy store in a folder we may not write still holds the player's progress: the
+    // store opens it for reading and says itself that nothing new can be saved.
+    std::error_code ec;
+    if (!problem.empty() && fs::is_directory(out.path, ec) && fs::exists(out.path / "prefs.sqlite", ec))
+      problem.clear();
+  } else {
+    const char* why = SDL_GetError();  // which folder, and why it could not be made
+    problem = why && *why ? why : "there is no home folder";
+  }
+  if (!problem.empty()) {
+    const std::string folder = out.path.empty() ? "the per-user data folder" : out.path.string();
+    out.warning = "Progress will not be kept after this run: " + folder + " cannot be used (" + problem +
+                  "). Name a folder with --data-dir DIR to keep it.";
+    out.path.clear();
+  }
+  return out;
+}
+
+}  // namespace app

@@ -52,10 +52,10 @@ void WindowRunner::start(axle::Engine& engine) {
   render_.sync_size(engine);
 }
 
-void WindowRunner::run(axle::Engine& engine, const std::function<bool()>& stop) {
+void WindowRunner::run(axle::Engine& engine) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  while (!engine.quit_requested() && !stop()) {
+  while (!engine.quit_requested()) {
     const Uint64 now = SDL_GetPerformanceCounter();
     engine.run_frame(static_cast<double>(now - last) / frequency);
     last = now;

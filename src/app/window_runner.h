@@ -5,7 +5,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 namespace axle {
@@ -30,8 +29,8 @@ class WindowRunner {
   /// sound clips rendered for the mixer, and the window shown.
   void start(axle::Engine& engine);
   /// Real-time frames (real frame times, paced by vsync or to 60 a second) until the game
-  /// quits or stop() says so.
-  void run(axle::Engine& engine, const std::function<bool()>& stop);
+  /// quits.
+  void run(axle::Engine& engine);
   /// A PNG of the frame reached; throws std::runtime_error when it cannot be written.
   void screenshot(axle::Engine& engine, const std::filesystem::path& path);
 

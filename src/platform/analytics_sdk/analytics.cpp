@@ -171,6 +171,7 @@ struct Analytics::Store {
   bool collection = true;
   std::deque<Event> events;
   std::function<void(const Event&)> observer;
+  bool failing = false;  // the last append failed
 };
 
 namespace {
@@ -248,22 +249,21 @@ void Analytics::append(const Event& event) {
   const auto size = std::filesystem::file_size(file_, ec);
   if (!ec && size > 0 && size + text.size() > options_.rotate_bytes) {
     std::filesystem::rename(file_, older_events_file(), ec);
-    if (ec) log::error("Analytics: could not move " + file_.filename().string() + " aside: " + ec.message());
+    if (ec) log::error("Analytics: could not move " + file_.string() + " aside: " + ec.message());
   }
 
   std::FILE* f = std::fopen(file_.c_str(), "ab");
-  if (!f) {
-    log::error("Analytics: could not append an event to " + file_.filename().string() + ": " +
-               std::strerror(errno));
-    return;
+  int failure = f ? 0 : errno;
+  if (f) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const int write_errno = errno;
+    if (std::fclose(f) != 0 && written) failure = errno;
+    if (!written) failure = write_errno;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int saved_errno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    log::error("Analytics: could not append an event to " + file_.filename().string() + ": " +
-               std::strerror(written ? errno : saved_errno));
-  }
+  // One line for a run of failures: a folder that cannot be written would fail every event.
+  if (failure != 0 && !store_->failing)
+    log::error("Analytics: could not append an event to " + file_.string() + ": " + std::strerror(failure));
+  store_->failing = failure != 0;
 }
 
 std::vector<Event> Analytics::events() const {

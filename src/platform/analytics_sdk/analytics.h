@@ -93,8 +93,8 @@ class DependencyCheck {
   std::shared_ptr<State> state_;
 };
 
-/// Safe from any thread. A failed append to the file is one error line; the event is still
-/// kept in memory and the game goes on.
+/// Safe from any thread. A failed append to the file is one error line naming the file (one
+/// for a run of failures); the event is still kept in memory and the game goes on.
 class Analytics final : public System {
  public:
   explicit Analytics(AnalyticsOptions options);

@@ -336,7 +336,7 @@ void Engine::perform_scene_load(int build_index) {
   scenes_.active_index_ = build_index;
   scenes_.active_name_ = entry.name;
   ++scenes_.loads_;
-  log::info("Scene " + std::to_string(build_index) + " " + entry.name + " loaded at " +
+  log::notice("Scene " + std::to_string(build_index) + " " + entry.name + " loaded at " +
             seconds_text(time_.time()) + " s");
 
   // While the builder runs nothing comes to life: whatever it makes, instantiates, moves or

@@ -5,6 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -17,6 +19,8 @@ struct Sink {
   std::mutex mutex;
   std::deque<Line> kept;
   std::atomic<bool> console{true};
+  std::atomic<Level> least{Level::Info};
+  std::atomic<bool> closed{false};
   std::shared_ptr<spdlog::logger> out = [] {
     auto logger = spdlog::stderr_color_mt("axle");
     logger->set_pattern("[%L] %v");
@@ -29,6 +33,32 @@ Sink& sink() {
   return s;
 }
 
+void print(Sink& s, Level level, std::string_view text) {
+  // spdlog writes stderr with fwrite and says nothing of a failure; a reader that has gone
+  // shows as EPIPE (SIGPIPE is the runner's to ignore).
+  std::lock_guard lock(s.mutex);
+  errno = 0;
+  switch (level) {
+    case Level::Info:
+    case Level::Notice:
+      s.out->info("{}", text);
+      break;
+    case Level::Warning:
+      s.out->warn("{}", one_line(text));
+      break;
+    case Level::Error:
+      s.out->error("{}", one_line(text));
+      break;
+  }
+  if (std::ferror(stderr)) {
+    if (errno == EPIPE) {
+      s.closed = true;
+      s.console = false;
+    }
+    std::clearerr(stderr);
+  }
+}
+
 void write(Level level, std::string_view text) {
   Sink& s = sink();
   {
@@ -36,19 +66,14 @@ void write(Level level, std::string_view text) {
     s.kept.push_back({level, std::string(text)});
     if (s.kept.size() > kKeptLines) s.kept.pop_front();
   }
-  if (s.console.load(std::memory_order_relaxed)) {
-    if (level == Level::Info)
-      s.out->info("{}", text);
-    else if (level == Level::Warning)
-      s.out->warn("{}", text);
-    else
-      s.out->error("{}", text);
-  }
+  if (s.console.load(std::memory_order_relaxed) && level >= s.least.load(std::memory_order_relaxed))
+    print(s, level, text);
 }
 
 }  // namespace
 
 void info(std::string_view text) { write(Level::Info, text); }
+void notice(std::string_view text) { write(Level::Notice, text); }
 void warn(std::string_view text) { write(Level::Warning, text); }
 void error(std::string_view text) { write(Level::Error, text); }
 
@@ -73,6 +98,30 @@ void clear() {
   s.kept.clear();
 }
 
-void set_console(bool on) { sink().console.store(on, std::memory_order_relaxed); }
+void set_console(bool on) { sink().console.store(on && !sink().closed, std::memory_order_relaxed); }
+void set_console_level(Level least) { sink().least.store(least, std::memory_order_relaxed); }
+bool console_closed() { return sink().closed.load(); }
+
+std::string one_line(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  std::string out;
+  out.reserve(text.size());
+  bool pending_break = false;
+  for (char c : text) {
+    if (c == '\n') {
+      while (!out.empty() && blank(out.back())) out.pop_back();
+      pending_break = !out.empty();
+      continue;
+    }
+    if (pending_break) {
+      if (blank(c)) continue;
+      out += out.back() == ':' ? " " : "; ";
+      pending_break = false;
+    }
+    out += c;
+  }
+  while (!out.empty() && blank(out.back())) out.pop_back();
+  return out;
+}
 
 }  // namespace axle::log

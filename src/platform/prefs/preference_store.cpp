@@ -6,10 +6,12 @@
 #include "platform/core/log.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -95,6 +97,34 @@ bool looks_like_a_database(const fs::path& path) {
   return in.gcount() == 0 || (in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0);
 }
 
+// Why a store that is there cannot be written (the file or its folder, where the log and its
+// index must be made), or empty when it can. access() asks the system itself, so a read-only
+// mount counts and root's rights are taken into account.
+std::string why_not_writable(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return {};
+  if (access(path.c_str(), W_OK) != 0) return std::string("the file: ") + std::strerror(errno);
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (access(folder.c_str(), W_OK) != 0) return std::string("its folder: ") + std::strerror(errno);
+  return {};
+}
+
+// path as an SQLite URI ("file:" and the path, its % ? and # escaped).
+std::string file_uri(const fs::path& path) {
+  std::string uri = "file:";
+  for (char c : fs::absolute(path).string()) {
+    if (c == '%')
+      uri += "%25";
+    else if (c == '?')
+      uri += "%3f";
+    else if (c == '#')
+      uri += "%23";
+    else
+      uri += c;
+  }
+  return uri;
+}
+
 // The undo record of one write inside a transaction: the key and what it held before.
 struct Undo {
   std::string key;
@@ -140,6 +170,7 @@ struct PreferenceStore::Impl {
 
   std::uint64_t disk_writes = 0;
   bool failing = false;  // the last write failed; the next failure in a row is not logged again
+  bool read_only = false;  // read whole at open; writes stay in memory
 
   int depth = 0;  // nesting of transaction()
   std::vector<Undo> undo;
@@ -174,6 +205,9 @@ struct PreferenceStore::Impl {
       reason = "not a database";
       return Failure::Broken;
     }
+    if (!in_memory) {
+      if (std::string why = why_not_writable(path); !why.empty()) return open_read_only(why, reason);
+    }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(in_memory ? ":memory:" : path.c_str(), &raw,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -182,11 +216,10 @@ struct PreferenceStore::Impl {
     // Closing would checkpoint the log into the file; a file that fails its checks is closed
     // and moved aside untouched, so that only a healthy one gets that.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Without write permission SQLite quietly opens read-only; a store that cannot keep what
-    // the player earns is as good as unreadable.
+    // Without write permission SQLite quietly opens read-only.
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
-      reason = "the file is read-only";
-      return Failure::Broken;
+      db.reset();
+      return open_read_only("the file is read-only", reason);
     }
     sqlite3_busy_timeout(db.get(), 1000);
     if (!in_memory) {
@@ -225,6 +258,39 @@ struct PreferenceStore::Impl {
     if ((rc = load()) != SQLITE_OK) return fail(rc, reason);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return Failure::None;
+  }
+
+  // A store we may not write still holds the player's progress, and is no less healthy for
+  // it: it is checked and read whole, then closed untouched, and this run's writes live in
+  // memory. Reading a log needs its index file beside it; where that cannot be made, the file
+  // is read as it stands (only a log that a killed run left behind is then skipped).
+  Failure open_read_only(const std::string& why, std::string& reason) {
+    int rc = SQLITE_OK;
+    for (const bool as_it_stands : {false, true}) {
+      close();
+      sqlite3* raw = nullptr;
+      const std::string name = as_it_stands ? file_uri(path) + "?immutable=1" : path.string();
+      rc = sqlite3_open_v2(name.c_str(), &raw,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (as_it_stands ? SQLITE_OPEN_URI : 0),
+                           nullptr);
+      db.reset(raw);
+      std::string check;
+      std::string tables;
+      if (rc == SQLITE_OK) rc = query_text("PRAGMA quick_check(1)", check);
+      if (rc == SQLITE_OK && check != "ok") {
+        reason = "integrity check: " + check;
+        return Failure::Broken;
+      }
+      if (rc == SQLITE_OK) rc = query_text("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables);
+      if (rc == SQLITE_OK && tables != "0") rc = load();  // an empty file holds no table yet
+      if (rc == SQLITE_OK) {
+        db.reset();
+        read_only = true;
+        reason = why;
+        return Failure::None;
+      }
+    }
+    return fail(rc, reason);
   }
 
   Failure fail(int rc, std::string& reason) {
@@ -662,6 +728,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path, Che
   impl->path = path;
   std::string reason;
   const Failure failure = impl->open(reason);
+  if (failure == Failure::None && impl->read_only)
+    log::warn("Preference store " + name + " is read-only (" + reason +
+              "): the game plays with the progress it holds, but nothing of this run can be saved");
   if (failure == Failure::None) {
     impl->start_checkpointer(checkpointing);
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));

@@ -5,7 +5,9 @@
 // log is moved into the main file soon after, off the frame, which makes the writes durable
 // against a power cut as well. An absent key, or a key that holds another type, reads the
 // default. A file that cannot be opened or is corrupt is moved aside (kept), reported in the
-// error log, and a fresh store takes its place.
+// error log, and a fresh store takes its place. A healthy file that may not be written
+// (read-only, or in a read-only folder) is read and left as it is; writes then last for the
+// run only.
 //
 // Main thread only: the store takes no locks on its values, like the rest of the frame. Its
 // checkpointing thread, when it has one, touches nothing but a connection of its own.
@@ -42,7 +44,8 @@ class PreferenceStore final : public System {
  public:
   /// The store in the file at path (created when absent). Never fails: a broken file is moved
   /// aside and a fresh store is used; when even that fails, an in-memory store is used and
-  /// the error logged. A build without threads checkpoints between frames whatever is asked.
+  /// the error logged. A store that cannot be written is read, with one warning saying so.
+  /// A build without threads checkpoints between frames whatever is asked.
   static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& path,
                                                Checkpointing checkpointing = kDefaultCheckpointing);
   /// A store that lives in memory only (tests, and the last resort of open()).

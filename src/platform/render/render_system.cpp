@@ -118,7 +118,7 @@ Picture RenderSystem::capture(Engine& engine) {
 
 void RenderSystem::screenshot(Engine& engine, const std::filesystem::path& path) {
   write_png(capture(engine), path);
-  log::info("Screenshot: " + path.string());
+  log::notice("Screenshot: " + path.string());
 }
 
 }  // namespace axle

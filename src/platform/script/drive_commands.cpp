@@ -138,7 +138,10 @@ void add_drive_commands(ScriptRunner& runner) {
         if (auto f = find_pilot(engine, object, pilot)) return f;
         Ref<Autopilot> ref(pilot);
         const double until = engine.time().real_time() + *seconds;
-        while (ref && !ref->finished() && engine.time().real_time() + kTimeEpsilon < until) engine.run_frames(1);
+        while (ref && !ref->finished() && !engine.quit_requested() &&
+               engine.time().real_time() + kTimeEpsilon < until)
+          engine.run_frames(1);
+        if (engine.quit_requested()) return std::nullopt;  // the run ends here, and the script with it
         if (!ref) return std::string("the player's autopilot was destroyed on the way");
         if (!ref->finished())
           return progress(*ref) + format(" after %.1f s; ", *seconds) + where(ref->object());

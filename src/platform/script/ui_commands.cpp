@@ -116,7 +116,7 @@ void add_ui_commands(ScriptRunner& runner) {
       "list controls",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         if (!a.words.empty()) return std::string("expected: list controls");
-        log::info("Controls on screen:\n" + UiDriver::controls(engine));
+        log::notice("Controls on screen:\n" + UiDriver::controls(engine));
         return std::nullopt;
       },
       " (logs every active control as a tree of paths, and why a click would not reach it)");

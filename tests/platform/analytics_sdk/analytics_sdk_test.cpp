@@ -144,14 +144,23 @@ TEST_F(AnalyticsSdk, CollectionSwitchedOffNeitherWritesNorKeeps) {
   EXPECT_EQ(analytics.events()[0].name, "kept");
 }
 
-TEST_F(AnalyticsSdk, AFailedAppendIsOneErrorLineAndTheEventIsStillKept) {
+TEST_F(AnalyticsSdk, FailedAppendsAreOneErrorLineNamingTheFileAndTheEventsAreStillKept) {
   fs::create_directories(dir / "events.jsonl");  // a directory where the file should be
   Analytics analytics(on_disk());
   analytics.log_event("first");
   analytics.log_event("second");
-  EXPECT_EQ(error_lines(), 2u);
-  EXPECT_TRUE(log::contains("Analytics: could not append an event to events.jsonl", true));
+  EXPECT_EQ(error_lines(), 1u);
+  EXPECT_TRUE(log::contains("Analytics: could not append an event to " + (dir / "events.jsonl").string() + ": ",
+                            true));
   EXPECT_EQ(analytics.events().size(), 2u);
+
+  // Once the file can be written again, the next failure is news.
+  fs::remove(dir / "events.jsonl");
+  analytics.log_event("third");
+  fs::remove(dir / "events.jsonl");
+  fs::create_directories(dir / "events.jsonl");
+  analytics.log_event("fourth");
+  EXPECT_EQ(error_lines(), 2u);
 }
 
 TEST_F(AnalyticsSdk, TheFileIsRotatedBeforeItPassesTheLimitKeepingOneOlderFile) {

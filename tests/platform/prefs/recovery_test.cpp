@@ -39,9 +39,9 @@ std::string garbage() {
 }
 
 // Files moved aside from prefs.sqlite, without their -wal and -shm companions.
-std::vector<fs::path> moved_aside(const ScratchDir& dir) {
+std::vector<fs::path> moved_aside(const fs::path& dir) {
   std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
       found.push_back(entry.path());
@@ -80,7 +80,7 @@ TEST_F(PrefsRecovery, BrokenFilesAreMovedAsideAndAFreshStoreTakesOver) {
 
     auto store = PreferenceStore::open(file);
 
-    const std::vector<fs::path> moved = moved_aside(dir);
+    const std::vector<fs::path> moved = moved_aside(dir.path());
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(read_bytes(moved[0]), c.bytes) << "the player's file must be kept as it was";
     if (!c.wal.empty()) {
@@ -103,22 +103,46 @@ TEST_F(PrefsRecovery, BrokenFilesAreMovedAsideAndAFreshStoreTakesOver) {
   }
 }
 
-TEST_F(PrefsRecovery, AReadOnlyFileCountsAsUnreadable) {
+TEST_F(PrefsRecovery, AHealthyStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  const fs::path file = dir / "prefs.sqlite";
-  { PreferenceStore::open(file)->set_int("TotalScore", 7); }
-  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-  const std::string bytes = read_bytes(file);
+  struct Case {
+    const char* what;
+    mode_t file_mode;
+    mode_t folder_mode;
+  };
+  const Case cases[] = {
+      {"a read-only file", 0444, 0755},
+      {"in a read-only folder", 0644, 0555},
+      {"a read-only file in a read-only folder", 0444, 0555},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir / "data";
+    const fs::path file = folder / "prefs.sqlite";
+    { PreferenceStore::open(file)->set_int("TotalScore", 7); }
+    ASSERT_EQ(chmod(file.c_str(), c.file_mode), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
+    const std::string bytes = read_bytes(file);
+    log::clear();
 
-  auto store = PreferenceStore::open(file);
-  ASSERT_EQ(moved_aside(dir).size(), 1u);
-  EXPECT_EQ(read_bytes(moved_aside(dir)[0]), bytes);
-  EXPECT_EQ(error_lines().size(), 1u);
-  EXPECT_EQ(store->path(), file);
-  EXPECT_FALSE(store->has("TotalScore"));
-  store->set_int("TotalScore", 8);
-  store.reset();
-  EXPECT_EQ(PreferenceStore::open(file)->get_int("TotalScore"), 8);
+    auto store = PreferenceStore::open(file);
+    EXPECT_EQ(store->get_int("TotalScore"), 7) << "the player's progress is there";
+    store->set_int("TotalScore", 8);
+    EXPECT_EQ(store->get_int("TotalScore"), 8);
+    store->flush();
+    store.reset();
+
+    EXPECT_EQ(read_bytes(file), bytes);
+    EXPECT_EQ(moved_aside(dir.path()).size() + moved_aside(folder).size(), 0u);
+    EXPECT_TRUE(error_lines().empty());
+    const auto lines = log::lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, log::Level::Warning);
+    EXPECT_NE(lines[0].text.find(file.string() + " is read-only"), std::string::npos) << lines[0].text;
+
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    fs::remove_all(folder);
+  }
 }
 
 TEST_F(PrefsRecovery, WithNoPlaceForAFileTheStoreLivesInMemory) {

@@ -1,0 +1,62 @@
+#include "app/run_guard.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+#include <csignal>
+
+namespace app {
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+
+void on_signal(int signal) {
+  if (g_signal != 0) {
+    // Asked twice: the run did not stop in time, so stop the way the signal always would.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  g_signal = signal;
+}
+
+void catch_signal(int signal) {
+  struct sigaction action = {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+  // Installed before the window opens: SDL then leaves them alone rather than turning the
+  // signals into window-close events.
+  catch_signal(SIGINT);
+  catch_signal(SIGTERM);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+int stopped_status() {
+  if (g_signal != 0) return 128 + g_signal;
+  if (axle::log::console_closed()) return 128 + SIGPIPE;
+  return 0;
+}
+
+const char* stop_signal_name() {
+  switch (g_signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "";
+  }
+}
+
+void RunGuard::on_devices(axle::Engine& engine) {
+  if (stopped_status() != 0) engine.quit();
+}
+
+}  // namespace app
