@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The command line as a newcomer meets it: the exit codes, the one-line errors of bad arguments,
+# folders and settings, what a run prints by default, signals and closed pipes ending a run
+# with the saves written, and the store visit that docs/scripts.md teaches.
+# Usage: tests/app/cli_test.sh AXLE SOURCE_DIR (the window cases need DISPLAY).
+set -uo pipefail
+axle="$1"
+root="$2"
+scratch="$(mktemp -d)"
+chmod 755 "$scratch"
+trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+unset AXLE_DATA_DIR
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Permissions do not bind root: the read-only cases run as nobody then.
+as_player() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
+  else
+    "$@"
+  fi
+}
+
+# run NAME CODE TEXT [ARG...]: axle ARG... exits with CODE and its stderr holds TEXT. Errors
+# (codes other than 0 and 1) must be one line.
+run() {
+  local name="$1" code="$2" text="$3"
+  shift 3
+  "$@" >"$name.out" 2>"$name.err"
+  local got=$?
+  [ "$got" -eq "$code" ] || fail "$name: exit $got, expected $code: $(cat "$name.err")"
+  [ -z "$text" ] || grep -qF -- "$text" "$name.err" || fail "$name: stderr lacks \"$text\": $(cat "$name.err")"
+  if [ "$code" -ge 2 ] && [ "$(wc -l <"$name.err")" -ne 1 ]; then
+    fail "$name: not one line: $(cat "$name.err")"
+  fi
+}
+
+# --- Arguments -------------------------------------------------------------------------------
+run frames_negative 2 "a count of frames is 1 or more, not -5" "$axle" --headless --frames -5
+run frames_zero 2 "a count of frames is 1 or more" "$axle" --headless --frames 0
+run frames_text 2 "--frames" "$axle" --headless --frames x
+run frames_missing 2 "--frames" "$axle" --headless --frames
+run unknown_flag 2 "--bogus" "$axle" --bogus
+run stray_argument 2 "extra" "$axle" --headless extra
+run missing_script 2 "nope.axs" "$axle" --headless --script nope.axs
+run missing_settings 2 "nope.json" "$axle" --headless --settings nope.json
+run help 0 "" "$axle" --help
+grep -q -- "--list-controls" help.out || fail "help: --list-controls not listed"
+
+# --- Data folders ----------------------------------------------------------------------------
+echo "not a folder" >a_file
+run data_dir_file 2 "it is a file, not a folder" "$axle" --headless --frames 1 --data-dir a_file
+run data_dir_uncreatable 2 "cannot create it" "$axle" --headless --frames 1 --data-dir a_file/saves
+mkdir locked && chmod 555 locked
+run data_dir_read_only 2 "cannot write in it" as_player "$axle" --headless --frames 1 --data-dir locked
+# The default folder under a home that cannot hold one: the game plays, and says so once.
+run default_unusable 0 "Progress will not be kept" env -u XDG_DATA_HOME HOME="$scratch/a_file" \
+  "$axle" --headless --frames 2
+[ "$(grep -c "Progress will not be kept" default_unusable.err)" -eq 1 ] || fail "default_unusable: said more than once"
+
+# A healthy store that is only read-only keeps the player's progress and is left in place.
+mkdir store && chmod 777 store
+printf 'set pref int TotalScore 40\n' >earn.axs
+run earn 0 "Script passed" as_player "$axle" --headless --data-dir store --script earn.axs
+chmod 444 store/prefs.sqlite
+printf 'expect pref int TotalScore 40\nset pref int TotalScore 41\n' >read_only.axs
+run read_only_store 0 "is read-only" as_player "$axle" --headless --data-dir store --script read_only.axs
+[ "$(grep -c "read-only" read_only_store.err)" -eq 1 ] || fail "read_only_store: said more than once"
+ls store | grep -q corrupt && fail "read_only_store: the store was moved aside"
+chmod 644 store/prefs.sqlite
+printf 'expect pref int TotalScore 40\n' >still.axs
+run read_only_kept 0 "Script passed" as_player "$axle" --headless --data-dir store --script still.axs
+
+# --- Settings --------------------------------------------------------------------------------
+run settings_typo 0 'the nearest known one is "ads.fill_rate"' "$axle" --headless --frames 1 \
+  --data-dir data --set ads.fill_rat=0.5
+[ "$(grep -c "ads.fill_rat" settings_typo.err)" -eq 1 ] || fail "settings_typo: not one warning"
+run settings_range 2 '"ads.fill_rate" is 7, not a number from 0 to 1' "$axle" --headless --frames 1 \
+  --data-dir data --set ads.fill_rate=7
+echo '{"ads": {"latency_s": 1e400}}' >huge.json
+run settings_overflow 2 "huge.json" "$axle" --headless --frames 1 --data-dir data --settings huge.json
+
+# --- What a run prints -----------------------------------------------------------------------
+run quiet_default 0 "Scene 1 MainMenu loaded" "$axle" --headless --frames 400 --data-dir data
+grep -q "Rewarded ad loaded" quiet_default.err && fail "quiet_default: the ad service's messages are shown"
+run verbose 0 "Rewarded ad loaded with response" "$axle" --headless --frames 400 --data-dir data --verbose
+run list_controls 0 "" "$axle" --headless --frames 400 --data-dir fresh --list-controls
+grep -q "^  NameEntry$" list_controls.out || fail "list_controls: no tree on stdout: $(head -5 list_controls.out)"
+
+# --- Scripts ---------------------------------------------------------------------------------
+printf 'wait 5.1\nclick MainMenu/Vehicles\n' >missing_path.axs
+run missing_path 1 '"MainMenu" holds: MainPanel' "$axle" --headless --data-dir fresh2 --script missing_path.axs
+printf 'expect text "MainMenu/TopBar/Coins 0\n' >quote.axs
+run unterminated_quote 1 "quote.axs:1:" "$axle" --headless --data-dir fresh3 --script quote.axs
+grep -q "never closed" unterminated_quote.err || fail "unterminated_quote: $(cat unterminated_quote.err)"
+# The store visit docs/scripts.md teaches, as a newcomer would copy it.
+awk '/^A first store visit/ { found = 1 } found && /^```/ { if (inside) exit; inside = 1; next } inside' \
+  "$root/docs/scripts.md" >visit.axs
+[ -s visit.axs ] || fail "docs_store_visit: no store visit found in docs/scripts.md"
+run docs_store_visit 0 "Script passed" "$axle" --headless --data-dir visit --script visit.axs
+
+# --- Signals and pipes -----------------------------------------------------------------------
+# stop NAME SIGNAL CODE ARG...: starts axle, waits until its script has begun (or it has loaded
+# its first scene), sends SIGNAL and expects exit CODE.
+stop() {
+  local name="$1" signal="$2" code="$3"
+  shift 3
+  "$@" >"$name.out" 2>"$name.err" &
+  local pid=$! tries=0
+  until grep -q "Controls on screen\|Scene 0 Splash loaded" "$name.err" || [ $tries -ge 600 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+  done
+  kill "-$signal" "$pid"
+  tries=0
+  while kill -0 "$pid" 2>/dev/null && [ $tries -lt 600 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "$name: still running 30 s after SIG$signal"
+  fi
+  wait "$pid"
+  local got=$?
+  [ "$got" -eq "$code" ] || fail "$name: exit $got after SIG$signal, expected $code: $(cat "$name.err")"
+}
+printf 'set pref int Marker 7\nlist controls\nwait 1000000\n' >long.axs
+printf 'expect pref int Marker 7\n' >marker.axs
+stop script_term TERM 143 "$axle" --headless --data-dir long --script long.axs
+[ -e long/prefs.sqlite-wal ] && fail "script_term: the store was not flushed and closed"
+run script_term_kept 0 "Script passed" "$axle" --headless --data-dir long --script marker.axs
+stop frames_int INT 130 "$axle" --headless --data-dir long --frames 100000000
+stop paced_int INT 130 "$axle" --headless --data-dir long
+printf '# A wait the test course never ends by itself.\nwait until finished 1000000\n' >drive.axs
+stop drive_term TERM 143 "$axle" --headless --data-dir long --test-course --script drive.axs
+if [ -n "${DISPLAY:-}" ]; then
+  rm -rf long
+  stop window_script_term TERM 143 "$axle" --data-dir long --script long.axs
+  [ -e long/prefs.sqlite-wal ] && fail "window_script_term: the store was not flushed and closed"
+  run window_kept 0 "Script passed" "$axle" --headless --data-dir long --script marker.axs
+  stop window_play_int INT 130 "$axle" --data-dir long
+fi
+# A reader that leaves: the run ends at its next line, without a word and without SIGPIPE.
+timeout 60 "$axle" --headless --data-dir long --frames 100000000 2>&1 | head -1 >/dev/null
+code=${PIPESTATUS[0]}
+[ "$code" -eq 141 ] || fail "closed_pipe: exit $code, expected 141"
+
+# --- scripts/play reads relative paths from the caller's folder --------------------------------
+if [ "$axle" -ef "$root/build/dev/src/app/axle" ]; then
+  mkdir -p caller
+  (cd caller && printf 'set pref int Marker 3\n' >mine.axs &&
+    "$root/scripts/play" --headless --data-dir saves --script mine.axs >../play.out 2>&1) ||
+    fail "play_relative: $(cat play.out)"
+  [ -f caller/saves/prefs.sqlite ] || fail "play_relative: the data folder is not in the caller's folder"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "cli_test: $failures failed"
+  exit 1
+fi
+echo "cli_test: passed"
