@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sdl_devices.h"
 #include "platform/render/sdl_mixer_backend.h"
@@ -21,9 +22,9 @@ std::unique_ptr<WindowRunner> WindowRunner::open(axle::Engine& engine) {
     axle::RenderSystem& render = engine.add_system(std::make_unique<axle::RenderSystem>(options));
     return std::unique_ptr<WindowRunner>(new WindowRunner(render));
   } catch (const axle::DisplayError& e) {
-    std::cerr << "axle: " << e.what() << "\n";
+    std::cerr << "axle: " << axle::log::one_line(e.what()) << "\n";
   } catch (const std::exception& e) {
-    std::cerr << "axle: cannot start the renderer: " << e.what() << "\n";
+    std::cerr << "axle: cannot start the renderer: " << axle::log::one_line(e.what()) << "\n";
   }
   return nullptr;
 }

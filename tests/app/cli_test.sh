@@ -50,6 +50,7 @@ run unknown_flag 2 "--bogus" "$axle" --bogus
 run stray_argument 2 "extra" "$axle" --headless extra
 run missing_script 2 "nope.axs" "$axle" --headless --script nope.axs
 run missing_settings 2 "nope.json" "$axle" --headless --settings nope.json
+run no_display 2 "no display" env -u DISPLAY "$axle" --frames 1 --data-dir data
 run help 0 "" "$axle" --help
 grep -q -- "--list-controls" help.out || fail "help: --list-controls not listed"
 
@@ -100,7 +101,7 @@ printf 'expect text "MainMenu/TopBar/Coins 0\n' >quote.axs
 run unterminated_quote 1 "quote.axs:1:" "$axle" --headless --data-dir fresh3 --script quote.axs
 grep -q "never closed" unterminated_quote.err || fail "unterminated_quote: $(cat unterminated_quote.err)"
 # The store visit docs/scripts.md teaches, as a newcomer would copy it.
-awk '/^A first store visit/ { found = 1 } found && /^```/ { if (inside) exit; inside = 1; next } inside' \
+awk '/first store visit/ { found = 1 } found && /^```/ { if (inside) exit; inside = 1; next } inside' \
   "$root/docs/scripts.md" >visit.axs
 [ -s visit.axs ] || fail "docs_store_visit: no store visit found in docs/scripts.md"
 run docs_store_visit 0 "Script passed" "$axle" --headless --data-dir visit --script visit.axs
