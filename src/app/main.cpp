@@ -226,6 +226,9 @@ int main(int argc, char** argv) {
                "At the end of the run, print the controls on screen as a tree of their paths");
   cli.add_flag("--verbose", launch.verbose, "Log everything, the ad and analytics services' messages too");
   cli.add_flag("--version", version, "Print the version and quit");
+  cli.footer(
+      "Exit codes: 0 done, 1 a script's expectation failed, 2 a usage or configuration error, "
+      "130 or 143 stopped by SIGINT or SIGTERM (the saves written), 141 the output's reader went away.");
   if (const auto status = parse(cli, argc, argv)) return *status;
 
   if (version) {

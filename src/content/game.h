@@ -22,7 +22,8 @@ struct GameOptions {
   /// Where prefs.sqlite, events and a player's settings.json live. Empty: nothing touches
   /// the disk (the store lives in memory).
   std::filesystem::path data_dir;
-  /// A run on the virtual clock: the SDK stand-ins answer in step with its frames.
+  /// No window. The SDK stand-ins then answer in step with the frames (a frame waits for the
+  /// callbacks it hands out), so a headless run on virtual frames is the same every time.
   bool headless = true;
   /// The local clock follows the engine's frames (scripts, tests and fixed frame counts, where
   /// frames are virtual) instead of the device's clock (play). With a data_dir it keeps its
