@@ -1,0 +1,102 @@
+#include "level/CarHandler.h"
+
+#include "level/TimerGameOverLogic.h"
+#include "level/UIHandler.h"
+#include "platform/core/engine.h"
+#include "platform/device/vibration.h"
+#include "platform/fx/animation.h"
+#include "platform/fx/animator.h"
+#include "platform/physics/rigid_body.h"
+
+namespace {
+constexpr const char* kFinish = "Finish";
+constexpr const char* kTurnTable = "TurnTable";
+constexpr const char* kTurnTable2 = "TurnTable2";
+constexpr const char* kRampCP = "RampCP";
+constexpr const char* kMine = "Mine";
+constexpr const char* kHurdles = "Hurdles";
+}  // namespace
+
+void CarHandler::start() {
+  lives = 1;
+  isShowingAd = false;
+  finishReached = false;
+}
+
+void CarHandler::SetKinematic(bool kinematic) {
+  if (auto* body = object().get<axle::RigidBody>()) body->set_kinematic(kinematic);
+}
+
+void CarHandler::Vibrate() {
+  if (auto* v = engine().get<axle::Vibration>()) v->vibrate();
+}
+
+void CarHandler::on_trigger_enter(axle::SceneObject& other) {
+  if (other.compare_tag(kFinish)) {
+    // Once the timer has run out the level is lost: driving on to the finish wins nothing.
+    if (TimerGameOverLogic::timeUp) return;
+    other.set_tag("Untagged");
+    SetKinematic(true);
+    Vibrate();
+    finishReached = true;
+    start_routine(CompleteRoutine());
+  }
+  if (other.compare_tag(kTurnTable)) {
+    transform().set_parent(&other.transform());
+    if (auto* a = other.get<axle::Animator>()) a->set_enabled(true);
+  }
+  if (other.compare_tag(kTurnTable2)) {
+    if (axle::SceneObject* parent = other.parent())
+      if (auto* a = parent->get<axle::Animation>()) a->play();
+  }
+  if (other.compare_tag(kRampCP)) {
+    rampCp = other.transform();
+    carRott = transform().local_euler_angles();
+    other.set_active(false);
+    onRamp = !onRamp;
+  }
+  if (other.compare_tag(kMine)) start_routine(FailRoutine());
+}
+
+void CarHandler::on_trigger_exit(axle::SceneObject& other) {
+  if (other.compare_tag(kTurnTable)) transform().set_parent(nullptr);
+}
+
+void CarHandler::on_collision_enter(axle::SceneObject& other) {
+  if (!other.compare_tag(kHurdles)) return;
+  if (isShowingAd || onRamp) return;
+  if (auto* a = other.get<axle::Animator>()) a->set_enabled(true);
+  Vibrate();
+  if (lives >= 1) {
+    --lives;
+    if (lives > 0) return;
+  }
+  start_routine(LivesRoutine());
+  isShowingAd = true;
+}
+
+void CarHandler::RampBoolToggle() { onRamp = !onRamp; }
+
+axle::Routine CarHandler::CompleteRoutine() {
+  co_await axle::wait_seconds(kCompleteDelay);
+  if (UIHandler* ui = UIHandler::manager.get()) ui->OnComplete();
+}
+
+axle::Routine CarHandler::FailRoutine() {
+  co_await axle::wait_seconds(kFailDelay);
+  if (UIHandler* ui = UIHandler::manager.get()) ui->OnFail();
+}
+
+axle::Routine CarHandler::LivesRoutine() {
+  co_await axle::wait_seconds(kLivesDelay);
+  if (UIHandler* ui = UIHandler::manager.get()) ui->OnFail();
+}
+
+axle::Routine CarHandler::RespawnCar() {
+  co_await axle::wait_until([] { return !isShowingAd; });
+  axle::Transform* cp = rampCp.get();
+  if (!cp) co_return;  // no checkpoint passed yet: nowhere to go back to
+  transform().set_local_position(cp->position());
+  transform().set_local_euler_angles(carRott);
+  SetKinematic(false);
+}

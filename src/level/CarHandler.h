@@ -1,0 +1,53 @@
+// The run rules on every drivable vehicle: the finish clears the level, a mine fails it, a
+// hurdle costs the run's single life; turntables carry the vehicle, ramp checkpoints keep a
+// respawn point and make hurdles harmless while the vehicle is between two of them. Also
+// holds the vehicle's brake and reverse lights for the drive controls.
+#pragma once
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace axle {
+class SceneObject;
+class Transform;
+}  // namespace axle
+
+class CarHandler : public axle::Behaviour {
+ public:
+  static constexpr double kCompleteDelay = 2.0;  // game seconds from the finish to the panel
+  static constexpr double kFailDelay = 2.0;      // from a mine
+  static constexpr double kLivesDelay = 1.0;     // from the hurdle hit that took the last life
+
+  axle::Ref<axle::Transform> rampCp;
+  axle::Vec3 carRott{0.0f};
+  inline static int lives = 1;
+  inline static bool isShowingAd = false;
+  bool onRamp = false;
+  axle::Ref<axle::SceneObject> carBrakeLightL, carBrakeLightR;
+  axle::Ref<axle::SceneObject> carReverseLightL, carReverseLightR;
+
+  /// Set when the vehicle reaches the finish, cleared at the start of every run; the timer
+  /// countdown stops there, since the level is already won.
+  inline static bool finishReached = false;
+
+  /// Waits until no ad is being shown, then puts the vehicle back on the last ramp checkpoint
+  /// with the rotation it had there, and lets it go. For scene events: start_routine(RespawnCar()).
+  axle::Routine RespawnCar();
+  void RampBoolToggle();
+
+  void on_trigger_enter(axle::SceneObject& other) override;
+  void on_trigger_exit(axle::SceneObject& other) override;
+  void on_collision_enter(axle::SceneObject& other) override;
+
+ protected:
+  void start() override;
+
+ private:
+  axle::Routine CompleteRoutine();
+  axle::Routine FailRoutine();
+  axle::Routine LivesRoutine();
+  void SetKinematic(bool kinematic);
+  void Vibrate();
+};

@@ -1,0 +1,115 @@
+#include "level/GamePlay.h"
+
+#include "frontend/Main.h"
+#include "level/PlayedLevel.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/tween/tweens.h"
+#include "platform/vehicle/follow_camera.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+
+#include <string>
+
+namespace {
+
+using axle::Ref;
+using axle::Transform;
+
+using LevelSet = std::vector<Ref<Transform>> GamePlay::*;
+struct Set {
+  LevelSet roots;
+  LevelSet spawns;
+};
+// By level-content index: 0 timer, 1 career, 2 night, 3 rain.
+constexpr Set kSets[LevelModes::kModeCount] = {
+    {&GamePlay::Levels, &GamePlay::spawnPoint},
+    {&GamePlay::careerLvls, &GamePlay::spawnPointCareer},
+    {&GamePlay::nightModeLevels, &GamePlay::spawnPointNight},
+    {&GamePlay::rainModeLevels, &GamePlay::spawnPointRain},
+};
+
+Transform* entry(const std::vector<Ref<Transform>>& list, int index) {
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+}  // namespace
+
+void GamePlay::awake() {
+  manager = this;
+  Instance = this;
+}
+
+void GamePlay::start() {
+  int car = Main::mianMenuSpecialCarNum;
+  const int count = static_cast<int>(SpecialCars.size());
+  if (count > 0 && (car < 0 || car >= count)) {
+    // A damaged or edited save: drive a vehicle that exists and leave the save as it is.
+    const int kept = PlayedLevel::Clamp(car, count);
+    axle::log::error("SpecialCarSelected " + std::to_string(car) + " is not a vehicle of this scene (0 to " +
+                     std::to_string(count - 1) + "); driving vehicle " + std::to_string(kept));
+    car = kept;
+  }
+  GameConstants::SpecialCurrentCar = car;
+  ActiveSpecialCar(car);
+  LevelLoader();
+  CameraSetting();
+}
+
+axle::SceneObject* GamePlay::PlayerCar() const {
+  Transform* t = entry(SpecialCars, GameConstants::SpecialCurrentCar);
+  return t ? &t->object() : nullptr;
+}
+
+void GamePlay::ActiveSpecialCar(int SpecislCarIndex) {
+  axle::log::info("SpecialCar");
+  for (const auto& car : SpecialCars)
+    if (car) car->object().set_active(false);
+  if (Transform* t = entry(SpecialCars, SpecislCarIndex)) t->object().set_active(true);
+}
+
+void GamePlay::LevelLoader() {
+  const int content = Prefs::GetInt(PrefKeys::SelectedMode);
+  const LevelModes::ModeInfo* mode = LevelModes::Info(content);
+  if (!mode) return;
+  const int L = PlayedLevel::Index();
+  if (PlayedLevel::StoredIndexOutOfRange()) {
+    axle::log::error("Current Level " + std::to_string(GameConstants::Current_Level()) + " is not a level of this mode (1 to " +
+                     std::to_string(mode->level_count) + " shown); playing level index " + std::to_string(L));
+  }
+  const Set& set = kSets[content];
+  if (Transform* root = entry(this->*set.roots, L)) root->object().set_active(true);
+
+  axle::SceneObject* car = PlayerCar();
+  if (!car) return;
+  if (Transform* spawn = entry(this->*set.spawns, L)) {
+    car->transform().set_position(spawn->position());
+    car->transform().set_rotation(spawn->rotation());
+  }
+  auto* body = car->get<axle::RigidBody>();
+  if (!body) return;
+  body->set_kinematic(true);
+  body->clear_constraints();
+  // Real time: the scene starts at time scale 0, and the vehicle is free after one real
+  // second however long the objective panel holds the game.
+  if (auto* tweens = engine().get<axle::Tweens>()) {
+    Ref<axle::RigidBody> held(body);
+    tweens->delayed_call(kReleaseDelay, [held] {
+      if (axle::RigidBody* b = held.get()) b->set_kinematic(false);
+    }, axle::Clock::Real).link(*body);
+  }
+}
+
+void GamePlay::CameraSetting() {
+  player = cam ? cam->get<axle::FollowCamera>() : nullptr;
+  axle::SceneObject* car = PlayerCar();
+  if (car) car->set_active(true);
+  if (axle::FollowCamera* follow = player.get(); follow && car) follow->set_target(car->transform());
+}
+
+void GamePlay::PlayTextSound() {
+  if (axle::AudioSource* a = audioSource.get(); a && !textSound.empty()) a->play_one_shot(textSound);
+}

@@ -1,0 +1,32 @@
+#include "level/PlayedLevel.h"
+
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+
+namespace PlayedLevel {
+
+const LevelModes::ModeInfo* StoredMode() { return LevelModes::Info(Prefs::GetInt(PrefKeys::SelectedMode)); }
+
+const LevelModes::ModeInfo* SelectedMode() {
+  const auto index = LevelModes::ContentIndexOf(GameConstants::SelectedMode);
+  return index ? LevelModes::Info(*index) : nullptr;
+}
+
+int Clamp(int index, int count) {
+  if (count <= 0 || index < 0) return 0;
+  return index >= count ? count - 1 : index;
+}
+
+int Index() {
+  const int stored = GameConstants::Current_Level();
+  const LevelModes::ModeInfo* mode = StoredMode();
+  return mode ? Clamp(stored, mode->level_count) : stored;
+}
+
+bool StoredIndexOutOfRange() {
+  const LevelModes::ModeInfo* mode = StoredMode();
+  return mode && Index() != GameConstants::Current_Level();
+}
+
+}  // namespace PlayedLevel

@@ -1,0 +1,44 @@
+#include "level/TimerGameOverLogic.h"
+
+#include "level/CarHandler.h"
+#include "level/GamePlay.h"
+#include "level/PlayedLevel.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ui/graphics.h"
+#include "state/GameConstants.h"
+
+std::string TimerGameOverLogic::Format(int seconds) {
+  const int minutes = (seconds / 60) % 60;
+  return std::to_string(minutes) + " : " + std::to_string(seconds % 60);
+}
+
+void TimerGameOverLogic::start() {
+  timeUp = false;
+  const int count = static_cast<int>(countDownTimerStartValue.size());
+  if (count > 0)
+    countDownStartValue = countDownTimerStartValue[static_cast<std::size_t>(PlayedLevel::Clamp(PlayedLevel::Index(), count))];
+  if (GameConstants::SelectedMode != GameConstants::GameMode::TimerMode) return;
+  CountDownTimer();
+  if (axle::Text* t = countDownTimerText.get()) t->set_enabled(true);
+}
+
+void TimerGameOverLogic::CountDownTimer() {
+  // The finish was reached in time: the clock stops there and the level is won.
+  if (CarHandler::finishReached) return;
+  axle::Text* text = countDownTimerText.get();
+  if (countDownStartValue <= 0) {
+    if (axle::SceneObject* panel = failPanel.get()) panel->set_active(true);
+    if (text) text->text = "GameOver!";
+    // Time is up, so the level is lost: the vehicle stops as a failed run's does, and the
+    // finish no longer counts. The rest of the fail flow is not run.
+    timeUp = true;
+    if (GamePlay* gp = GamePlay::Instance.get())
+      if (axle::SceneObject* car = gp->PlayerCar())
+        if (auto* body = car->get<axle::RigidBody>()) body->set_kinematic(true);
+    return;
+  }
+  if (text) text->text = Format(countDownStartValue);
+  --countDownStartValue;
+  invoke(kTickName, 1.0, [this] { CountDownTimer(); });
+}

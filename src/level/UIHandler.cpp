@@ -1,0 +1,154 @@
+// The display's creation and a run's outcome: the complete panel with its coins and progress,
+// the next-level rule, and the fail panel.
+#include "level/UIHandler.h"
+
+#include "level/GamePlay.h"
+#include "level/PlayedLevel.h"
+#include "level/UIHandlerShared.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ui/graphics.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+#include "state/SceneIndex.h"
+
+#include <climits>
+#include <string>
+
+namespace uihandler {
+
+void SetActive(const axle::Ref<axle::SceneObject>& object, bool active) {
+  if (axle::SceneObject* o = object.get()) o->set_active(active);
+}
+
+void SetText(const axle::Ref<axle::Text>& text, const std::string& value) {
+  if (axle::Text* t = text.get()) t->text = value;
+}
+
+void Send(const LevelModes::ModeInfo* mode, LevelModes::ModeInfo::Event LevelModes::ModeInfo::*which) {
+  if (!mode) return;
+  if (AnalyticsConnection* a = AnalyticsConnection::instance.get()) (a->*(mode->*which))();
+}
+
+void AddTotalScore(int amount) {
+  const long long sum = static_cast<long long>(Prefs::GetInt(PrefKeys::TotalScore)) + amount;
+  Prefs::SetInt(PrefKeys::TotalScore, static_cast<int>(sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : sum));
+}
+
+int Award(int level) {
+  const int count = static_cast<int>(GameConstants::Awards.size());
+  return GameConstants::Awards[static_cast<std::size_t>(PlayedLevel::Clamp(level, count))];
+}
+
+}  // namespace uihandler
+
+using uihandler::SetActive;
+using uihandler::SetText;
+
+const LevelModes::ModeInfo* UIHandler::Mode() const { return PlayedLevel::SelectedMode(); }
+
+void UIHandler::SetVehicleKinematic(bool kinematic) {
+  GamePlay* gp = GamePlay::manager.get();
+  axle::SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  if (!car) return;
+  if (auto* body = car->get<axle::RigidBody>()) body->set_kinematic(kinematic);
+}
+
+void UIHandler::ShowFailGroup(int group) {
+  axle::SceneObject* fail = Fail.get();
+  if (!fail) return;
+  for (std::size_t i = 0; i < 3 && i < fail->child_count(); ++i) fail->child(i).set_active(static_cast<int>(i) == group);
+}
+
+void UIHandler::HidePanels() {
+  SetActive(Complete, false);
+  SetActive(Fail, false);
+  SetActive(Pause, false);
+}
+
+bool UIHandler::AdvanceProgress(bool log_career) {
+  const LevelModes::ModeInfo* mode = Mode();
+  if (!mode) return false;
+  const int L = PlayedLevel::Index();
+  const bool career = GameConstants::SelectedMode == GameConstants::GameMode::CareerMode;
+  if (log_career && career) {
+    axle::log::info("CareerLevel" + std::to_string(Prefs::GetInt(PrefKeys::LevelsCareer)));
+    axle::log::info("current levl" + std::to_string(L));
+  }
+  const int progress = Prefs::GetInt(mode->progress_key);
+  if (progress < L) return false;
+  Prefs::SetInt(mode->progress_key, progress + 1);
+  GameConstants::Current_Level(L + 1);
+  if (log_career && career) axle::log::info("OnComplete " + std::to_string(GameConstants::Current_Level()));
+  return true;
+}
+
+void UIHandler::OnComplete() {
+  const LevelModes::ModeInfo* mode = Mode();
+  const int L = PlayedLevel::Index();
+  if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) {
+    // A rewarded try: the level is shown as cleared, but pays and advances nothing.
+    TryLevel = true;
+    Prefs::SetInt(PrefKeys::RewardedLevelPlay, 0);
+    SetActive(Complete, true);
+    uihandler::Send(mode, &LevelModes::ModeInfo::cleared);
+    SetText(score, std::to_string(uihandler::Award(L)));
+    advancedLevel_ = false;
+    return;
+  }
+  if (axle::Text* counter = levelsCounterText.get(); counter && lvlNum) counter->text = lvlNum->text;
+  SetText(score, std::to_string(uihandler::Award(L)));
+  // The coins and the progress of one clear are saved together.
+  Prefs::Transaction([&] {
+    uihandler::AddTotalScore(uihandler::Award(L));
+    advancedLevel_ = false;
+    if (mode && Prefs::GetInt(mode->progress_key) >= L) {
+      if (GameConstants::SelectedMode == GameConstants::GameMode::RainMode)
+        if (axle::AudioSource* rain = rainSound.get()) rain->stop();
+      // The event reports the progress before the clear raises it.
+      uihandler::Send(mode, &LevelModes::ModeInfo::cleared);
+      advancedLevel_ = AdvanceProgress(false);
+    }
+  });
+  SetActive(Complete, true);
+  engine().time().set_scale(0.0f);
+}
+
+void UIHandler::OnNext() {
+  HidePanels();
+  if (TryLevel) {
+    engine().scenes().load(SceneIndex::MainMenu);
+    return;
+  }
+  const int level = GameConstants::Current_Level();
+  if (GameConstants::SelectedMode == GameConstants::GameMode::CareerMode) axle::log::info("LevelNo" + std::to_string(level));
+  const LevelModes::ModeInfo* mode = Mode();
+  if (mode && level < mode->level_count) {
+    engine().scenes().load(SceneIndex::Gameplay);
+    return;
+  }
+  engine().scenes().load(SceneIndex::MainMenu);
+  if (mode && !mode->unlocks_key.empty()) Prefs::SetInt(mode->unlocks_key, 1);
+}
+
+void UIHandler::OnFail() {
+  if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) SetActive(SkipBtn, false);
+  SetVehicleKinematic(true);
+  if (axle::AudioSource* rain = rainSound.get()) rain->stop();
+  uihandler::Send(Mode(), &LevelModes::ModeInfo::failed);
+  SetActive(Fail, true);
+  ShowFailGroup(0);
+}
+
+void UIHandler::Updatereward() { SetText(score, std::to_string(Prefs::GetInt(PrefKeys::TotalScore))); }
+
+void UIHandler::noAds() { ShowFailGroup(0); }
+
+void UIHandler::dummyReward() {
+  noAds();
+  Prefs::SetInt(PrefKeys::Levels, Prefs::GetInt(PrefKeys::Levels) + 1);
+  engine().scenes().load(SceneIndex::VehicleStore);
+}

@@ -1,0 +1,124 @@
+// The driving level's display and the owner of a run's outcome: the complete and fail panels
+// with the coins and progress of a clear, the level start with its dressing for day, night
+// or rain, pause and resume, home and the two restarts, the drive controls' gear, steering
+// scheme, camera and press effects, and the three rewarded offers of the panels.
+#pragma once
+
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/fx/material.h"
+
+#include <string>
+#include <vector>
+
+namespace axle {
+class AudioSource;
+class Button;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace axle
+
+namespace LevelModes {
+struct ModeInfo;
+}
+
+class UIHandler : public axle::Behaviour {
+ public:
+  /// Real seconds from the double reward to the next level.
+  static constexpr double kDoubleRewardDelay = 1.2;
+  static constexpr int kDoubleReward = 600;
+  // The follow camera: the level's starting view and the camera button's cycle.
+  static constexpr float kDefaultDistance = 1.48f, kDefaultHeight = 4.93f;
+  struct CameraSetting {
+    float distance, height;
+  };
+  static constexpr CameraSetting kCameraCycle[3] = {{3.0f, 15.0f}, {4.0f, 10.0f}, {3.0f, 8.0f}};
+
+  inline static axle::Ref<UIHandler> manager;
+  axle::Ref<axle::SceneObject> Complete;
+  axle::Ref<axle::SceneObject> Fail;  // children 0, 1, 2: its content groups
+  axle::Ref<axle::SceneObject> Pause;
+  axle::Ref<axle::SceneObject> Objective;
+  axle::Ref<axle::Button> Drive, Reverse;
+  axle::Ref<axle::Image> DNob, RNob;
+  axle::Ref<axle::Text> lvlNum;
+  axle::Ref<axle::Text> score;
+  axle::Ref<axle::SceneObject> drive, reverse;
+  axle::Ref<axle::AudioSource> audioSource;
+  axle::Ref<axle::AudioSource> gamePlaySound;
+  axle::Ref<axle::SceneObject> timerPanel;
+  axle::Ref<axle::AudioSource> gamePlaySwitchSound;
+  axle::Ref<axle::AudioSource> carEngineSound;
+  axle::Ref<axle::Text> levelsCounterText;
+  std::vector<axle::Ref<axle::SceneObject>> nightModeLight;
+  std::vector<axle::Ref<axle::SceneObject>> SpecialCarFrontLight;
+  axle::Ref<axle::SceneObject> gamePlayDirectionLight;
+  axle::Ref<axle::SceneObject> rainParticles;
+  std::string dayTexture, nighTexture;  // texture names
+  axle::MaterialPtr material;           // the sky
+  axle::Ref<axle::AudioSource> rainSound;
+  axle::Ref<axle::SceneObject> SkipBtn;
+
+  // Outcome
+  void OnComplete();
+  void OnNext();
+  void OnFail();
+  void Updatereward();
+  void noAds();
+  void dummyReward();
+
+  // Drive controls and camera
+  void ControlsSwitching();
+  void DriveOrReverse();
+  void camSwitching();
+  void SwitchSound();
+  void IncreaseDriveScale(axle::SceneObject& control);
+  void DecreaseDriveScale(axle::SceneObject& control);
+  void IncreaseReverseScale(axle::SceneObject& control);
+  void DecreaseReverseScale(axle::SceneObject& control);
+  void IncreaseRightScale(axle::SceneObject& control);
+  void DecreaseRightScale(axle::SceneObject& control);
+  void IncreaseLeftScale(axle::SceneObject& control);
+  void DecreaseLeftScale(axle::SceneObject& control);
+
+  // Rewarded offers
+  void OnSkipLevel();
+  void DoubleReward();
+  void OnClickReviveButton();
+
+  // Start, pause and restarts
+  void OK();
+  void OnPause();
+  void OnResume();
+  void OnHome();
+  void CompletePanelRestart();
+  void Restart();
+
+  bool IsTryLevel() const { return TryLevel; }
+
+ protected:
+  void awake() override;
+  void start() override;
+
+ private:
+  void camDefualtSetting();
+  void controlsDefualtSetting();
+  void StoredControls();
+  void DressLevel();
+  void GiveRewardSkipLevel();
+  void GiveDoubleReward();
+  void GiveReviveReward();
+
+  void SetVehicleKinematic(bool kinematic);
+  void SetNightLights(bool on);
+  void ShowFailGroup(int group);
+  void HidePanels();
+  const LevelModes::ModeInfo* Mode() const;
+  /// Raises the mode's progress and "Current Level" when the played level is at or below the
+  /// progress, as a clear and a skip do; true when it did.
+  bool AdvanceProgress(bool log_career);
+
+  bool TryLevel = false;
+  bool advancedLevel_ = false;  // the last clear moved "Current Level" on
+};

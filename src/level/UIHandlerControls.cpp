@@ -1,0 +1,140 @@
+// The display's drive controls: the steering scheme (remembered in "ControlSwitch"), the
+// drive/reverse gear with its pedals, knobs and reverse lights, the camera's three settings,
+// and the press effects of the pedals and steering buttons.
+#include "level/CarHandler.h"
+#include "level/GamePlay.h"
+#include "level/UIHandler.h"
+#include "level/UIHandlerShared.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+#include "platform/vehicle/follow_camera.h"
+#include "platform/vehicle/steering_input.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+
+namespace {
+
+using uihandler::SetActive;
+
+axle::FollowCamera* follow_camera() {
+  GamePlay* gp = GamePlay::Instance.get();
+  if (!gp) return nullptr;
+  if (axle::FollowCamera* f = gp->FollowCam()) return f;
+  return gp->cam ? gp->cam->get<axle::FollowCamera>() : nullptr;
+}
+
+void set_camera(float distance, float height) {
+  if (axle::FollowCamera* f = follow_camera()) {
+    f->set_distance(distance);
+    f->set_height(height);
+  }
+}
+
+void steering_wheel(bool on) { axle::steering_switches() = {.steering_wheel_enabled = on, .tilt_enabled = false}; }
+
+CarHandler* player_handler() {
+  GamePlay* gp = GamePlay::Instance.get();
+  axle::SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  return car ? car->get<CarHandler>() : nullptr;
+}
+
+template <class T>
+void set_object_active(const axle::Ref<T>& component, bool active) {
+  if (T* c = component.get()) c->object().set_active(active);
+}
+
+void scale(axle::SceneObject& control, float s) { control.transform().set_local_scale(axle::Vec3(s)); }
+
+}  // namespace
+
+void UIHandler::camDefualtSetting() {
+  GameConstants::CamShift = 0;
+  set_camera(kDefaultDistance, kDefaultHeight);
+}
+
+void UIHandler::controlsDefualtSetting() {
+  GameConstants::controls = 0;
+  steering_wheel(false);
+}
+
+void UIHandler::StoredControls() {
+  switch (Prefs::GetInt(PrefKeys::ControlSwitch)) {
+    case 1:
+      steering_wheel(true);
+      GameConstants::controls = 1;
+      break;
+    case 0:
+      steering_wheel(false);
+      GameConstants::controls = 0;
+      break;
+    default:
+      break;  // a value of neither scheme keeps the default
+  }
+}
+
+void UIHandler::ControlsSwitching() {
+  if (GameConstants::controls != 0) {
+    Prefs::SetInt(PrefKeys::ControlSwitch, 0);
+    steering_wheel(false);
+    GameConstants::controls = 0;
+  } else {
+    Prefs::SetInt(PrefKeys::ControlSwitch, 1);
+    steering_wheel(true);
+    GameConstants::controls = 1;
+  }
+}
+
+void UIHandler::DriveOrReverse() {
+  CarHandler* car = player_handler();
+  const auto reverse_lights = [car](bool on) {
+    if (!car) return;
+    SetActive(car->carReverseLightL, on);
+    SetActive(car->carReverseLightR, on);
+  };
+  if (GameConstants::DriveOrReverse == 0) {
+    if (axle::AudioSource* a = audioSource.get()) a->play();
+    set_object_active(Reverse, true);
+    set_object_active(RNob, true);
+    reverse_lights(true);
+    SetActive(reverse, true);
+    SetActive(drive, false);
+    set_object_active(Drive, false);
+    set_object_active(DNob, false);
+    GameConstants::DriveOrReverse = 1;
+  } else if (GameConstants::DriveOrReverse == 1) {
+    if (axle::AudioSource* a = audioSource.get()) a->stop();
+    set_object_active(Drive, true);
+    set_object_active(DNob, true);
+    reverse_lights(false);
+    SetActive(drive, true);
+    SetActive(reverse, false);
+    set_object_active(Reverse, false);
+    set_object_active(RNob, false);
+    GameConstants::DriveOrReverse = 0;
+  }
+}
+
+void UIHandler::camSwitching() {
+  const int shift = GameConstants::CamShift;
+  if (shift < 0 || shift > 2) return;
+  const CameraSetting& next = kCameraCycle[shift];
+  set_camera(next.distance, next.height);
+  GameConstants::CamShift = (shift + 1) % 3;
+}
+
+void UIHandler::SwitchSound() {
+  if (axle::AudioSource* a = gamePlaySwitchSound.get()) a->play();
+  if (axle::AudioSource* a = gamePlaySound.get()) a->stop();
+}
+
+void UIHandler::IncreaseDriveScale(axle::SceneObject& control) { scale(control, 1.35f); }
+void UIHandler::DecreaseDriveScale(axle::SceneObject& control) { scale(control, 1.2f); }
+void UIHandler::IncreaseReverseScale(axle::SceneObject& control) { scale(control, 1.7f); }
+void UIHandler::DecreaseReverseScale(axle::SceneObject& control) { scale(control, 1.3f); }
+void UIHandler::IncreaseRightScale(axle::SceneObject& control) { scale(control, 1.3f); }
+void UIHandler::DecreaseRightScale(axle::SceneObject& control) { scale(control, 1.0f); }
+void UIHandler::IncreaseLeftScale(axle::SceneObject& control) { scale(control, 1.3f); }
+void UIHandler::DecreaseLeftScale(axle::SceneObject& control) { scale(control, 1.0f); }

@@ -1,0 +1,58 @@
+// The display's rewarded offers: skip a failed level, double the coins of a clear, revive a
+// failed run where it stopped. Each asks the rewarded-ad service for an ad; the reward runs
+// only once the player has earned it.
+#include "ads/MediationManager.h"
+#include "analytics/AnalyticsConnection.h"
+#include "level/PlayedLevel.h"
+#include "level/UIHandler.h"
+#include "level/UIHandlerShared.h"
+#include "platform/core/engine.h"
+#include "platform/tween/tweens.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+#include "state/SceneIndex.h"
+#include "state/Vorn_CoinsManager.h"
+
+namespace {
+
+void ask_for_ad(UIHandler& self, void (UIHandler::*reward)()) {
+  if (MediationManager* ads = MediationManager::instance.get()) ads->ShowRewardedAd(RewardAction(self, reward));
+}
+
+}  // namespace
+
+void UIHandler::OnSkipLevel() { ask_for_ad(*this, &UIHandler::GiveRewardSkipLevel); }
+void UIHandler::DoubleReward() { ask_for_ad(*this, &UIHandler::GiveDoubleReward); }
+void UIHandler::OnClickReviveButton() { ask_for_ad(*this, &UIHandler::GiveReviveReward); }
+
+void UIHandler::GiveRewardSkipLevel() {
+  Prefs::Transaction([&] { AdvanceProgress(true); });
+  const LevelModes::ModeInfo* mode = Mode();
+  if (mode && GameConstants::Current_Level() < mode->level_count) {
+    engine().scenes().load(SceneIndex::Gameplay);
+    return;
+  }
+  engine().scenes().load(SceneIndex::MainMenu);
+  GameConstants::isSelectPressed = true;
+  if (mode && !mode->unlocks_key.empty()) Prefs::SetInt(mode->unlocks_key, 1);
+}
+
+void UIHandler::GiveDoubleReward() {
+  uihandler::AddTotalScore(kDoubleReward);
+  Updatereward();
+  if (Vorn_CoinsManager* wallet = Vorn_CoinsManager::Instance.get()) wallet->UpdateTextCoins();
+  // Real time: the complete panel holds the game at time scale 0.
+  if (auto* tweens = engine().get<axle::Tweens>()) {
+    axle::Ref<UIHandler> self(this);
+    tweens->delayed_call(kDoubleRewardDelay, [self] {
+      if (UIHandler* ui = self.get()) ui->OnNext();
+    }, axle::Clock::Real).link(*this);
+  }
+}
+
+void UIHandler::GiveReviveReward() {
+  if (AnalyticsConnection* a = AnalyticsConnection::instance.get()) a->QVT_Revive_Click();
+  uihandler::SetActive(Fail, false);
+  SetVehicleKinematic(false);
+}

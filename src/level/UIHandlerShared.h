@@ -1,0 +1,26 @@
+// What the files of UIHandler share: small steps on optional scene references, the mode's
+// analytics events and the coin balance.
+#pragma once
+
+#include "platform/core/object.h"
+#include "state/LevelModes.h"
+
+#include <string>
+
+namespace axle {
+class SceneObject;
+class Text;
+}  // namespace axle
+
+namespace uihandler {
+
+void SetActive(const axle::Ref<axle::SceneObject>& object, bool active);
+void SetText(const axle::Ref<axle::Text>& text, const std::string& value);
+/// The mode's event (started, paused, failed, cleared), while the analytics sender exists.
+void Send(const LevelModes::ModeInfo* mode, LevelModes::ModeInfo::Event LevelModes::ModeInfo::*which);
+/// Adds to "TotalScore", stopping at the ends of its range.
+void AddTotalScore(int amount);
+/// The coins of clearing a level.
+int Award(int level);
+
+}  // namespace uihandler

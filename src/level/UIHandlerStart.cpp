@@ -1,0 +1,154 @@
+// The display's level start (the game held, the level dressed for day, night or rain, the
+// objective panel on the very first level, the start event), pause and resume, home and the
+// two restarts.
+#include "analytics/AnalyticsConnection.h"
+#include "level/CarHandler.h"
+#include "level/GamePlay.h"
+#include "level/PlayedLevel.h"
+#include "level/UIHandler.h"
+#include "level/UIHandlerShared.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+#include "state/SceneIndex.h"
+
+namespace {
+
+using uihandler::SetActive;
+using Mode = GameConstants::GameMode;
+
+void set_master_volume(axle::Engine& engine, float volume) {
+  if (auto* audio = engine.get<axle::Audio>()) audio->set_master_volume(volume);
+}
+
+template <class T>
+void set_object_active(const axle::Ref<T>& component, bool active) {
+  if (T* c = component.get()) c->object().set_active(active);
+}
+
+void play(const axle::Ref<axle::AudioSource>& source) {
+  if (axle::AudioSource* s = source.get()) s->play();
+}
+void stop(const axle::Ref<axle::AudioSource>& source) {
+  if (axle::AudioSource* s = source.get()) s->stop();
+}
+
+}  // namespace
+
+void UIHandler::awake() {
+  manager = this;
+  play(carEngineSound);
+  engine().time().set_scale(0.0f);
+  set_master_volume(engine(), Prefs::GetFloat(PrefKeys::Sound));
+}
+
+void UIHandler::start() {
+  uihandler::SetText(lvlNum, std::to_string(PlayedLevel::Index() + 1));
+  DressLevel();
+  GameConstants::controls = 0;
+  GameConstants::DriveOrReverse = 0;
+  camDefualtSetting();
+  controlsDefualtSetting();
+  set_object_active(Drive, true);
+  set_object_active(DNob, true);
+  if (Prefs::GetInt(PrefKeys::Obj) != 0) {
+    engine().time().set_scale(1.0f);
+  } else {
+    // Once per installation, on the first level played: the objective, with the game held.
+    SetActive(Objective, true);
+    Prefs::SetInt(PrefKeys::Obj, 1);
+  }
+  StoredControls();
+  uihandler::Send(Mode(), &LevelModes::ModeInfo::started);
+}
+
+void UIHandler::SetNightLights(bool on) {
+  const auto at = [](const std::vector<axle::Ref<axle::SceneObject>>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(i)] : axle::Ref<axle::SceneObject>();
+  };
+  SetActive(at(nightModeLight, GameConstants::currentCar), on);
+  SetActive(at(SpecialCarFrontLight, GameConstants::SpecialCurrentCar), on);
+}
+
+void UIHandler::DressLevel() {
+  const auto sky = [this](const std::string& texture) {
+    if (material) material->main_texture = texture;
+  };
+  switch (GameConstants::SelectedMode) {
+    case Mode::CareerMode:
+      sky(dayTexture);
+      SetNightLights(false);
+      break;
+    case Mode::TimerMode:
+      sky(dayTexture);
+      SetActive(timerPanel, true);
+      SetNightLights(false);
+      break;
+    case Mode::NightMode:
+      sky(nighTexture);
+      SetActive(gamePlayDirectionLight, false);
+      SetNightLights(true);
+      break;
+    case Mode::RainMode:
+      play(rainSound);
+      sky(nighTexture);
+      SetActive(gamePlayDirectionLight, false);
+      SetActive(rainParticles, true);
+      SetNightLights(true);
+      break;
+    case Mode::Merge:
+      break;
+  }
+}
+
+void UIHandler::OK() {
+  SetActive(Objective, false);
+  engine().time().set_scale(1.0f);
+}
+
+void UIHandler::OnPause() {
+  uihandler::Send(Mode(), &LevelModes::ModeInfo::paused);
+  if (GameConstants::SelectedMode == Mode::RainMode) stop(rainSound);
+  SetActive(Pause, true);
+  engine().time().set_scale(0.0f);
+  set_master_volume(engine(), 0.0f);
+}
+
+void UIHandler::OnResume() {
+  SetActive(Complete, false);
+  SetActive(Fail, false);
+  if (GameConstants::SelectedMode == Mode::RainMode)
+    play(rainSound);
+  else
+    stop(rainSound);
+  SetActive(Pause, false);
+  engine().time().set_scale(1.0f);
+  set_master_volume(engine(), Prefs::GetFloat(PrefKeys::Sound));
+}
+
+void UIHandler::OnHome() {
+  Prefs::SetInt(PrefKeys::RewardedLevelPlay, 0);
+  HidePanels();
+  if (AnalyticsConnection* a = AnalyticsConnection::instance.get()) a->QVT_Home_Click();
+  GameConstants::isHomePressed = true;
+  engine().scenes().load(SceneIndex::MainMenu);
+}
+
+void UIHandler::CompletePanelRestart() {
+  HidePanels();
+  // Back to the level just cleared: only a clear that moved "Current Level" on has to be
+  // undone (a rewarded try, or a level above the progress, left it where it was).
+  if (advancedLevel_) GameConstants::Current_Level(GameConstants::Current_Level() - 1);
+  engine().scenes().load(engine().scenes().active_index());
+}
+
+void UIHandler::Restart() {
+  HidePanels();
+  CarHandler::isShowingAd = false;
+  engine().scenes().load(engine().scenes().active_index());
+}
