@@ -1,6 +1,7 @@
 #include "content/vehicles.h"
 
 #include "content/game.h"
+#include "content/json_reader.h"
 #include "content/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/fx/camera.h"
@@ -46,59 +47,7 @@ constexpr ShapeName kShapes[] = {
     {"rally", VehicleShape::Rally},
 };
 
-// Reads one entry's fields, naming each as "store_vehicles[3].colors.body" when it is wrong.
-class Reader {
- public:
-  explicit Reader(std::string origin) : origin_(std::move(origin)) {}
-
-  [[noreturn]] void fail(const std::string& field, const std::string& what) const {
-    throw std::runtime_error(origin_ + ": " + field + ": " + what);
-  }
-  const json& member(const json& object, const std::string& field, const std::string& key) const {
-    auto it = object.find(key);
-    if (it == object.end()) fail(field, "missing");
-    return *it;
-  }
-  std::string text(const json& object, const std::string& path, const std::string& key) const {
-    const json& v = member(object, path + key, key);
-    if (!v.is_string() || v.get<std::string>().empty()) fail(path + key, "must be a non-empty text");
-    return v.get<std::string>();
-  }
-  double number(const json& object, const std::string& path, const std::string& key, double min,
-                double max) const {
-    const json& v = member(object, path + key, key);
-    if (!v.is_number()) fail(path + key, "must be a number");
-    const double d = v.get<double>();
-    if (d < min || d > max)
-      fail(path + key, "must be from " + show(min) + " to " + show(max) + ", found " + show(d));
-    return d;
-  }
-  int whole(const json& object, const std::string& path, const std::string& key, int min, int max) const {
-    const json& v = member(object, path + key, key);
-    if (!v.is_number_integer()) fail(path + key, "must be a whole number");
-    const double d = v.get<double>();
-    if (d < min || d > max)
-      fail(path + key,
-           "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", found " + show(d));
-    return static_cast<int>(d);
-  }
-  axle::Color color(const json& object, const std::string& path, const std::string& key) const {
-    const std::string s = text(object, path, key);
-    const bool hex = s.size() == 7 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
-                       return std::isxdigit(static_cast<unsigned char>(c));
-                     });
-    if (!hex) fail(path + key, "must be a colour \"#RRGGBB\", found " + axle::json::quote(s));
-    return axle::rgb(static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16)));
-  }
-
- private:
-  static std::string show(double d) {
-    std::ostringstream out;
-    out << d;
-    return out.str();
-  }
-  std::string origin_;
-};
+using Reader = JsonReader;
 
 StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& path) {
   if (!v.is_object()) r.fail(path, "must be an object");
@@ -117,16 +66,8 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
   out.colors = {r.color(colors, cp, "body"), r.color(colors, cp, "trim"), r.color(colors, cp, "glass"),
                 r.color(colors, cp, "wheels")};
 
-  const json& size = r.member(v, path + ".size", "size");
-  if (!size.is_array() || size.size() != 3)
-    r.fail(path + ".size", "must be [width, height, length] in metres");
-  for (int i = 0; i < 3; ++i) {
-    if (!size[static_cast<std::size_t>(i)].is_number() ||
-        size[static_cast<std::size_t>(i)].get<double>() <= 0.3 ||
-        size[static_cast<std::size_t>(i)].get<double>() > 12.0)
-      r.fail(path + ".size[" + std::to_string(i) + "]", "must be a length from 0.3 to 12 metres");
-    out.size[i] = size[static_cast<std::size_t>(i)].get<float>();
-  }
+  out.size = r.triple(r.member(v, path + ".size", "size"), path + ".size", 0.3, 12.0,
+                      "[width, height, length] in metres");
   out.wheel_radius = static_cast<float>(r.number(v, path + ".", "wheel_radius", 0.15, 1.5));
   out.mass = static_cast<float>(r.number(v, path + ".", "mass", 100.0, 20000.0));
   out.engine_force = static_cast<float>(r.number(v, path + ".", "engine_force", 100.0, 100000.0));
@@ -351,8 +292,7 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v) {
 
 std::vector<StoreVehicle> parse_store_vehicles(std::string_view text, std::string_view origin) {
   const Reader r{std::string(origin)};
-  const json doc = axle::json::parse(text, origin);
-  if (!doc.is_object()) r.fail("(file)", "must hold an object");
+  const json doc = r.parse_object(text);
   const json& list = r.member(doc, "store_vehicles", "store_vehicles");
   if (!list.is_array()) r.fail("store_vehicles", "must be a list");
   if (list.size() != static_cast<std::size_t>(kStoreVehicleCount))

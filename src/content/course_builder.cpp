@@ -1,0 +1,521 @@
+#include "content/course_builder.h"
+
+#include "level/ExplosionPartiales.h"
+#include "level/RampAnimation.h"
+#include "level/RedPipeHurdles.h"
+#include "level/Rotation.h"
+#include "level/StopHurdle.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/fx/animation.h"
+#include "platform/fx/animator.h"
+#include "platform/fx/light.h"
+#include "platform/fx/material.h"
+#include "platform/fx/mesh.h"
+#include "platform/fx/particle_effect.h"
+#include "platform/fx/renderers.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/tween/tween_animation.h"
+#include "platform/ui/palette.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace content {
+namespace {
+
+using axle::Color;
+using axle::SceneObject;
+using axle::Vec2;
+using axle::Vec3;
+namespace m = axle::meshes;
+namespace pal = axle::palette;
+
+const Color kPaint = axle::rgb(0xF2F2F2);
+const Color kKerbRed = axle::rgb(0xD64545);
+const Color kConcrete = axle::rgb(0xB8B4AA);
+const Color kSteel = axle::rgb(0x3E5F92);
+const Color kTrunk = axle::rgb(0x6B4A2F);
+const Color kLeaves = axle::rgb(0x3F8F3A);
+const Color kLeavesDark = axle::rgb(0x2F7A35);
+const Color kPole = axle::rgb(0x4A505C);
+const Color kLampGlow = axle::rgb(0xFFE7A8);
+const Color kPlaza = axle::rgb(0x4A4E55);
+constexpr float kLampHeight = 6.0f;
+
+axle::Quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
+Vec3 right_of(float heading) { return heading_direction(heading + 90.0f); }
+
+std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {
+  auto t = std::make_shared<axle::TriangleMesh>();
+  t->vertices = mesh.positions;
+  t->indices = mesh.indices;
+  return t;
+}
+
+SceneObject& child(SceneObject& parent, const std::string& name, const Vec3& at, float heading = 0.0f) {
+  SceneObject& o = parent.engine().create_object(name, &parent);
+  o.transform().set_local_position(at);
+  o.transform().set_local_rotation(yaw(heading));
+  return o;
+}
+
+axle::MeshRenderer& draw(SceneObject& o, const axle::Mesh& mesh, const Color& color) {
+  return o.add<axle::MeshRenderer>(axle::share(mesh), axle::make_material(color));
+}
+
+axle::BoxCollider& trigger(SceneObject& o, const Vec3& size, const Vec3& centre) {
+  auto& c = o.add<axle::BoxCollider>(size, centre);
+  c.set_trigger(true);
+  return c;
+}
+
+axle::MaterialPtr glowing(const Color& color) {
+  auto mat = axle::make_material(color);
+  mat->emission = color * 0.9f;
+  return mat;
+}
+
+// The static look of a course, combined into one mesh of vertex colours: roads, markings,
+// the finish gate and its plaza, lamp posts, trees and still props.
+class Scenery {
+ public:
+  void box(const Vec3& size, const Vec3& at, float heading, const Color& c) {
+    b_.add(m::box(size), at, yaw(heading), Vec3(1.0f), c);
+  }
+  void add(const axle::Mesh& mesh, const Vec3& at, float heading, const Color& c) { b_.add(mesh, at, yaw(heading), Vec3(1.0f), c); }
+  void build(SceneObject& root) {
+    if (b_.part_count() == 0) return;
+    SceneObject& o = root.engine().create_object("Scenery", &root);
+    o.add<axle::MeshRenderer>(axle::share(b_.build()), axle::make_material(axle::kWhite));
+  }
+
+ private:
+  axle::MeshBuilder b_;
+};
+
+void road(Scenery& s, const Road& r) {
+  const float half = r.width * 0.5f;
+  // A disc under every point rounds the joins and the ends, so no grass shows at a bend.
+  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, pal::kAsphalt);
+  for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+    const Vec3 a = ground(r.points[i]), b = ground(r.points[i + 1]);
+    const Vec3 d = b - a;
+    const float length = glm::length(d);
+    if (length < 0.01f) continue;
+    const float heading = glm::degrees(std::atan2(d.x, d.z));
+    const Vec3 mid = (a + b) * 0.5f;
+    s.box(Vec3(r.width, 0.02f, length), mid + Vec3(0.0f, 0.01f, 0.0f), heading, pal::kAsphalt);
+    for (float side : {-1.0f, 1.0f})
+      s.box(Vec3(0.18f, 0.01f, length), mid + right_of(heading) * (side * (half - 0.35f)) + Vec3(0.0f, 0.022f, 0.0f),
+            heading, kPaint);
+    for (float t = 2.0f; t + 2.0f < length; t += 7.0f)
+      s.box(Vec3(0.2f, 0.01f, 3.0f), a + d * ((t + 1.5f) / length) + Vec3(0.0f, 0.022f, 0.0f), heading, kPaint);
+  }
+}
+
+void tree(Scenery& s, const Vec3& at, float size, bool dark) {
+  s.add(m::cylinder(0.22f * size, 2.0f * size, 8), at + Vec3(0.0f, size, 0.0f), 0.0f, kTrunk);
+  s.add(m::sphere(1.5f * size, 10, 8), at + Vec3(0.0f, 3.0f * size, 0.0f), 0.0f, dark ? kLeavesDark : kLeaves);
+}
+
+// A few trees round the course where no road runs, placed the same way every time.
+void scatter_trees(Scenery& s, const Course& c) {
+  Vec2 lo(1e9f), hi(-1e9f);
+  for (const Road& r : c.roads)
+    for (const Vec2& p : r.points) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+  lo -= Vec2(40.0f);
+  hi += Vec2(40.0f);
+  const auto clear_of_roads = [&](const Vec2& p) {
+    for (const Road& r : c.roads) {
+      for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+        const Vec2 a = r.points[i], ab = r.points[i + 1] - a;
+        const float t = glm::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-4f), 0.0f, 1.0f);
+        if (glm::length(p - (a + ab * t)) < r.width * 0.5f + 7.0f) return false;
+      }
+    }
+    return glm::length(p - c.finish) > 24.0f;
+  };
+  std::uint32_t seed = 2166136261u;
+  for (char ch : c.title) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  const int wanted = 36;
+  for (int placed = 0, tries = 0; placed < wanted && tries < wanted * 8; ++tries) {
+    const Vec2 p(lo.x + (hi.x - lo.x) * next(), lo.y + (hi.y - lo.y) * next());
+    if (!clear_of_roads(p)) continue;
+    tree(s, ground(p), 0.8f + 0.5f * next(), next() > 0.5f);
+    ++placed;
+  }
+}
+
+// The chequered gate, and beyond it a round plaza where the road ends.
+void finish(SceneObject& root, Scenery& s, const Course& c) {
+  const Vec3 at = ground(c.finish);
+  const float h = c.finish_heading, half = c.finish_width * 0.5f;
+  SceneObject& gate = child(root, "Finish", at, h);
+  gate.set_tag("Finish");
+  trigger(gate, Vec3(c.finish_width, 3.0f, 1.5f), Vec3(0.0f, 1.5f, 0.0f));
+
+  const Vec3 right = right_of(h), ahead = heading_direction(h);
+  for (float side : {-1.0f, 1.0f}) s.add(m::cylinder(0.25f, 5.5f, 12), at + right * (side * (half + 0.6f)) + Vec3(0, 2.75f, 0), 0.0f, kPaint);
+  const int squares = 12;
+  const float size = 2.0f * half / static_cast<float>(squares);
+  for (int row = 0; row < 2; ++row) {
+    for (int i = 0; i < squares; ++i) {
+      const Color col = (i + row) % 2 == 0 ? pal::kNight : kPaint;
+      const Vec3 across = right * (-half + size * (static_cast<float>(i) + 0.5f));
+      s.box(Vec3(size, size, 0.2f), at + across + Vec3(0.0f, 5.0f - size * static_cast<float>(row), 0.0f), h, col);
+      s.box(Vec3(size, 0.01f, size), at + across + ahead * (size * (static_cast<float>(row) - 0.5f)) + Vec3(0, 0.03f, 0), h, col);
+    }
+  }
+  // The plaza: a wide round apron with a kerb, flags round its far side.
+  const Vec3 centre = at + ahead * 20.0f;
+  s.add(m::cylinder(18.0f, 0.03f, 48), centre + Vec3(0.0f, 0.006f, 0.0f), 0.0f, kPlaza);
+  s.add(m::cylinder(18.6f, 0.02f, 48), centre + Vec3(0.0f, 0.004f, 0.0f), 0.0f, kKerbRed);
+  for (int i = -3; i <= 3; ++i) {
+    const float a = h + static_cast<float>(i) * 22.0f;
+    const Vec3 p = centre + heading_direction(a) * 19.5f;
+    s.add(m::cylinder(0.08f, 4.0f, 8), p + Vec3(0, 2.0f, 0), 0.0f, kPaint);
+    s.box(Vec3(0.05f, 0.8f, 1.2f), p + Vec3(0, 3.5f, 0) + heading_direction(a + 90.0f) * 0.6f, a + 90.0f,
+          i % 2 ? pal::kAmber : pal::kBlue);
+  }
+}
+
+void ramp(SceneObject& root, const Piece& p, int n) {
+  const Vec3 dir = heading_direction(p.heading);
+  const axle::Mesh wedge = m::wedge(p.size);
+  const Vec3 place = ground(p.at) + dir * (p.size.z * 0.5f) + Vec3(0.0f, p.size.y * 0.5f, 0.0f);
+  SceneObject& r = child(root, "Ramp" + std::to_string(n), place, p.heading);
+  draw(r, wedge, pal::kAmber);
+  r.add<axle::MeshCollider>(triangles_of(wedge));
+  // Dark bands across the slope, so its angle reads from behind.
+  const float slope = std::atan2(p.size.y, p.size.z);
+  for (float f : {0.3f, 0.7f}) {
+    SceneObject& band = r.engine().create_object("Band", &r);
+    band.transform().set_local_position(Vec3(0.0f, -p.size.y * 0.5f + f * p.size.y + 0.01f, -p.size.z * 0.5f + f * p.size.z));
+    band.transform().set_local_rotation(glm::angleAxis(-slope, Vec3(1.0f, 0.0f, 0.0f)));
+    draw(band, m::box(Vec3(p.size.x + 0.02f, 0.01f, 0.6f)), pal::kNight);
+  }
+  if (p.checkpoint) {
+    SceneObject& cp = r.engine().create_object("RampCP", &r);
+    cp.set_tag("RampCP");
+    cp.transform().set_local_position(Vec3(0.0f, p.size.y * 0.5f + 1.0f, p.size.z * 0.5f - 0.6f));
+    trigger(cp, Vec3(p.size.x, 3.0f, 1.2f), Vec3(0.0f));
+  }
+  if (p.rises) {
+    // It lies sunk in the ground until the vehicle reaches the trigger ahead of it.
+    axle::TweenAnimationSettings rise;
+    rise.id = "rise";
+    rise.kind = axle::TweenAnimationKind::Move;
+    rise.end_value = place;
+    rise.duration = 0.8;
+    rise.ease = axle::Ease::OutBack;
+    rise.auto_play = false;
+    r.transform().set_local_position(place - Vec3(0.0f, p.size.y + 0.05f, 0.0f));
+    r.add<axle::TweenAnimation>(rise);
+    SceneObject& t = child(root, "RampTrigger" + std::to_string(n), ground(p.at) - dir * 18.0f, p.heading);
+    trigger(t, Vec3(p.size.x + 6.0f, 4.0f, 3.0f), Vec3(0.0f, 2.0f, 0.0f));
+    t.add<RampAnimation>().rampAnimation = r;
+  }
+}
+
+void checkpoint(SceneObject& root, const Piece& p, int n) {
+  SceneObject& cp = child(root, "Checkpoint" + std::to_string(n), ground(p.at), p.heading);
+  cp.set_tag("RampCP");
+  trigger(cp, Vec3(p.width, 3.0f, 1.2f), Vec3(0.0f, 1.5f, 0.0f));
+  // Two flags that go with the checkpoint once it is passed.
+  for (float side : {-1.0f, 1.0f}) {
+    SceneObject& flag = child(cp, "Flag", Vec3(side * (p.width * 0.5f + 0.4f), 0.0f, 0.0f));
+    axle::MeshBuilder b;
+    b.add(m::cylinder(0.06f, 2.6f, 8), Vec3(0, 1.3f, 0), axle::kIdentity, Vec3(1), kPaint);
+    b.add(m::box(Vec3(0.04f, 0.6f, 0.9f)), Vec3(0, 2.3f, -0.45f), axle::kIdentity, Vec3(1), pal::kBlue);
+    flag.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+  }
+}
+
+void turntable(SceneObject& root, Scenery& s, const Piece& p, int n) {
+  if (p.kind == TurntableKind::Carry) {
+    // Still until a vehicle drives on; then it turns, carrying the vehicle with it.
+    SceneObject& table = child(root, "TurnTable" + std::to_string(n), ground(p.at), p.heading);
+    table.set_tag("TurnTable");
+    trigger(table, Vec3(p.radius * 1.6f, 2.0f, p.radius * 1.6f), Vec3(0.0f, 1.0f, 0.0f));
+    table.add<axle::Animator>(axle::Motion::Spin, p.speed).set_enabled(false);
+    const axle::Mesh deck = m::cylinder(p.radius, 0.12f, 48);
+    SceneObject& d = child(table, "Deck", Vec3(0.0f));
+    draw(d, deck, kSteel);
+    d.add<axle::MeshCollider>(triangles_of(deck));
+    for (float turn : {0.0f, 90.0f}) {
+      SceneObject& stripe = child(table, "Stripe", Vec3(0.0f, 0.064f, 0.0f), turn);
+      draw(stripe, m::box(Vec3(0.5f, 0.005f, p.radius * 1.9f)), turn == 0.0f ? kPaint : pal::kAmber);
+    }
+    s.add(m::cylinder(p.radius + 0.5f, 0.02f, 48), ground(p.at, 0.012f), 0.0f, pal::kNight);
+    return;
+  }
+  // Swing: a bridge lying across the road that swings into line as the vehicle comes.
+  SceneObject& bridge = child(root, "SwingBridge" + std::to_string(n), ground(p.at), p.heading + 90.0f);
+  axle::AnimationClip swing;
+  swing.name = "swing";
+  swing.at_euler(0.0f, Vec3(0.0f, p.heading + 90.0f, 0.0f)).at_euler(p.speed, Vec3(0.0f, p.heading, 0.0f));
+  bridge.add<axle::Animation>(swing);
+  const float length = p.radius * 2.0f, width = 8.0f;
+  SceneObject& deck = child(bridge, "Deck", Vec3(0.0f));
+  draw(deck, m::box(Vec3(width, 0.06f, length)), kSteel);
+  for (float side : {-1.0f, 1.0f}) {
+    SceneObject& rail = child(bridge, "Rail", Vec3(side * (width * 0.5f + 0.15f), 0.6f, 0.0f));
+    draw(rail, m::box(Vec3(0.3f, 1.2f, length)), pal::kAmber);
+    rail.add<axle::BoxCollider>(Vec3(0.3f, 1.2f, length));
+  }
+  s.add(m::cylinder(length * 0.5f + 0.6f, 0.02f, 48), ground(p.at, 0.012f), 0.0f, pal::kNight);
+  // Across the road the bridge's own x axis points back along it: the trigger sits there.
+  SceneObject& t = child(bridge, "Approach", Vec3(p.distance, 0.0f, 0.0f));
+  t.set_tag("TurnTable2");
+  trigger(t, Vec3(3.0f, 4.0f, 12.0f), Vec3(0.0f, 2.0f, 0.0f));
+}
+
+void mine(SceneObject& root, const Piece& p, int n) {
+  SceneObject& o = child(root, "Mine" + std::to_string(n), ground(p.at), p.heading);
+  o.set_tag("Mine");
+  trigger(o, Vec3(1.6f, 1.6f, 1.6f), Vec3(0.0f, 0.8f, 0.0f));
+  draw(child(o, "Shell", Vec3(0.0f, 0.08f, 0.0f)), m::cylinder(0.6f, 0.16f, 20), pal::kNight);
+  SceneObject& light = child(o, "Blink", Vec3(0.0f, 0.22f, 0.0f));
+  light.add<axle::MeshRenderer>(axle::share(m::sphere(0.14f, 10, 8)), glowing(pal::kRed));
+  light.add<axle::Animator>(axle::Motion::Pulse, 2.0f, 0.6f);
+  auto& boom = o.add<ExplosionPartiales>();
+  boom.explosionMaterials = explosion_template();
+  boom.explosionPosition = o.transform();
+}
+
+void hurdle(SceneObject& root, const Piece& p, int n) {
+  SceneObject& o = child(root, "Hurdle" + std::to_string(n), ground(p.at), p.heading);
+  o.set_tag("Hurdles");
+  o.add<axle::BoxCollider>(Vec3(p.width, 1.2f, 0.4f), Vec3(0.0f, 0.6f, 0.0f));
+  // It tips over backwards when hit.
+  o.add<axle::Animator>(axle::Motion::Tip, 2.5f, 80.0f, Vec3(1.0f, 0.0f, 0.0f)).set_enabled(false);
+  axle::MeshBuilder b;
+  const int stripes = std::max(2, static_cast<int>(p.width / 0.6f));
+  const float w = p.width / static_cast<float>(stripes);
+  for (int i = 0; i < stripes; ++i)
+    b.add(m::box(Vec3(w, 0.35f, 0.12f)), Vec3(-p.width * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.9f, 0.0f),
+          axle::kIdentity, Vec3(1), i % 2 ? kPaint : kKerbRed);
+  for (float side : {-1.0f, 1.0f})
+    b.add(m::box(Vec3(0.12f, 1.1f, 0.5f)), Vec3(side * (p.width * 0.5f - 0.1f), 0.55f, 0.0f), axle::kIdentity, Vec3(1), kPole);
+  o.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+}
+
+void gate(SceneObject& root, const Piece& p, int n) {
+  // Two boom arms from the road's sides that meet in the middle; they lift (a quarter turn
+  // about the road's direction) when the vehicle reaches the trigger before them, and cost
+  // the run if hit while down.
+  SceneObject& g = child(root, "Gate" + std::to_string(n), ground(p.at), p.heading);
+  const float half = p.width * 0.5f;
+  SceneObject* wings[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const float side = i == 0 ? 1.0f : -1.0f;  // Gate1 on the right lifts by -90, Gate2 on the left by +90
+    SceneObject& pivot = child(g, i == 0 ? "Gate1" : "Gate2", Vec3(side * (half + 0.3f), 1.0f, 0.0f));
+    SceneObject& arm = child(pivot, "Arm", Vec3(-side * half * 0.5f, 0.0f, 0.0f));
+    arm.set_tag("Hurdles");
+    arm.add<axle::BoxCollider>(Vec3(half, 0.25f, 0.25f));
+    axle::MeshBuilder b;
+    const int stripes = 4;
+    for (int k = 0; k < stripes; ++k)
+      b.add(m::box(Vec3(half / stripes, 0.22f, 0.22f)), Vec3(-half * 0.5f + half / stripes * (static_cast<float>(k) + 0.5f), 0, 0),
+            axle::kIdentity, Vec3(1), k % 2 ? kPaint : kKerbRed);
+    arm.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+    draw(child(g, "Post", Vec3(side * (half + 0.3f), 0.55f, 0.0f)), m::box(Vec3(0.4f, 1.1f, 0.4f)), kPole);
+    wings[i] = &pivot;
+  }
+  SceneObject& t = child(root, "GateTrigger" + std::to_string(n), ground(p.at) - heading_direction(p.heading) * p.distance, p.heading);
+  trigger(t, Vec3(p.width + 4.0f, 4.0f, 2.0f), Vec3(0.0f, 2.0f, 0.0f));
+  auto& stop = t.add<StopHurdle>();
+  stop.Gate1 = *wings[0];
+  stop.Gate2 = *wings[1];
+}
+
+void pipe(SceneObject& root, const Piece& p, int n) {
+  // A gantry whose crusher bar rises and falls across the road; its lamp shows red while the
+  // bar is down in the way and green while the way is clear.
+  SceneObject& g = child(root, "Pipe" + std::to_string(n), ground(p.at), p.heading);
+  const float half = p.width * 0.5f;
+  axle::MeshBuilder frame;
+  for (float side : {-1.0f, 1.0f}) frame.add(m::box(Vec3(0.5f, 7.0f, 0.5f)), Vec3(side * (half + 0.6f), 3.5f, 0), axle::kIdentity, Vec3(1), kPole);
+  frame.add(m::box(Vec3(p.width + 1.7f, 0.5f, 0.6f)), Vec3(0, 7.0f, 0), axle::kIdentity, Vec3(1), kPole);
+  g.add<axle::MeshRenderer>(axle::share(frame.build()), axle::make_material());
+
+  SceneObject& bar = child(g, "Crusher", Vec3(0.0f, 3.2f, 0.0f));
+  bar.set_tag("Hurdles");
+  bar.add<axle::RigidBody>().set_kinematic(true);
+  bar.add<axle::BoxCollider>(Vec3(p.width, 0.7f, 0.7f));
+  SceneObject& tube = child(bar, "Tube", Vec3(0.0f));
+  tube.transform().set_local_euler_angles(Vec3(0.0f, 0.0f, 90.0f));  // the cylinder's axis across the road
+  draw(tube, m::cylinder(0.35f, p.width, 16), pal::kAmber);
+  bar.add<axle::Animator>(axle::Motion::Bob, 1.0f / p.speed, 2.5f, Vec3(0.0f, 1.0f, 0.0f));
+
+  SceneObject& zone = child(g, "Zone", Vec3(0.0f));
+  trigger(zone, Vec3(p.width, 2.2f, 1.0f), Vec3(0.0f, 1.1f, 0.0f));
+  auto& looks = zone.add<RedPipeHurdles>();
+  SceneObject& red = child(g, "Red", Vec3(half + 0.6f, 7.6f, 0.0f));
+  red.add<axle::MeshRenderer>(axle::share(m::sphere(0.35f, 12, 8)), glowing(pal::kRed));
+  SceneObject& green = child(g, "Green", Vec3(half + 0.6f, 7.6f, 0.0f));
+  green.add<axle::MeshRenderer>(axle::share(m::sphere(0.35f, 12, 8)), glowing(pal::kGreen));
+  red.set_active(false);
+  looks.RedPipeLineHurdles = red;
+  looks.GreenPipeLineHurdles = green;
+}
+
+void explosion(SceneObject& root, const Piece& p, int n) {
+  SceneObject& o = child(root, "Barrels" + std::to_string(n), ground(p.at), p.heading);
+  axle::MeshBuilder b;
+  for (int i = 0; i < 3; ++i)
+    b.add(m::cylinder(0.35f, 1.0f, 14), Vec3(-0.5f + 0.5f * static_cast<float>(i), 0.5f, (i % 2) * 0.4f), axle::kIdentity,
+          Vec3(1), i == 1 ? pal::kAmber : kKerbRed);
+  o.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+  SceneObject& t = child(o, "Fuse", Vec3(0.0f));
+  trigger(t, Vec3(14.0f, 4.0f, 4.0f), Vec3(0.0f, 2.0f, 0.0f));
+  auto& boom = t.add<ExplosionPartiales>();
+  boom.explosionMaterials = explosion_template();
+  boom.explosionPosition = o.transform();
+}
+
+void windmill(SceneObject& root, const Piece& p, int n) {
+  SceneObject& o = child(root, "Windmill" + std::to_string(n), ground(p.at), p.heading);
+  draw(child(o, "Tower", Vec3(0.0f, 4.5f, 0.0f)), m::cylinder(0.6f, 9.0f, 12), kPaint);
+  SceneObject& rotor = child(o, "Rotor", Vec3(0.0f, 9.0f, 0.8f));
+  axle::MeshBuilder b;
+  for (int i = 0; i < 4; ++i)
+    b.add(m::box(Vec3(0.5f, 4.0f, 0.1f)), axle::quat_from_euler(Vec3(0, 0, 90.0f * static_cast<float>(i))) * Vec3(0, 2.0f, 0),
+          axle::quat_from_euler(Vec3(0, 0, 90.0f * static_cast<float>(i))), Vec3(1), i % 2 ? kKerbRed : kPaint);
+  rotor.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+  auto& turn = rotor.add<Rotation>();
+  turn.x = p.spin.x;
+  turn.y = p.spin.y;
+  turn.z = p.spin.z == 0.0f && p.spin.x == 0.0f && p.spin.y == 0.0f ? 1.5f : p.spin.z;
+}
+
+void prop(SceneObject& root, Scenery& s, const Piece& p, int n) {
+  const bool spins = p.spin != Vec3(0.0f);
+  switch (p.shape) {
+    case PropShape::Windmill: windmill(root, p, n); return;
+    case PropShape::Tree:
+      if (!spins) return tree(s, ground(p.at), 1.0f, false);
+      break;
+    case PropShape::Cone:
+      if (!spins) return s.add(m::cone(0.3f, 0.8f, 14), ground(p.at, 0.4f), 0.0f, pal::kAmber);
+      break;
+    case PropShape::Barrel:
+      if (!spins) return s.add(m::cylinder(0.35f, 1.0f, 14), ground(p.at, 0.5f), 0.0f, kKerbRed);
+      break;
+    case PropShape::Sign: break;
+  }
+  // A sign on a post, or a prop that turns: an object of its own with its Rotation.
+  SceneObject& o = child(root, "Prop" + std::to_string(n), ground(p.at), p.heading);
+  axle::MeshBuilder b;
+  b.add(m::cylinder(0.1f, 3.0f, 8), Vec3(0, 1.5f, 0), axle::kIdentity, Vec3(1), kPole);
+  b.add(m::box(Vec3(2.4f, 1.2f, 0.1f)), Vec3(0, 3.2f, 0), axle::kIdentity, Vec3(1), pal::kBlue);
+  b.add(m::box(Vec3(2.0f, 0.2f, 0.12f)), Vec3(0, 3.2f, 0), axle::kIdentity, Vec3(1), kPaint);
+  o.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+  if (spins) {
+    auto& r = o.add<Rotation>();
+    r.x = p.spin.x;
+    r.y = p.spin.y;
+    r.z = p.spin.z;
+  }
+}
+
+void lamp_post(Scenery& s, const Piece& p) {
+  const Vec3 at = ground(p.at);
+  const Vec3 out = heading_direction(p.heading);
+  s.add(m::cylinder(0.12f, kLampHeight, 8), at + Vec3(0, kLampHeight * 0.5f, 0), 0.0f, kPole);
+  s.box(Vec3(0.12f, 0.12f, 1.4f), at + out * 0.7f + Vec3(0, kLampHeight, 0), p.heading, kPole);
+  s.box(Vec3(0.5f, 0.15f, 0.7f), at + out * 1.3f + Vec3(0, kLampHeight - 0.12f, 0), p.heading, kLampGlow);
+}
+
+}  // namespace
+
+void build_course(SceneObject& root, const Course& course, axle::Transform* spawn_point) {
+  if (spawn_point) {
+    spawn_point->set_local_position(ground(course.spawn));
+    spawn_point->set_local_rotation(yaw(course.spawn_heading));
+  }
+  Scenery scenery;
+  for (const Road& r : course.roads) road(scenery, r);
+  int n = 0;
+  for (const Piece& p : course.pieces) {
+    ++n;
+    switch (p.type) {
+      case PieceType::Ramp: ramp(root, p, n); break;
+      case PieceType::Checkpoint: checkpoint(root, p, n); break;
+      case PieceType::Turntable: turntable(root, scenery, p, n); break;
+      case PieceType::Mine: mine(root, p, n); break;
+      case PieceType::Hurdle: hurdle(root, p, n); break;
+      case PieceType::Gate: gate(root, p, n); break;
+      case PieceType::Pipe: pipe(root, p, n); break;
+      case PieceType::Explosion: explosion(root, p, n); break;
+      case PieceType::Prop: prop(root, scenery, p, n); break;
+      case PieceType::Lamp: lamp_post(scenery, p); break;
+    }
+  }
+  finish(root, scenery, course);
+  scatter_trees(scenery, course);
+  scenery.build(root);
+}
+
+void build_course_lights(SceneObject& root, const Course& course) {
+  SceneObject& lamps = root.engine().create_object("Lamps", &root);
+  for (const Piece& p : course.pieces) {
+    if (p.type != PieceType::Lamp) continue;
+    SceneObject& o = root.engine().create_object("Lamp", &lamps);
+    o.transform().set_position(ground(p.at) + heading_direction(p.heading) * 1.3f + Vec3(0.0f, kLampHeight - 0.5f, 0.0f));
+    auto& light = o.add<axle::Light>(axle::LightType::Point, kLampGlow, 1.6f);
+    light.range = 20.0f;
+  }
+}
+
+axle::Template explosion_template() {
+  return {"Explosion", [](SceneObject& root) {
+            axle::ParticleSettings fire;
+            fire.looping = false;
+            fire.rate = 0.0f;
+            fire.burst = 70;
+            fire.duration = 1.5f;
+            fire.lifetime = {0.5f, 1.3f};
+            fire.speed = {3.0f, 9.0f};
+            fire.size = {0.5f, 1.3f};
+            fire.end_size = 2.6f;
+            fire.color = axle::rgb(0xFFB347);
+            fire.end_color = Color(0.25f, 0.25f, 0.27f, 0.0f);
+            fire.gravity = Vec3(0.0f, 2.5f, 0.0f);
+            fire.shape = axle::EmitShape::Point;
+            root.transform().set_local_position(Vec3(0.0f, 0.8f, 0.0f));
+            root.add<axle::ParticleEffect>(fire);
+            auto& bang = root.add<axle::AudioSource>(std::string(axle::clips::kExplosion));
+            bang.set_play_on_enable(true);
+          }};
+}
+
+Course stand_in_course(const std::string& reason) {
+  Course c;
+  c.origin = "(stand-in)";
+  c.title = "Course to come";
+  c.objective = "This course is still being built. Drive to the finish to pass it.";
+  c.time_limit = 60;
+  c.roads.push_back({8.0f, {Vec2(0.0f, -10.0f), Vec2(0.0f, 70.0f)}});
+  c.finish = Vec2(0.0f, 60.0f);
+  c.route = {{ground(Vec2(0.0f, 30.0f)), 40.0f}, {ground(Vec2(0.0f, 64.0f)), 30.0f}, {ground(Vec2(0.0f, 70.0f)), 15.0f}};
+  axle::log::error("Course missing or bad, a stand-in is played: " + reason);
+  return c;
+}
+
+}  // namespace content

@@ -1,0 +1,34 @@
+// Turns a course into scene objects under its level root: the roads and scenery as a few
+// combined meshes, and each piece with the tags, triggers, colliders and behaviours the run
+// rules and the course props look for. Also the lighting template's lamps, the explosion
+// effect, and the stand-in for a level whose file is missing or bad.
+#pragma once
+
+#include "content/courses.h"
+
+#include <string>
+
+namespace axle {
+class Engine;
+class SceneObject;
+class Transform;
+struct Template;
+}  // namespace axle
+
+namespace content {
+
+/// Builds course under root (a level root at the origin) and puts spawn_point on its spawn.
+void build_course(axle::SceneObject& root, const Course& course, axle::Transform* spawn_point);
+
+/// The lamps of a course as point lights: a root whose first child holds one light per lamp
+/// (the child is what night and rain switch on).
+void build_course_lights(axle::SceneObject& root, const Course& course);
+
+/// A burst of fire and smoke with its bang, placed at its parent, gone by itself.
+axle::Template explosion_template();
+
+/// What a level without a usable course file gets: a short road to a finish, and an
+/// objective that says why. (The reason also goes to the error log.)
+Course stand_in_course(const std::string& reason);
+
+}  // namespace content

@@ -1,0 +1,269 @@
+#include "content/courses.h"
+
+#include "content/game.h"
+#include "content/json_reader.h"
+#include "state/LevelModes.h"
+
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+namespace content {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr double kFar = 2000.0;             // metres from the origin a course may reach
+constexpr std::size_t kObjectiveMax = 160;  // characters that fit the objective banner
+
+// By level-content index: 0 timer, 1 career, 2 night, 3 rain.
+constexpr std::string_view kFolders[LevelModes::kModeCount] = {"timer", "career", "night", "rain"};
+
+struct TypeName {
+  const char* name;
+  PieceType type;
+};
+constexpr TypeName kTypes[] = {
+    {"ramp", PieceType::Ramp},   {"checkpoint", PieceType::Checkpoint}, {"turntable", PieceType::Turntable},
+    {"mine", PieceType::Mine},   {"hurdle", PieceType::Hurdle},         {"gate", PieceType::Gate},
+    {"pipe", PieceType::Pipe},   {"explosion", PieceType::Explosion},   {"prop", PieceType::Prop},
+    {"lamp", PieceType::Lamp},
+};
+
+template <class T, std::size_t N>
+T named(const JsonReader& r, const std::string& field, const std::string& word, const std::pair<const char*, T> (&names)[N]) {
+  std::string known;
+  for (const auto& [name, value] : names) {
+    if (word == name) return value;
+    known += (known.empty() ? "" : ", ") + std::string(name);
+  }
+  r.fail(field, "unknown \"" + word + "\" (one of " + known + ")");
+}
+
+constexpr std::pair<const char*, TurntableKind> kKinds[] = {{"carry", TurntableKind::Carry}, {"swing", TurntableKind::Swing}};
+constexpr std::pair<const char*, PropShape> kShapes[] = {{"windmill", PropShape::Windmill},
+                                                         {"sign", PropShape::Sign},
+                                                         {"tree", PropShape::Tree},
+                                                         {"cone", PropShape::Cone},
+                                                         {"barrel", PropShape::Barrel}};
+
+axle::Vec2 place(const JsonReader& r, const json& object, const std::string& path, const std::string& key = "at") {
+  return r.pair(r.member(object, path + key, key), path + key, -kFar, kFar, "[x, z] in metres");
+}
+
+float heading(const JsonReader& r, const json& object, const std::string& path) {
+  return JsonReader::optional(object, "heading") ? static_cast<float>(r.number(object, path, "heading", -360.0, 360.0))
+                                                 : 0.0f;
+}
+
+float optional_number(const JsonReader& r, const json& object, const std::string& path, const std::string& key,
+                      double min, double max, float fallback) {
+  return JsonReader::optional(object, key) ? static_cast<float>(r.number(object, path, key, min, max)) : fallback;
+}
+
+// Points of an arc round centre, from one heading to another (seen from the centre), a point
+// every 7.5 degrees or less.
+void add_arc(const JsonReader& r, const json& arc, const std::string& path, std::vector<axle::Vec2>& out) {
+  if (!arc.is_object()) r.fail(path, "must be an object with centre, radius, from and to");
+  r.only(arc, path + ".", {"centre", "radius", "from", "to"});
+  const axle::Vec2 centre = place(r, arc, path + ".", "centre");
+  const float radius = static_cast<float>(r.number(arc, path + ".", "radius", 3.0, 500.0));
+  const float from = static_cast<float>(r.number(arc, path + ".", "from", -720.0, 720.0));
+  const float to = static_cast<float>(r.number(arc, path + ".", "to", -720.0, 720.0));
+  const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(to - from) / 7.5f)));
+  for (int i = 0; i <= steps; ++i) {
+    const float a = glm::radians(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
+    out.push_back(centre + radius * axle::Vec2(std::sin(a), std::cos(a)));
+  }
+}
+
+Road read_road(const JsonReader& r, const json& v, const std::string& path) {
+  if (!v.is_object()) r.fail(path, "must be an object with width and points");
+  r.only(v, path + ".", {"width", "points"});
+  Road road;
+  road.width = optional_number(r, v, path + ".", "width", 4.0, 40.0, road.width);
+  const json& points = r.member(v, path + ".points", "points");
+  if (!points.is_array()) r.fail(path + ".points", "must be a list of [x, z] points and arcs");
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::string field = path + ".points[" + std::to_string(i) + "]";
+    if (points[i].is_object()) {
+      r.only(points[i], field + ".", {"arc"});
+      add_arc(r, r.member(points[i], field + ".arc", "arc"), field + ".arc", road.points);
+    } else {
+      road.points.push_back(r.pair(points[i], field, -kFar, kFar, "[x, z] in metres, or {\"arc\": {...}}"));
+    }
+  }
+  if (road.points.size() < 2) r.fail(path + ".points", "must hold two points or more");
+  return road;
+}
+
+Piece read_piece(const JsonReader& r, const json& v, const std::string& path) {
+  if (!v.is_object()) r.fail(path, "must be an object with a type");
+  const std::string p = path + ".";
+  Piece piece;
+  const std::string type = r.text(v, p, "type");
+  const auto* found = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const TypeName& t) { return type == t.name; });
+  if (found == std::end(kTypes)) {
+    std::string known;
+    for (const TypeName& t : kTypes) known += (known.empty() ? "" : ", ") + std::string(t.name);
+    r.fail(p + "type", "unknown piece \"" + type + "\" (one of " + known + ")");
+  }
+  piece.type = found->type;
+  switch (piece.type) {
+    case PieceType::Ramp:
+      r.only(v, p, {"type", "at", "heading", "size", "checkpoint", "rises"});
+      if (const json* size = JsonReader::optional(v, "size"))
+        piece.size = r.triple(*size, p + "size", 1.0, 30.0, "[width, height, length] in metres");
+      if (JsonReader::optional(v, "checkpoint")) piece.checkpoint = r.boolean(v, p, "checkpoint");
+      if (JsonReader::optional(v, "rises")) piece.rises = r.boolean(v, p, "rises");
+      break;
+    case PieceType::Checkpoint:
+      r.only(v, p, {"type", "at", "heading", "width"});
+      piece.width = optional_number(r, v, p, "width", 2.0, 40.0, 10.0f);
+      break;
+    case PieceType::Turntable:
+      r.only(v, p, {"type", "at", "heading", "kind", "radius", "speed", "distance"});
+      piece.kind = named(r, p + "kind", r.text(v, p, "kind"), kKinds);
+      piece.radius = optional_number(r, v, p, "radius", 3.0, 20.0, piece.radius);
+      // Carry: degrees a second while the vehicle rides it. Swing: seconds to swing into line.
+      piece.speed = optional_number(r, v, p, "speed", 0.2, 180.0, piece.kind == TurntableKind::Carry ? 30.0f : 2.0f);
+      piece.distance = optional_number(r, v, p, "distance", 4.0, 80.0, 25.0f);
+      break;
+    case PieceType::Mine:
+    case PieceType::Explosion:
+    case PieceType::Lamp:
+      r.only(v, p, {"type", "at", "heading"});
+      break;
+    case PieceType::Hurdle:
+      r.only(v, p, {"type", "at", "heading", "width"});
+      piece.width = optional_number(r, v, p, "width", 1.0, 40.0, 3.0f);
+      break;
+    case PieceType::Gate:
+      r.only(v, p, {"type", "at", "heading", "width", "distance"});
+      piece.width = optional_number(r, v, p, "width", 4.0, 40.0, 8.0f);
+      piece.distance = optional_number(r, v, p, "distance", 4.0, 60.0, piece.distance);
+      break;
+    case PieceType::Pipe:
+      r.only(v, p, {"type", "at", "heading", "width", "speed"});
+      piece.width = optional_number(r, v, p, "width", 4.0, 40.0, 8.0f);
+      piece.speed = optional_number(r, v, p, "speed", 1.0, 20.0, 4.0f);
+      break;
+    case PieceType::Prop:
+      r.only(v, p, {"type", "at", "heading", "shape", "spin"});
+      piece.shape = named(r, p + "shape", r.text(v, p, "shape"), kShapes);
+      if (const json* spin = JsonReader::optional(v, "spin"))
+        piece.spin = r.triple(*spin, p + "spin", -45.0, 45.0, "[x, y, z] degrees a frame");
+      break;
+  }
+  piece.at = place(r, v, p);
+  piece.heading = heading(r, v, p);
+  return piece;
+}
+
+}  // namespace
+
+std::string_view course_folder(int content_index) {
+  return content_index >= 0 && content_index < LevelModes::kModeCount ? kFolders[content_index] : std::string_view{};
+}
+
+std::filesystem::path course_path(int content_index, int level_index) {
+  char name[24];
+  std::snprintf(name, sizeof name, "%02d.json", level_index + 1);
+  return assets_dir() / "courses" / std::string(course_folder(content_index)) / name;
+}
+
+Course parse_course(std::string_view text, std::string_view origin, bool timed) {
+  const JsonReader r{std::string(origin)};
+  const json doc = r.parse_object(text);
+  r.only(doc, "", {"title", "objective", "notes", "time_limit", "spawn", "roads", "pieces", "finish", "route"});
+  Course c;
+  c.origin = origin;
+  c.title = r.text(doc, "", "title");
+  c.objective = r.text(doc, "", "objective");
+  if (c.objective.size() > kObjectiveMax)
+    r.fail("objective", "must be at most " + std::to_string(kObjectiveMax) + " bytes to fit its banner, found " +
+                            std::to_string(c.objective.size()));
+  if (JsonReader::optional(doc, "time_limit") || timed) c.time_limit = r.whole(doc, "", "time_limit", timed ? 1 : 0, 3600);
+
+  const json& spawn = r.member(doc, "spawn", "spawn");
+  if (!spawn.is_object()) r.fail("spawn", "must be an object with at and heading");
+  r.only(spawn, "spawn.", {"at", "heading"});
+  c.spawn = place(r, spawn, "spawn.");
+  c.spawn_heading = heading(r, spawn, "spawn.");
+
+  const json& roads = r.member(doc, "roads", "roads");
+  if (!roads.is_array() || roads.empty()) r.fail("roads", "must be a list of one road or more");
+  for (std::size_t i = 0; i < roads.size(); ++i) c.roads.push_back(read_road(r, roads[i], "roads[" + std::to_string(i) + "]"));
+
+  if (const json* pieces = JsonReader::optional(doc, "pieces")) {
+    if (!pieces->is_array()) r.fail("pieces", "must be a list");
+    for (std::size_t i = 0; i < pieces->size(); ++i)
+      c.pieces.push_back(read_piece(r, (*pieces)[i], "pieces[" + std::to_string(i) + "]"));
+  }
+
+  const json& finish = r.member(doc, "finish", "finish");
+  if (!finish.is_object()) r.fail("finish", "must be an object with at and heading");
+  r.only(finish, "finish.", {"at", "heading", "width"});
+  c.finish = place(r, finish, "finish.");
+  c.finish_heading = heading(r, finish, "finish.");
+  c.finish_width = optional_number(r, finish, "finish.", "width", 4.0, 40.0, c.finish_width);
+
+  const json& route = r.member(doc, "route", "route");
+  if (!route.is_array() || route.size() < 2) r.fail("route", "must be a list of two waypoints or more");
+  for (std::size_t i = 0; i < route.size(); ++i) {
+    const std::string p = "route[" + std::to_string(i) + "].";
+    if (!route[i].is_object()) r.fail("route[" + std::to_string(i) + "]", "must be an object with at and kmh");
+    r.only(route[i], p, {"at", "kmh"});
+    c.route.push_back({ground(place(r, route[i], p)), static_cast<float>(r.number(route[i], p, "kmh", 3.0, 200.0))});
+  }
+  return c;
+}
+
+Course load_course(const std::filesystem::path& file, bool timed) {
+  std::ifstream in(file, std::ios::binary);
+  // Messages name the file by its place in the assets, the way authors know it.
+  const std::string name = file.filename().string().empty() ? file.string() : file.parent_path().filename().string() + "/" + file.filename().string();
+  if (!in) throw std::runtime_error("courses/" + name + ": (file): cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_course(text.str(), "courses/" + name, timed);
+}
+
+std::shared_ptr<const Course> course_of(int content_index, int level_index, std::string* error) {
+  static std::mutex mutex;
+  static std::map<std::pair<int, int>, std::shared_ptr<const Course>> cache;
+  static std::map<std::pair<int, int>, std::string> failures;
+  const std::lock_guard lock(mutex);
+  const auto key = std::make_pair(content_index, level_index);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = failures.find(key); it != failures.end()) {
+    if (error) *error = it->second;
+    return nullptr;
+  }
+  try {
+    auto course = std::make_shared<const Course>(
+        load_course(course_path(content_index, level_index), content_index == LevelModes::Timer));
+    cache[key] = course;
+    return course;
+  } catch (const std::exception& e) {
+    failures[key] = e.what();
+    if (error) *error = e.what();
+    return nullptr;
+  }
+}
+
+axle::Vec3 heading_direction(float degrees) {
+  const float a = glm::radians(degrees);
+  return {std::sin(a), 0.0f, std::cos(a)};
+}
+
+axle::Vec3 ground(const axle::Vec2& at, float y) { return {at.x, y, at.y}; }
+
+}  // namespace content

@@ -1,0 +1,79 @@
+// The courses of the driving level as data: one JSON file per level,
+// assets/courses/<mode>/<NN>.json (docs/courses.md). A course has its roads, its pieces (ramps,
+// checkpoints, turntables, mines, hurdles, gates, pipes, explosions, props, lamps), the
+// finish, the spawn point, the objective text, the time limit and the autopilot's route.
+// Positions are metres on the ground, [x, z] (x east, z north); headings are degrees
+// clockwise from north. A bad file is an error naming the file, the field and the reason.
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/vehicle/autopilot.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace content {
+
+struct Road {
+  float width = 8.0f;
+  std::vector<axle::Vec2> points;  // the centre line, two or more points
+};
+
+enum class PieceType { Ramp, Checkpoint, Turntable, Mine, Hurdle, Gate, Pipe, Explosion, Prop, Lamp };
+enum class TurntableKind { Carry, Swing };
+enum class PropShape { Windmill, Sign, Tree, Cone, Barrel };
+
+struct Piece {
+  PieceType type = PieceType::Prop;
+  axle::Vec2 at{0.0f};
+  float heading = 0.0f;
+  // Ramp: width, height, length; the ramp's foot is at `at`, rising along the heading.
+  axle::Vec3 size{8.0f, 1.5f, 7.0f};
+  bool checkpoint = false;  // ramp: a checkpoint on its top
+  bool rises = false;       // ramp: lies flat until the vehicle comes near, then rises
+  float width = 8.0f;       // checkpoint, hurdle, gate, pipe: across the road
+  TurntableKind kind = TurntableKind::Carry;
+  float radius = 7.0f;       // turntable
+  float speed = 30.0f;       // turntable: degrees per second; pipe: seconds per cycle
+  float distance = 14.0f;    // gate: how far before it the vehicle opens it; swing: before it
+  PropShape shape = PropShape::Tree;
+  axle::Vec3 spin{0.0f};  // prop: degrees per frame about its own x, y, z
+};
+
+struct Course {
+  std::string origin;  // the file, for messages
+  std::string title;
+  std::string objective;
+  int time_limit = 0;  // seconds; timer levels need one
+  axle::Vec2 spawn{0.0f};
+  float spawn_heading = 0.0f;
+  std::vector<Road> roads;
+  std::vector<Piece> pieces;
+  axle::Vec2 finish{0.0f};
+  float finish_heading = 0.0f;
+  float finish_width = 12.0f;
+  std::vector<axle::Waypoint> route;
+};
+
+/// The folder word of a level-content index (0 timer, 1 career, 2 night, 3 rain).
+std::string_view course_folder(int content_index);
+/// assets/courses/<mode>/<NN>.json for a level index (0-based; the file is numbered from 1).
+std::filesystem::path course_path(int content_index, int level_index);
+
+/// Reads a course from JSON text; throws std::runtime_error "<origin>: <field>: <reason>".
+/// timed: the course is a timer level and must have a time limit.
+Course parse_course(std::string_view json, std::string_view origin, bool timed = false);
+Course load_course(const std::filesystem::path& file, bool timed = false);
+
+/// The course of a level, read once per process. Null, with the reason in error, when its
+/// file is missing or bad.
+std::shared_ptr<const Course> course_of(int content_index, int level_index, std::string* error = nullptr);
+
+/// A heading in degrees as a direction on the ground (0: +z, 90: +x).
+axle::Vec3 heading_direction(float degrees);
+axle::Vec3 ground(const axle::Vec2& at, float y = 0.0f);
+
+}  // namespace content
