@@ -44,6 +44,8 @@ struct Launch {
   bool test_course = false;
   bool list_controls = false;
   bool verbose = false;
+  std::vector<std::string> level;  // MODE N
+  bool autopilot = false;
 };
 
 // One line on stderr, "axle: what went wrong".
@@ -92,10 +94,24 @@ int run_game(const Launch& launch, int& relaunch_from) {
     complain(e.what());
     return kUsageError;
   }
-  if (launch.test_course)
+  if (!launch.level.empty()) {
+    const auto mode = content::level_mode_by_name(launch.level[0]);
+    int number = 0;
+    try {
+      number = std::stoi(launch.level[1]);
+    } catch (const std::exception&) {
+      number = 0;
+    }
+    if (!mode || !content::boot_level(engine, *mode, number - 1, launch.autopilot)) {
+      complain("--level " + launch.level[0] + " " + launch.level[1] +
+               ": no such level (career 1-5, night 1-10, rain 1-20, timer 1-40)");
+      return kUsageError;
+    }
+  } else if (launch.test_course) {
     content::boot_test_course(engine);
-  else
+  } else {
     content::boot(engine);
+  }
 
   int status = kDone;
   if (!launch.script_path.empty()) {
@@ -225,6 +241,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--list-controls", launch.list_controls,
                "At the end of the run, print the controls on screen as a tree of their paths");
   cli.add_flag("--verbose", launch.verbose, "Log everything, the ad and analytics services' messages too");
+  cli.add_option("--level", launch.level, "Start on a level: MODE N, the mode by name (career, night, rain, timer), N from 1")
+      ->expected(2);
+  cli.add_flag("--autopilot", launch.autopilot, "With --level: the vehicle drives the course's route by itself");
   cli.add_flag("--version", version, "Print the version and quit");
   cli.footer(
       "Exit codes: 0 done, 1 a script's expectation failed, 2 a usage or configuration error, "

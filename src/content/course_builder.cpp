@@ -449,6 +449,21 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
     spawn_point->set_local_position(ground(course.spawn));
     spawn_point->set_local_rotation(yaw(course.spawn_heading));
   }
+  // The ground the course is driven on: one box under all of it with room to spare (a box
+  // as wide as the whole scene would make the physics' contacts jitter).
+  Vec2 lo = course.finish, hi = course.finish;
+  const auto take = [&](const Vec2& p) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  };
+  take(course.spawn);
+  for (const Road& r : course.roads)
+    for (const Vec2& p : r.points) take(p);
+  for (const Piece& p : course.pieces) take(p.at);
+  SceneObject& ground_box = root.engine().create_object("Ground", &root);
+  ground_box.transform().set_local_position(ground((lo + hi) * 0.5f, -0.5f));
+  ground_box.add<axle::BoxCollider>(Vec3(hi.x - lo.x + 120.0f, 1.0f, hi.y - lo.y + 120.0f));
+
   Scenery scenery;
   for (const Road& r : course.roads) road(scenery, r);
   int n = 0;

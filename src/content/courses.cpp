@@ -20,7 +20,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr double kFar = 2000.0;             // metres from the origin a course may reach
+constexpr double kFar = 400.0;              // metres from the origin a course may reach
 constexpr std::size_t kObjectiveMax = 160;  // characters that fit the objective banner
 
 // By level-content index: 0 timer, 1 career, 2 night, 3 rain.

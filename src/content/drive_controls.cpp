@@ -2,6 +2,7 @@
 // controls into the vehicle's input, and the autopilot's fingers on the same controls.
 #include "content/drive_controls.h"
 
+#include "content/hud_icons.h"
 #include "content/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -33,7 +34,6 @@ constexpr float kPressScale = 1.12f;        // a held control grows a little und
 constexpr float kRimFraction = 0.4f;        // where on the wheel a finger goes, of its width
 constexpr const char* kWheelSprite = "ui/steering_wheel";
 constexpr const char* kDotSprite = "ui/dot";
-const Color kPadColor{0.09f, 0.12f, 0.2f, 0.55f};
 
 /// Wraps an angle in degrees into (-180, 180].
 float wrap180(float degrees) {
@@ -68,22 +68,33 @@ axle::Text& add_label(SceneObject& parent, const std::string& text, float size, 
   return t;
 }
 
-// A control held by the thumb: its face, its label, and the pressed look (darker, and a
-// little bigger while held).
-Button& hold_control(SceneObject& parent, const std::string& name, const Vec2& centre, const Vec2& size,
-                     const Color& face, const std::string& text, float text_size) {
+// A control held by the thumb: a see-through pad with a white icon (or a label), darker while
+// held and, unless the owner sizes it, a little bigger.
+Button& hold_control(SceneObject& parent, const std::string& name, const Vec2& centre, const Vec2& size, HudIcon pad,
+                     HudIcon icon, bool grows, const std::string& text = {}, float text_size = 0.0f) {
+  axle::Engine& engine = parent.engine();
   SceneObject& o = control_object(parent, name, centre, size);
-  o.add<axle::Image>(face);
+  o.add<axle::Image>(axle::kWhite, hud_sprite(engine, pad));
   auto& b = o.add<Button>();
   b.colors.pressed = Color(axle::palette::kPressedShade, axle::palette::kPressedShade, axle::palette::kPressedShade, 1.0f);
-  axle::Ref<SceneObject> self(o);
-  b.on_press.add([self] {
-    if (SceneObject* s = self.get()) s->transform().set_local_scale(axle::Vec3(kPressScale, kPressScale, 1.0f));
-  });
-  b.on_release.add([self] {
-    if (SceneObject* s = self.get()) s->transform().set_local_scale(axle::Vec3(1.0f));
-  });
-  if (!text.empty()) add_label(o, text, text_size);
+  if (grows) {
+    axle::Ref<SceneObject> self(o);
+    b.on_press.add([self] {
+      if (SceneObject* s = self.get()) s->transform().set_local_scale(axle::Vec3(kPressScale, kPressScale, 1.0f));
+    });
+    b.on_release.add([self] {
+      if (SceneObject* s = self.get()) s->transform().set_local_scale(axle::Vec3(1.0f));
+    });
+  }
+  if (!text.empty()) {
+    add_label(o, text, text_size);
+  } else if (icon != pad) {
+    SceneObject& i = engine.create_object("Icon", &o);
+    i.add<axle::UiRect>().fill_parent(std::min(size.x, size.y) * 0.2f);
+    auto& img = i.add<axle::Image>(axle::kWhite, hud_sprite(engine, icon));
+    img.raycast_target = false;
+    img.preserve_aspect = true;
+  }
   return b;
 }
 
@@ -197,18 +208,20 @@ DriveHolds DriveControls::holds() const {
   DriveHolds h;
   h.left = left && left->pressed();
   h.right = right && right->pressed();
-  h.gas = gas && gas->pressed();
+  h.gas = (gas && gas->pressed()) || (reverse_gas && reverse_gas->pressed());
   h.brake = brake && brake->pressed();
   h.wheel_degrees = wheel ? wheel->degrees() : 0.0f;
-  h.reverse = reverse_;
+  h.reverse = reverse();
   return h;
 }
 
+Button* DriveControls::pedal() const { return reverse() && reverse_gas ? reverse_gas.get() : gas.get(); }
+
 void DriveControls::toggle_gear() {
   reverse_ = !reverse_;
-  if (axle::Text* t = gear_label.get()) t->text = reverse_ ? "R" : "D";
-  if (Button* g = gear.get()) {
-    if (auto* face = g->object().get<axle::Image>()) face->color = reverse_ ? axle::palette::kAmber : axle::palette::kBlue;
+  if (axle::Text* t = gear_label.get()) {
+    t->text = reverse_ ? "R" : "D";
+    t->color = reverse_ ? axle::palette::kAmber : axle::palette::kText;
   }
 }
 
@@ -222,8 +235,10 @@ void DriveControls::update() { show_scheme(axle::steering_scheme(axle::steering_
 
 void DriveControls::bind_keys(axle::UiSystem& ui) {
   SteeringWheel* w = wheel.get();
-  for (const char* k : {"up", "w"})
+  for (const char* k : {"up", "w"}) {
     if (gas) ui.bind_key(k, *gas);
+    if (reverse_gas) ui.bind_key(k, *reverse_gas);
+  }
   for (const char* k : {"down", "s", "space"})
     if (brake) ui.bind_key(k, *brake);
   // Only one of each pair is showing at a time, and a binding presses only what shows.
@@ -238,6 +253,8 @@ void DriveControls::bind_keys(axle::UiSystem& ui) {
   if (gear) ui.bind_key("r", *gear);
 
   if (gas) ui.bind_controller_button("a", *gas);
+  if (reverse_gas) ui.bind_controller_button("a", *reverse_gas);
+  if (reverse_gas) ui.bind_axis("right_trigger", 0.2f, nullptr, reverse_gas.get());
   if (brake) ui.bind_controller_button("b", *brake);
   if (gear) ui.bind_controller_button("x", *gear);
   ui.bind_axis("right_trigger", 0.2f, nullptr, gas.get());
@@ -246,49 +263,86 @@ void DriveControls::bind_keys(axle::UiSystem& ui) {
   if (w) ui.bind_axis("left_x", 0.35f, w->nudge_left.get(), w->nudge_right.get());
 }
 
-DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name) {
+DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name, const DriveControlsOptions& options) {
   namespace pal = axle::palette;
   SceneObject& root = ui::canvas(engine, name);
   auto& controls = root.add<DriveControls>();
+  const bool grows = options.press_grows;
 
   // Bottom left: the steering, as buttons or as a wheel.
   SceneObject& steering = corner(root, "Steering", Vec2(0.0f, 1.0f), Vec2(460.0f, 305.0f));
   controls.buttons_group = steering;
-  controls.left = hold_control(steering, "Left", Vec2(125.0f, 185.0f), Vec2(170.0f), kPadColor, "\u25C0", 64.0f);
-  controls.right = hold_control(steering, "Right", Vec2(325.0f, 185.0f), Vec2(170.0f), kPadColor, "\u25B6", 64.0f);
+  controls.left = hold_control(steering, "Left", Vec2(125.0f, 195.0f), Vec2(168.0f), HudIcon::RoundPad, HudIcon::Left, grows);
+  controls.right = hold_control(steering, "Right", Vec2(325.0f, 195.0f), Vec2(168.0f), HudIcon::RoundPad, HudIcon::Right, grows);
 
   SceneObject& wheel_group = corner(root, "Wheel", Vec2(0.0f, 1.0f), Vec2(490.0f, 320.0f));
   controls.wheel_group = wheel_group;
   auto& wheel = wheel_group.add<SteeringWheel>();
   controls.wheel = wheel;
-  Button& grip = hold_control(wheel_group, "Grip", Vec2(245.0f, 160.0f), Vec2(250.0f), Color(1.0f, 1.0f, 1.0f, 0.85f), "",
-                              0.0f);
+  Button& grip = hold_control(wheel_group, "Grip", Vec2(245.0f, 160.0f), Vec2(250.0f), HudIcon::RoundPad, HudIcon::RoundPad, false);
   grip.object().get<axle::Image>()->sprite = wheel_sprite(engine);
-  grip.object().transform().set_local_scale(axle::Vec3(1.0f));
+  grip.object().get<axle::Image>()->color = Color(1.0f, 1.0f, 1.0f, 0.85f);
   wheel.grip = grip;
   SceneObject& knob = engine.create_object("Knob", &grip.object());
   wheel.knob = &knob.add<axle::UiRect>().place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -100.0f), Vec2(34.0f));
   auto& knob_face = knob.add<axle::Image>(pal::kAmber);
   knob_face.sprite = dot_sprite(engine);
   knob_face.raycast_target = false;
-  wheel.nudge_left = hold_control(wheel_group, "NudgeLeft", Vec2(72.0f, 240.0f), Vec2(96.0f), kPadColor, "\u25C0", 36.0f);
-  wheel.nudge_right = hold_control(wheel_group, "NudgeRight", Vec2(418.0f, 240.0f), Vec2(96.0f), kPadColor, "\u25B6", 36.0f);
+  wheel.nudge_left = hold_control(wheel_group, "NudgeLeft", Vec2(72.0f, 240.0f), Vec2(96.0f), HudIcon::RoundPad, HudIcon::Left, grows);
+  wheel.nudge_right = hold_control(wheel_group, "NudgeRight", Vec2(418.0f, 240.0f), Vec2(96.0f), HudIcon::RoundPad, HudIcon::Right, grows);
 
   // Tilt steering has nothing to press; a line says so where the steering would be.
   SceneObject& hint = corner(root, "TiltHint", Vec2(0.0f, 1.0f), Vec2(460.0f, 140.0f));
   controls.tilt_hint = hint;
   SceneObject& plate = control_object(hint, "Plate", Vec2(230.0f, 70.0f), Vec2(300.0f, 70.0f));
-  plate.add<axle::Image>(kPadColor).raycast_target = false;
+  plate.add<axle::Image>(axle::kWhite, hud_sprite(engine, HudIcon::Pad)).raycast_target = false;
   add_label(plate, "Tilt to steer", 32.0f, pal::kText);
 
-  // Bottom right: the gear over the brake, the gas pedal beside them.
-  SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(480.0f, 350.0f));
-  controls.brake = hold_control(pedals, "Brake", Vec2(140.0f, 225.0f), Vec2(190.0f, 180.0f), pal::kRed, "BRAKE", 30.0f);
-  controls.gas = hold_control(pedals, "Gas", Vec2(355.0f, 205.0f), Vec2(190.0f, 220.0f), pal::kGreen, "GAS", 34.0f);
-  Button& gear = hold_control(pedals, "Gear", Vec2(140.0f, 70.0f), Vec2(150.0f, 96.0f), pal::kBlue, "D", 44.0f);
-  controls.gear = gear;
-  controls.gear_label = gear.object().find("Label")->get<axle::Text>();
-  gear.on_click.add(controls, &DriveControls::toggle_gear);
+  // Bottom right: the brake, the pedal beside it, and the small gear switch over the brake.
+  SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(480.0f, 380.0f));
+  controls.brake = hold_control(pedals, "Brake", Vec2(150.0f, 270.0f), Vec2(172.0f), HudIcon::Pad, HudIcon::Brake, grows);
+  const Vec2 pedal_at(365.0f, 250.0f), pedal_size(180.0f, 220.0f);
+  if (!options.gear_pedals) {
+    controls.gas = hold_control(pedals, "Gas", pedal_at, pedal_size, HudIcon::Pad, HudIcon::Drive, grows);
+  } else {
+    // The owner scales these while held, from a resting size of its own (the drive pedal
+    // rests at 1.2, the reverse pedal at 1.3): they are built that much smaller.
+    controls.gas = hold_control(pedals, "Drive", pedal_at, pedal_size / 1.2f, HudIcon::Pad, HudIcon::Drive, false);
+    controls.gas->object().transform().set_local_scale(axle::Vec3(1.2f));
+    controls.reverse_gas = hold_control(pedals, "Reverse", pedal_at, pedal_size / 1.3f, HudIcon::Pad, HudIcon::Reverse, false);
+    controls.reverse_gas->object().transform().set_local_scale(axle::Vec3(1.3f));
+    controls.reverse_gas->object().set_active(false);
+  }
+  const Vec2 gear_at(150.0f, 82.0f), gear_size(104.0f, 130.0f);
+  if (!options.gear_pedals) {
+    Button& gear = hold_control(pedals, "Gear", gear_at, gear_size, HudIcon::Pad, HudIcon::Pad, grows, "D", 44.0f);
+    controls.gear = gear;
+    controls.gear_label = gear.object().find("Label")->get<axle::Text>();
+    gear.on_click.add(controls, &DriveControls::toggle_gear);
+  } else {
+    Button& gear = hold_control(pedals, "Gear", gear_at, gear_size, HudIcon::Pad, HudIcon::Pad, false);
+    controls.gear = gear;
+    // A slot with the two gears marked beside it and a knob at the top (D) or bottom (R).
+    SceneObject& slot = control_object(gear.object(), "Slot", Vec2(34.0f, 65.0f), Vec2(10.0f, 84.0f));
+    slot.add<axle::Image>(Color(1.0f, 1.0f, 1.0f, 0.35f)).raycast_target = false;
+    const auto knob_at = [&](const char* n, float y, const Color& c) -> axle::Image& {
+      SceneObject& k = control_object(gear.object(), n, Vec2(34.0f, y), Vec2(40.0f));
+      auto& img = k.add<axle::Image>(c, hud_sprite(engine, HudIcon::Knob));
+      img.raycast_target = false;
+      return img;
+    };
+    controls.drive_knob = knob_at("DNob", 30.0f, pal::kGreen);
+    controls.reverse_knob = knob_at("RNob", 100.0f, pal::kAmber);
+    controls.reverse_knob->object().set_active(false);
+    const auto mark = [&](const char* n, const char* text, float y, const Color& c) -> SceneObject& {
+      SceneObject& m = control_object(gear.object(), n, Vec2(76.0f, y), Vec2(44.0f));
+      add_label(m, text, 30.0f, c);
+      return m;
+    };
+    controls.drive_mark = mark("DriveMark", "D", 30.0f, pal::kText);
+    controls.reverse_mark = mark("ReverseMark", "R", 100.0f, pal::kAmber);
+    controls.reverse_mark->set_active(false);
+  }
 
   controls.show_scheme(axle::steering_scheme(axle::steering_switches()));
   if (auto* ui_system = engine.get<axle::UiSystem>()) controls.bind_keys(*ui_system);
@@ -438,7 +492,7 @@ void AutopilotHands::late_update() {
     brake_error_ = 0.0f;
     gas_error_ += want.throttle;
     if (gas_error_ >= 0.5f) {
-      pedal = c->gas.get();
+      pedal = c->pedal();
       gas_error_ -= 1.0f;
     }
   }

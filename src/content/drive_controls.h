@@ -12,12 +12,14 @@
 #include "platform/vehicle/steering_input.h"
 #include "platform/vehicle/vehicle_controller.h"
 
+#include <functional>
 #include <string>
 
 namespace axle {
 class Autopilot;
 class Button;
 class Engine;
+class Image;
 class SceneObject;
 class Text;
 class UiRect;
@@ -78,7 +80,8 @@ class DriveControls : public axle::Behaviour {
  public:
   axle::Ref<axle::Button> left;
   axle::Ref<axle::Button> right;
-  axle::Ref<axle::Button> gas;
+  axle::Ref<axle::Button> gas;          // the pedal that drives (in reverse too, unless...)
+  axle::Ref<axle::Button> reverse_gas;  // ...the reverse gear has a pedal of its own
   axle::Ref<axle::Button> brake;
   axle::Ref<axle::Button> gear;
   axle::Ref<SteeringWheel> wheel;
@@ -86,9 +89,17 @@ class DriveControls : public axle::Behaviour {
   axle::Ref<axle::SceneObject> wheel_group;    // the wheel and its nudges
   axle::Ref<axle::SceneObject> tilt_hint;
   axle::Ref<axle::Text> gear_label;
+  // With gear pedals: the gear's knob in its drive and reverse places, and its two marks.
+  axle::Ref<axle::Image> drive_knob, reverse_knob;
+  axle::Ref<axle::SceneObject> drive_mark, reverse_mark;
+  /// Where the gear is read from when the gear belongs to someone else (the game's display);
+  /// empty: the controls keep it themselves.
+  std::function<bool()> gear_source;
 
   DriveHolds holds() const;
-  bool reverse() const { return reverse_; }
+  bool reverse() const { return gear_source ? gear_source() : reverse_; }
+  /// The pedal that drives in the current gear.
+  axle::Button* pedal() const;
   /// Drive to reverse or back (the gear control's click).
   void toggle_gear();
   /// Shows the steering controls of a scheme (done each frame from the global switches).
@@ -106,11 +117,23 @@ class DriveControls : public axle::Behaviour {
   bool reverse_ = false;
 };
 
+struct DriveControlsOptions {
+  /// Each gear has its own pedal (Pedals/Drive, and Pedals/Reverse shown instead in reverse),
+  /// and the gear switch has a knob; whoever owns the gear switches them (its click is left
+  /// unbound).
+  bool gear_pedals = false;
+  /// Held controls grow a little; off where the owner sets the pressed sizes itself.
+  bool press_grows = true;
+};
+
 /// Builds the controls on a canvas of their own, a root object called name. Its children:
 /// Steering/Left, Steering/Right, Wheel/Grip (with Grip/Knob), Wheel/NudgeLeft,
-/// Wheel/NudgeRight, TiltHint, Pedals/Gas, Pedals/Brake, Pedals/Gear (label Gear/Label).
-/// Keys are bound when the engine has a UI system.
-DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name = "DriveControls");
+/// Wheel/NudgeRight, TiltHint, Pedals/Gas (Pedals/Drive and Pedals/Reverse with gear
+/// pedals), Pedals/Brake, Pedals/Gear (label Gear/Label, or the knobs Gear/DNob, Gear/RNob
+/// and the marks Gear/DriveMark, Gear/ReverseMark). Keys are bound when the engine has a UI
+/// system. Every pad is see-through glass with a white icon.
+DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name = "DriveControls",
+                                    const DriveControlsOptions& options = {});
 
 /// On the vehicle, next to its controller: before every physics step it reads what the
 /// controls hold and hands it to the controller, steering through SteeringInput and the global

@@ -15,7 +15,14 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
 #include "platform/script/script.h"
+#include "content/courses.h"
+#include "content/scenes/gameplay.h"
+#include "frontend/Main.h"
 #include "state/GameConstants.h"
+#include "state/LevelModes.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+#include "state/SceneIndex.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -37,6 +44,7 @@ std::filesystem::path assets_dir() {
 void install_game(axle::Engine& engine, const GameOptions& options) {
   // A new game process: every static of the game back to its default.
   GameConstants::ResetStatics();
+  CourseRoot::autopilot = false;
 
   axle::SettingsSources sources;
   sources.assets_file = assets_dir() / "settings.json";
@@ -73,6 +81,26 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
 void boot(axle::Engine& engine) { engine.load_scene_now(SceneIndex::Splash); }
 
 void boot_test_course(axle::Engine& engine) { engine.load_scene_now(kTestCourse); }
+
+std::optional<int> level_mode_by_name(const std::string& name) {
+  for (int i = 0; i < LevelModes::kModeCount; ++i)
+    if (name == course_folder(i)) return i;
+  return std::nullopt;
+}
+
+bool boot_level(axle::Engine& engine, int content_index, int level_index, bool autopilot) {
+  const LevelModes::ModeInfo* mode = LevelModes::Info(content_index);
+  if (!mode || level_index < 0 || level_index >= mode->level_count) return false;
+  // What the main menu and the level selection would have written.
+  GameConstants::SelectedMode = mode->mode;
+  Prefs::SetInt(PrefKeys::SelectedMode, content_index);
+  GameConstants::Current_Level(level_index);
+  Main::mianMenuSpecialCarNum = Prefs::GetInt(PrefKeys::SpecialCarSelected);
+  CourseRoot::autopilot = autopilot;
+  create_long_lived_services(engine);
+  engine.load_scene_now(SceneIndex::Gameplay);
+  return true;
+}
 
 void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_base_commands(runner);

@@ -49,6 +49,15 @@ void install_game(axle::Engine& engine, const GameOptions& options);
 void boot(axle::Engine& engine);
 /// Loads the test course instead, for driving and for the autopilot's flows.
 void boot_test_course(axle::Engine& engine);
+
+/// The level modes by the names a player reads: "timer", "career", "night", "rain"; the
+/// level-content index, or nothing for another word.
+std::optional<int> level_mode_by_name(const std::string& name);
+/// Starts on a level directly (axle --level MODE N), as if it had been chosen in the level
+/// selection: the mode chosen, "Current Level" = level_index, the long-lived services made,
+/// the vehicle last selected in the store; then the driving scene loads. With autopilot the
+/// vehicle drives the course's route. False, and nothing done, when the level does not exist.
+bool boot_level(axle::Engine& engine, int content_index, int level_index, bool autopilot = false);
 /// Every script command a headless run of the game understands (the app adds the window's).
 void add_script_commands(axle::ScriptRunner& runner);
 

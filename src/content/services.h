@@ -13,6 +13,9 @@ struct GameOptions;
 /// The rewarded-video network and the analytics service (the SDK stand-ins).
 void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& options);
 void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner);
+/// The objects of the analytics sender and the rewarded-ad service, which survive every
+/// load: made in the first scene of a run (the splash, or a level opened directly).
+void create_long_lived_services(axle::Engine& engine);
 
 /// The merge garage's commands: the pointer at a grid cell, and what a cell holds.
 void add_garage_script_commands(axle::ScriptRunner& runner);

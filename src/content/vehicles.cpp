@@ -77,6 +77,9 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
 
 // --- The model ------------------------------------------------------------------------------
 
+struct ShapeParams;
+ShapeParams params_of(VehicleShape shape);
+
 struct ShapeParams {
   float body = 0.45f;         // share of the height that is the lower body
   float cabin_length = 0.5f;  // share of the length
@@ -174,9 +177,24 @@ ShapeParams params_of(VehicleShape shape) {
   return p;
 }
 
+// Wheels: cylinders turned onto the x axis, with a hub in the trim colour and a spoke, so
+// that a turning wheel shows it turns.
+axle::Mesh wheel_mesh(const StoreVehicle& v) {
+  using axle::Vec3;
+  namespace m = axle::meshes;
+  const VehicleLayout layout = vehicle_layout(v);
+  const float r = v.wheel_radius, tyre = layout.tyre_width;
+  const axle::Quat side = axle::quat_from_euler(Vec3(0, 0, 90));
+  axle::MeshBuilder b;
+  b.add(m::cylinder(r, tyre, 20), Vec3(0.0f), side, Vec3(1), v.colors.wheels);
+  b.add(m::cylinder(r * 0.5f, tyre + 0.02f, 12), Vec3(0.0f), side, Vec3(1), v.colors.trim);
+  b.add(m::box(Vec3(tyre + 0.03f, r * 1.4f, 0.07f)), Vec3(0.0f), axle::kIdentity, Vec3(1), v.colors.trim);
+  return b.build();
+}
+
 }  // namespace
 
-axle::Mesh vehicle_mesh(const StoreVehicle& v) {
+axle::Mesh vehicle_mesh(const StoreVehicle& v, bool with_wheels) {
   using axle::Vec3;
   namespace m = axle::meshes;
   const ShapeParams p = params_of(v.shape);
@@ -276,16 +294,10 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v) {
     b.add(m::box(Vec3(w * 0.2f, body_h * 0.18f, 0.05f)),
           Vec3(sx * w * 0.32f, y1 - body_h * 0.3f, -l * 0.5f - 0.02f), axle::kIdentity, Vec3(1), tail);
   }
-  // Wheels: cylinders turned onto the x axis, with a hub in the trim colour.
-  const float tyre = std::clamp(w * 0.16f, 0.18f, 0.5f) * (p.clearance > 1.0f ? 1.6f : 1.0f);
-  const axle::Quat side = axle::quat_from_euler(Vec3(0, 0, 90));
-  const float front = l * (p.cargo ? 0.36f : 0.33f), rear = -l * 0.32f;
-  for (float sx : {-1.0f, 1.0f}) {
-    for (float z : {front, rear}) {
-      const float x = sx * (w * 0.5f - tyre * 0.35f);
-      b.add(m::cylinder(r, tyre, 20), Vec3(x, r, z), side, Vec3(1), v.colors.wheels);
-      b.add(m::cylinder(r * 0.5f, tyre + 0.02f, 12), Vec3(x, r, z), side, Vec3(1), v.colors.trim);
-    }
+  if (with_wheels) {
+    const VehicleLayout layout = vehicle_layout(v);
+    const axle::Mesh wheel = wheel_mesh(v);
+    for (const Vec3& c : layout.wheels) b.add(wheel, c);
   }
   return b.build();
 }
@@ -319,11 +331,28 @@ const std::vector<StoreVehicle>& store_vehicles() {
 }
 
 axle::SceneObject& build_vehicle_model(axle::SceneObject& parent, const StoreVehicle& vehicle,
-                                       const std::string& name) {
+                                       const std::string& name, bool with_wheels) {
   axle::SceneObject& o = parent.engine().create_object(name, &parent);
-  o.add<axle::MeshRenderer>(axle::share(vehicle_mesh(vehicle)), axle::make_material(axle::kWhite));
+  o.add<axle::MeshRenderer>(axle::share(vehicle_mesh(vehicle, with_wheels)), axle::make_material(axle::kWhite));
   return o;
 }
+
+VehicleLayout vehicle_layout(const StoreVehicle& v) {
+  using axle::Vec3;
+  const ShapeParams p = params_of(v.shape);
+  const float w = v.size.x, h = v.size.y, l = v.size.z, r = v.wheel_radius;
+  VehicleLayout out;
+  out.tyre_width = std::clamp(w * 0.16f, 0.18f, 0.5f) * (p.clearance > 1.0f ? 1.6f : 1.0f);
+  const float front = l * (p.cargo ? 0.36f : 0.33f), rear = -l * 0.32f;
+  const float x = w * 0.5f - out.tyre_width * 0.35f;
+  out.wheels = {Vec3(-x, r, front), Vec3(x, r, front), Vec3(-x, r, rear), Vec3(x, r, rear)};
+  const float body_h = std::max(0.25f, h * p.body);
+  out.underside = r * p.clearance;
+  out.lamp_height = out.underside + body_h * 0.7f;
+  return out;
+}
+
+axle::MeshPtr vehicle_wheel_mesh(const StoreVehicle& vehicle) { return axle::share(wheel_mesh(vehicle)); }
 
 }  // namespace content
 

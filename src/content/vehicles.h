@@ -7,6 +7,8 @@
 #include "platform/fx/color.h"
 #include "platform/fx/mesh.h"
 
+#include <array>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -66,11 +68,23 @@ const std::vector<StoreVehicle>& store_vehicles();
 
 /// The vehicle's body, cabin, lamps and wheels as one mesh: facing +z, wheels standing on
 /// y = 0, centred on the origin, at its true size.
-axle::Mesh vehicle_mesh(const StoreVehicle& vehicle);
+axle::Mesh vehicle_mesh(const StoreVehicle& vehicle, bool with_wheels = true);
 /// The vehicle's model from simple solids, as a new child of parent named name: facing +z,
-/// wheels standing on local y = 0, centred on the origin, at its true size.
+/// wheels standing on local y = 0, centred on the origin, at its true size. Without its
+/// wheels for a vehicle whose wheels are objects of their own (vehicle_wheel_mesh).
 axle::SceneObject& build_vehicle_model(axle::SceneObject& parent, const StoreVehicle& vehicle,
-                                       const std::string& name);
+                                       const std::string& name, bool with_wheels = true);
+
+/// Where a vehicle's parts sit, in the model's space.
+struct VehicleLayout {
+  std::array<axle::Vec3, 4> wheels;  // centres: front left, front right, rear left, rear right
+  float tyre_width = 0.2f;
+  float underside = 0.2f;    // height of the body's underside
+  float lamp_height = 0.6f;  // height of the head and tail lamps
+};
+VehicleLayout vehicle_layout(const StoreVehicle& vehicle);
+/// One wheel, centred, its axle along x.
+axle::MeshPtr vehicle_wheel_mesh(const StoreVehicle& vehicle);
 
 }  // namespace content
 

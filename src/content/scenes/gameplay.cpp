@@ -1,0 +1,357 @@
+// Scene 4, "Gameplay": every level of every mode. The world (daylight, the moon, the ground,
+// the sky), the fifteen store vehicles in the store's order, each with its own model, the
+// tuning of its data, its lamps and the run rules; one inactive root per level of each mode
+// with its spawn point (a root builds its course the first time it is activated, so loading
+// the scene builds only the course that is played), the per-level lighting templates, the
+// follow camera with the rain around it, the sounds and the display.
+#include "content/course_builder.h"
+#include "content/courses.h"
+#include "content/drive_controls.h"
+#include "content/scenes/gameplay.h"
+#include "content/scenes/scenes.h"
+#include "content/vehicles.h"
+#include "level/CarHandler.h"
+#include "level/GamePlay.h"
+#include "level/LevelInstantiate.h"
+#include "level/TextTyper.h"
+#include "level/TimerGameOverLogic.h"
+#include "level/UIHandler.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/synth.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/fx/camera.h"
+#include "platform/fx/fx.h"
+#include "platform/fx/light.h"
+#include "platform/fx/mesh.h"
+#include "platform/fx/particle_effect.h"
+#include "platform/fx/renderers.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/palette.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/follow_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "state/LevelModes.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace content {
+namespace {
+
+using axle::Color;
+using axle::SceneObject;
+using axle::Vec3;
+
+// The renderer's painted skies and rain streak, by their registry names.
+constexpr const char* kSkyDay = "sky/day";
+constexpr const char* kSkyNight = "sky/night";
+constexpr const char* kRainStreak = "particle/rain";
+
+// By level-content index (0 timer, 1 career, 2 night, 3 rain): the roots' folder in the scene.
+constexpr const char* kModeNames[LevelModes::kModeCount] = {"Timer", "Career", "Night", "Rain"};
+
+// Day and night light, chosen by whether the sun shines (the display switches it off at night).
+class SkyAmbient : public axle::Behaviour {
+ public:
+  axle::Ref<SceneObject> sun;
+
+ protected:
+  void update() override {
+    auto* fx = engine().get<axle::Fx>();
+    if (!fx) return;
+    const bool day = sun && sun->active_in_hierarchy();
+    axle::RenderSettings& rs = fx->render_settings();
+    rs.ambient = day ? axle::rgb(0x8A9AB0) : axle::rgb(0x2A3350);
+    rs.fog.enabled = true;
+    rs.fog.mode = axle::FogMode::Linear;
+    rs.fog.color = day ? axle::rgb(0xC4DCEA) : axle::rgb(0x0B1226);
+    rs.fog.start = day ? 60.0f : 25.0f;
+    rs.fog.end = day ? 320.0f : 170.0f;
+  }
+};
+
+// The engine note rises with the driven vehicle's speed.
+class EnginePitch : public axle::Behaviour {
+ public:
+  axle::Ref<axle::AudioSource> source;
+
+ protected:
+  void update() override {
+    GamePlay* gp = GamePlay::Instance.get();
+    SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+    axle::AudioSource* s = source.get();
+    if (!car || !s) return;
+    const auto* controller = car->get<axle::VehicleController>();
+    if (!controller) return;
+    const float top = std::max(controller->tuning().top_speed_kmh, 1.0f);
+    s->set_pitch(0.8f + 1.6f * std::min(std::abs(controller->speed_kmh()) / top, 1.0f));
+  }
+};
+
+axle::VehicleTuning tuning_of(const StoreVehicle& v) {
+  const VehicleLayout layout = vehicle_layout(v);
+  axle::VehicleTuning t;
+  t.mass = v.mass;
+  t.engine_force = v.engine_force;
+  t.brake_force = std::max(9000.0f, v.mass * 8.0f);
+  t.top_speed_kmh = v.top_speed_kmh;
+  t.wheel_radius = v.wheel_radius;
+  t.wheel_positions = layout.wheels;
+  // The chassis box keeps clear of the road over the suspension's travel, whatever the body
+  // looks like underneath.
+  const float bottom = std::max(layout.underside, v.wheel_radius * 1.15f);
+  const float height = std::max(0.4f, (v.size.y - bottom) * 0.8f);
+  t.size = Vec3(v.size.x * 0.95f, height, v.size.z * 0.95f);
+  t.chassis_center = Vec3(0.0f, bottom + height * 0.5f, 0.0f);
+  t.center_of_mass = Vec3(0.0f, bottom, 0.0f);
+  return t;
+}
+
+axle::MaterialPtr lamp_material(const Color& c, float glow) {
+  auto m = axle::make_material(c);
+  m->emission = c * glow;
+  return m;
+}
+
+// A lamp of the vehicle: a glowing box, hidden until switched on.
+SceneObject& lamp(SceneObject& car, const std::string& name, const Vec3& at, const Vec3& size, const Color& c) {
+  SceneObject& o = car.engine().create_object(name, &car);
+  o.transform().set_local_position(at);
+  o.add<axle::MeshRenderer>(axle::share(axle::meshes::box(size)), lamp_material(c, 1.2f)).cast_shadows = false;
+  o.set_active(false);
+  return o;
+}
+
+SceneObject& vehicle(axle::Engine& engine, int index, const StoreVehicle& v, DriveControls& controls) {
+  SceneObject& car = engine.create_object("Car" + std::to_string(index));
+  car.set_tag("Player");
+  const axle::VehicleTuning tuning = tuning_of(v);
+  auto& controller = car.add<axle::VehicleController>(tuning);
+  build_vehicle_model(car, v, "Body", false);
+  const axle::MeshPtr wheel = vehicle_wheel_mesh(v);
+  const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+  for (int i = 0; i < axle::VehicleController::kWheels; ++i) {
+    SceneObject& w = engine.create_object(names[i], &car);
+    w.transform().set_local_position(tuning.wheel_positions[static_cast<std::size_t>(i)]);
+    w.add<axle::MeshRenderer>(wheel, axle::make_material());
+    controller.set_wheel_visual(i, w.transform());
+  }
+
+  const VehicleLayout layout = vehicle_layout(v);
+  const float half_w = v.size.x * 0.5f, back = -v.size.z * 0.5f - 0.04f, front = v.size.z * 0.5f + 0.04f;
+  auto& rules = car.add<CarHandler>();
+  const Vec3 brake_size(v.size.x * 0.22f, 0.16f, 0.06f), reverse_size(v.size.x * 0.12f, 0.12f, 0.06f);
+  rules.carBrakeLightL = lamp(car, "BrakeLightL", Vec3(-half_w * 0.64f, layout.lamp_height, back), brake_size, axle::rgb(0xFF2A2A));
+  rules.carBrakeLightR = lamp(car, "BrakeLightR", Vec3(half_w * 0.64f, layout.lamp_height, back), brake_size, axle::rgb(0xFF2A2A));
+  rules.carReverseLightL =
+      lamp(car, "ReverseLightL", Vec3(-half_w * 0.3f, layout.lamp_height - 0.12f, back), reverse_size, axle::kWhite);
+  rules.carReverseLightR =
+      lamp(car, "ReverseLightR", Vec3(half_w * 0.3f, layout.lamp_height - 0.12f, back), reverse_size, axle::kWhite);
+
+  // The headlights: two spot lights ahead and their glowing lamps, for night and rain.
+  SceneObject& heads = engine.create_object("FrontLights", &car);
+  for (float side : {-1.0f, 1.0f}) {
+    SceneObject& glow = lamp(heads, side < 0 ? "LampL" : "LampR", Vec3(side * half_w * 0.64f, layout.lamp_height, front),
+                             Vec3(v.size.x * 0.2f, 0.14f, 0.05f), axle::rgb(0xFFF4D0));
+    glow.set_active(true);
+    SceneObject& beam = engine.create_object("Beam", &heads);
+    beam.transform().set_local_position(Vec3(side * half_w * 0.64f, layout.lamp_height, front + 0.1f));
+    beam.transform().set_local_euler_angles(Vec3(8.0f, 0.0f, 0.0f));  // a little down the road
+    auto& light = beam.add<axle::Light>(axle::LightType::Spot, axle::rgb(0xFFF1D6), 2.2f);
+    light.spot_angle = 50.0f;
+    light.range = 40.0f;
+  }
+  heads.set_active(false);
+
+  auto& pilot = car.add<axle::Autopilot>();
+  pilot.driving = false;
+  auto& drive = car.add<DriveInput>();
+  drive.controls = controls;
+  drive.steering.wheel_lock_degrees = controls.wheel->lock_degrees;
+  auto& hands = car.add<AutopilotHands>();
+  hands.pilot = pilot;
+  hands.controls = controls;
+  hands.drive = drive;
+  car.set_active(false);
+  return car;
+}
+
+void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
+  if (auto* fx = engine.get<axle::Fx>()) {
+    axle::RenderSettings& rs = fx->render_settings();
+    rs.sky = axle::make_material(axle::kWhite, kSkyDay);
+    rs.ambient_intensity = 1.0f;
+    ui.material = rs.sky;
+  }
+  ui.dayTexture = kSkyDay;
+  ui.nighTexture = kSkyNight;
+
+  SceneObject& sun = engine.create_object("Sun");
+  sun.transform().set_rotation(axle::Quat(Vec3(0.0f, 0.0f, 1.0f), glm::normalize(Vec3(0.45f, -0.8f, 0.35f))));
+  sun.add<axle::Light>(axle::LightType::Directional, axle::rgb(0xFFF3DC), 1.0f).cast_shadows = true;
+  ui.gamePlayDirectionLight = sun;
+  SceneObject& moon = engine.create_object("Moon");
+  moon.transform().set_rotation(axle::Quat(Vec3(0.0f, 0.0f, 1.0f), glm::normalize(Vec3(-0.3f, -0.8f, 0.5f))));
+  moon.add<axle::Light>(axle::LightType::Directional, axle::rgb(0x6F7FA8), 0.2f);
+  moon.set_active(false);
+  ui.nightModeLight = {moon};
+  loader.object().add<SkyAmbient>().sun = sun;
+
+  // The grass as far as the eye goes; each course brings the ground it is driven on.
+  SceneObject& ground = engine.create_object("Ground");
+  ground.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(3000.0f), 1)),
+                                 axle::make_material(axle::palette::kGrass)).cast_shadows = false;
+
+  // The camera the vehicle controller follows with, and the rain that falls round it.
+  SceneObject& eye = engine.create_object("Main Camera");
+  eye.set_tag("MainCamera");
+  auto& camera = eye.add<axle::Camera>();
+  camera.field_of_view = 60.0f;
+  camera.far_clip = 600.0f;
+  eye.add<axle::FollowCamera>();
+  loader.cam = eye;
+  SceneObject& rain = engine.create_object("Rain", &eye);
+  rain.transform().set_local_position(Vec3(0.0f, 10.0f, 6.0f));
+  axle::ParticleSettings drops;
+  drops.rate = 820.0f;
+  drops.max_particles = 1200;
+  drops.lifetime = {0.9f, 1.2f};
+  drops.speed = {-16.0f, -13.0f};
+  drops.size = {0.35f, 0.5f};
+  drops.color = Color(0.75f, 0.82f, 0.95f, 0.55f);
+  drops.end_color = Color(0.75f, 0.82f, 0.95f, 0.35f);
+  drops.shape = axle::EmitShape::Box;
+  drops.box_size = Vec3(36.0f, 1.0f, 36.0f);
+  drops.texture = kRainStreak;
+  rain.add<axle::ParticleEffect>(drops);
+  rain.set_active(false);
+  ui.rainParticles = rain;
+}
+
+// Sounds of the display, each on an object of its own under "Sounds". Made before the
+// display, whose creation starts the engine sound.
+struct Sounds {
+  axle::AudioSource *engine, *reverse, *rain, *click, *game, *letters;
+};
+Sounds sounds(axle::Engine& engine) {
+  SceneObject& root = engine.create_object("Sounds");
+  const auto source = [&](const char* name, std::string_view clip, bool loop, float volume) -> axle::AudioSource* {
+    return &engine.create_object(name, &root).add<axle::AudioSource>(std::string(clip), loop, volume);
+  };
+  Sounds s{source("Engine", axle::clips::kEngine, true, 0.45f),  source("ReverseBeep", axle::clips::kReverseBeep, true, 0.6f),
+           source("Rain", axle::clips::kRain, true, 0.7f),       source("Switch", axle::clips::kClick, false, 0.8f),
+           source("Game", axle::clips::kClick, false, 0.5f),     source("Letters", axle::clips::kLetterTick, false, 0.6f)};
+  root.add<EnginePitch>().source = s.engine;
+  return s;
+}
+
+void wire(const Sounds& s, UIHandler& ui, GamePlay& loader) {
+  ui.carEngineSound = s.engine;
+  ui.audioSource = s.reverse;
+  ui.rainSound = s.rain;
+  ui.gamePlaySwitchSound = s.click;
+  ui.gamePlaySound = s.game;
+  loader.audioSource = s.letters;
+  loader.textSound = std::string(axle::clips::kLetterTick);
+}
+
+}  // namespace
+
+void CourseRoot::awake() {
+  std::string error;
+  course_ = course_of(content_index, level_index, &error);
+  if (!course_) course_ = std::make_shared<const Course>(stand_in_course(error));
+  const Course& c = *course_;
+  build_course(object(), c, spawn_point.get());
+  ++built;
+  if (TimerGameOverLogic* t = timer.get()) {
+    auto& limits = t->countDownTimerStartValue;
+    if (level_index >= 0 && level_index < static_cast<int>(limits.size()))
+      limits[static_cast<std::size_t>(level_index)] = c.time_limit;
+  }
+  if (axle::Text* t = hint_text.get()) t->text = c.objective;
+  if (axle::Text* t = objective_text.get()) t->text = c.objective;
+  // The banner types its text out from the moment it is first active.
+  if (SceneObject* b = objective_banner.get()) b->set_active(true);
+}
+
+// By now the loader has put the vehicle on the spawn point.
+void CourseRoot::start() {
+  const Course& c = *course_;
+  GamePlay* gp = GamePlay::Instance.get();
+  SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  if (auto* pilot = car ? car->get<axle::Autopilot>() : nullptr) {
+    pilot->set_route(c.route);
+    pilot->driving = autopilot;
+  }
+}
+
+void build_gameplay(axle::Engine& engine) {
+  // The loader first: its scene start places the vehicle before the display, the countdown
+  // and the level roots look at it.
+  SceneObject& manager = engine.create_object("GameManager");
+  auto& loader = manager.add<GamePlay>();
+  auto& lights = manager.add<LevelInstantiate>();
+  auto& timer = manager.add<TimerGameOverLogic>();
+  timer.countDownTimerStartValue.assign(static_cast<std::size_t>(LevelModes::kModes[LevelModes::Timer].level_count), 0);
+
+  const Sounds sound = sounds(engine);
+  GameplayHud hud = build_gameplay_hud(engine);
+  UIHandler& ui = *hud.ui;
+  wire(sound, ui, loader);
+  timer.countDownTimerText = hud.timer_text;
+  timer.failPanel = ui.Fail;
+
+  world(engine, ui, loader);
+
+  const std::vector<StoreVehicle>& cars = store_vehicles();
+  for (int i = 0; i < static_cast<int>(cars.size()); ++i) {
+    SceneObject& car = vehicle(engine, i, cars[static_cast<std::size_t>(i)], *hud.controls);
+    loader.SpecialCars.emplace_back(car.transform());
+    ui.SpecialCarFrontLight.emplace_back(car.find("FrontLights"));
+  }
+
+  using RootList = std::vector<axle::Ref<axle::Transform>> GamePlay::*;
+  constexpr RootList kRoots[LevelModes::kModeCount] = {&GamePlay::Levels, &GamePlay::careerLvls, &GamePlay::nightModeLevels,
+                                                       &GamePlay::rainModeLevels};
+  constexpr RootList kSpawns[LevelModes::kModeCount] = {&GamePlay::spawnPoint, &GamePlay::spawnPointCareer,
+                                                        &GamePlay::spawnPointNight, &GamePlay::spawnPointRain};
+  using TemplateList = std::vector<axle::Template> LevelInstantiate::*;
+  constexpr TemplateList kTemplates[LevelModes::kModeCount] = {
+      &LevelInstantiate::LevelsInstantiate, &LevelInstantiate::careerModeLvlInstantiate,
+      &LevelInstantiate::nightModeLevelsInstantiate, &LevelInstantiate::rainModeLevelsInstantiate};
+  SceneObject& levels = engine.create_object("Levels");
+  for (int m = 0; m < LevelModes::kModeCount; ++m) {
+    SceneObject& folder = engine.create_object(kModeNames[m], &levels);
+    for (int i = 0; i < LevelModes::kModes[m].level_count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Level%02d", (i + 1) % 100);
+      SceneObject& root = engine.create_object(name, &folder);
+      SceneObject& spawn = engine.create_object("SpawnPoint", &root);
+      auto& course = root.add<CourseRoot>();
+      course.content_index = m;
+      course.level_index = i;
+      course.spawn_point = spawn.transform();
+      course.timer = timer;
+      course.objective_banner = hud.objective_banner;
+      course.objective_text = hud.objective_text;
+      course.hint_text = hud.hint_text;
+      root.set_active(false);
+      (loader.*kRoots[m]).emplace_back(root.transform());
+      (loader.*kSpawns[m]).emplace_back(spawn.transform());
+      (lights.*kTemplates[m]).push_back({"PointLights", [m, i](SceneObject& lamps_root) {
+                                           // A missing course has no lamps (its root says why).
+                                           if (auto c = course_of(m, i)) build_course_lights(lamps_root, *c);
+                                           else lamps_root.engine().create_object("Lamps", &lamps_root);
+                                         }});
+    }
+  }
+}
+
+}  // namespace content

@@ -1,0 +1,64 @@
+// What the driving scene's two files share: the display and its controls (built by
+// gameplay_hud.cpp), and the level roots that build their course when first activated.
+#pragma once
+
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+
+#include <memory>
+#include <string>
+
+class TextTyper;
+class TimerGameOverLogic;
+class UIHandler;
+
+namespace axle {
+class Engine;
+class SceneObject;
+class Text;
+class Transform;
+}  // namespace axle
+
+namespace content {
+
+class DriveControls;
+struct Course;
+
+/// The display as the world needs it.
+struct GameplayHud {
+  UIHandler* ui = nullptr;
+  DriveControls* controls = nullptr;
+  axle::Ref<axle::SceneObject> objective_banner;  // inactive until its course gives it a text
+  axle::Ref<axle::Text> objective_text;
+  axle::Ref<axle::Text> hint_text;  // the fail panel's reminder of the objective
+  axle::Ref<axle::Text> timer_text;
+};
+GameplayHud build_gameplay_hud(axle::Engine& engine);
+
+/// A level root: the first time it is activated it builds its course (or a stand-in, with
+/// an error line, when the course's file is missing or bad), puts its spawn point in place,
+/// gives the timer the course's limit and the objective banner its text; when it starts, it
+/// hands the course's route to the driven vehicle's autopilot.
+class CourseRoot : public axle::Behaviour {
+ public:
+  int content_index = 0;
+  int level_index = 0;
+  axle::Ref<axle::Transform> spawn_point;
+  axle::Ref<TimerGameOverLogic> timer;
+  axle::Ref<axle::SceneObject> objective_banner;
+  axle::Ref<axle::Text> objective_text;
+  axle::Ref<axle::Text> hint_text;
+  /// The autopilot drives the route from the start (axle --autopilot).
+  inline static bool autopilot = false;
+  /// Courses built so far in this process (for tests of the lazy build).
+  inline static int built = 0;
+
+ protected:
+  void awake() override;
+  void start() override;
+
+ private:
+  std::shared_ptr<const Course> course_;
+};
+
+}  // namespace content

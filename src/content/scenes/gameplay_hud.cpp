@@ -1,0 +1,319 @@
+// The driving scene's display: the level number, the timer, the camera, steering-scheme and
+// pause switches at the top, the speed between the thumbs, the objective banner, the drive
+// controls bound to the display's operations, and its panels (objective, pause, complete,
+// fail). The fail panel's three content groups: 0 the offers (revive, skip, restart, home,
+// a reminder of the goal), 1 the notice that no video can be shown right now (its OK calls
+// noAds), 2 the reminder of the level's goal (its Back calls noAds). Revive and skip open
+// group 1 when no ad is ready to show. No control calls dummyReward: it would raise the
+// timer progress and open the vehicle store from any mode's fail panel.
+#include "ads/MediationManager.h"
+#include "content/drive_controls.h"
+#include "content/hud_icons.h"
+#include "content/scenes/gameplay.h"
+#include "content/ui_kit.h"
+#include "level/BrakeLight.h"
+#include "level/GamePlay.h"
+#include "level/TextTyper.h"
+#include "level/UIHandler.h"
+#include "platform/ads_sdk/ad_network.h"
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/ui_system.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "state/GameConstants.h"
+#include "state/Vorn_CoinsManager.h"
+
+#include <cmath>
+#include <string>
+
+namespace content {
+namespace {
+
+using axle::Button;
+using axle::Color;
+using axle::SceneObject;
+using axle::TextAlign;
+using ui::Box;
+
+// The speed of the driven vehicle, in whole km/h.
+class SpeedDisplay : public axle::Behaviour {
+ public:
+  axle::Ref<axle::Text> value;
+
+ protected:
+  void update() override {
+    GamePlay* gp = GamePlay::Instance.get();
+    SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+    const auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
+    if (axle::Text* t = value.get(); t && controller)
+      t->text = std::to_string(static_cast<int>(std::lround(std::abs(controller->speed_kmh()))));
+  }
+};
+
+// The objective banner goes by itself a while after its text is typed out.
+class BannerTimeout : public axle::Behaviour {
+ public:
+  axle::Ref<axle::Text> text;
+  axle::Ref<TextTyper> typer;
+  double linger = 4.0;  // game seconds after the last letter
+
+ protected:
+  void update() override {
+    const axle::Text* t = text.get();
+    if (!t) return;
+    if (t->text != last_) {
+      last_ = t->text;
+      still_ = 0.0;
+      return;
+    }
+    if (last_.empty()) return;
+    still_ += engine().time().delta();
+    if (still_ >= linger)
+      if (TextTyper* ty = typer.get()) ty->DisableBtn();
+  }
+
+ private:
+  std::string last_;
+  double still_ = 0.0;
+};
+
+bool ad_ready() {
+  MediationManager* ads = MediationManager::instance.get();
+  if (!ads) return false;
+  const auto ad = ads->_rewardedAd();
+  return ad && ad->can_show_ad();
+}
+
+// A round or square glass switch with an icon, for the top of the screen.
+Button& hud_button(SceneObject& parent, const std::string& name, const Box& box, HudIcon icon) {
+  axle::Engine& engine = parent.engine();
+  SceneObject& o = ui::group(parent, name, box);
+  o.add<axle::Image>(axle::kWhite, hud_sprite(engine, HudIcon::RoundPad));
+  auto& b = o.add<Button>();
+  SceneObject& i = ui::group(o, "Icon", {box.w * 0.24f, box.h * 0.24f, box.w * 0.52f, box.h * 0.52f});
+  auto& img = i.add<axle::Image>(axle::kWhite, hud_sprite(engine, icon));
+  img.raycast_target = false;
+  img.preserve_aspect = true;
+  return b;
+}
+
+axle::Image& glass(SceneObject& parent, const std::string& name, const Box& box) {
+  axle::Image& img = ui::panel(parent, name, box, axle::kWhite, false);
+  img.sprite = hud_sprite(parent.engine(), HudIcon::Pad);
+  return img;
+}
+
+template <class F>
+void on_click(Button& b, UIHandler& ui, F f) {
+  b.on_click.add([ref = axle::Ref<UIHandler>(ui), f] {
+    if (UIHandler* u = ref.get()) f(*u);
+  });
+}
+
+void bind_press(Button& b, UIHandler& ui, void (UIHandler::*press)(SceneObject&), void (UIHandler::*release)(SceneObject&)) {
+  axle::Ref<UIHandler> ref(ui);
+  axle::Ref<SceneObject> self(b.object());
+  b.on_press.add([ref, self, press] {
+    if (UIHandler* u = ref.get(); u && self) (u->*press)(*self);
+  });
+  b.on_release.add([ref, self, release] {
+    if (UIHandler* u = ref.get(); u && self) (u->*release)(*self);
+  });
+}
+
+void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
+  axle::Engine& engine = root.engine();
+  Button& pause = hud_button(root, "Pause", {24, 18, 96, 96}, HudIcon::Pause);
+  on_click(pause, ui, [](UIHandler& u) { u.OnPause(); });
+  ui::bind_escape(engine, pause);
+
+  axle::Image& level = glass(root, "Level", {134, 26, 190, 80});
+  ui::label(level.object(), "Caption", {16, 0, 90, 80}, "LEVEL", 28.0f, ui::kTextDim, TextAlign::Left, true);
+  ui.lvlNum = ui::label(level.object(), "Number", {100, 0, 76, 80}, "1", 44.0f, ui::kText, TextAlign::Centre, true);
+
+  axle::Image& timer = glass(root, "Timer", {540, 26, 200, 80});
+  axle::Text& time = ui::label(timer.object(), "Time", {0, 0, 200, 80}, "", 40.0f, ui::kText, TextAlign::Centre, true);
+  time.set_enabled(false);  // the countdown shows it in timer mode
+  hud.timer_text = time;
+  timer.object().set_active(false);
+  ui.timerPanel = timer.object();
+
+  Button& steering = hud_button(root, "Steering", {1048, 18, 96, 96}, HudIcon::Steering);
+  on_click(steering, ui, [](UIHandler& u) {
+    u.ControlsSwitching();
+    u.SwitchSound();
+  });
+  Button& camera = hud_button(root, "Camera", {1160, 18, 96, 96}, HudIcon::Camera);
+  on_click(camera, ui, [](UIHandler& u) {
+    u.camSwitching();
+    u.SwitchSound();
+  });
+  if (auto* ui_system = engine.get<axle::UiSystem>()) {
+    ui_system->bind_key("p", pause);
+    ui_system->bind_key("c", steering);
+    ui_system->bind_key("v", camera);
+    ui_system->bind_controller_button("start", pause);
+    ui_system->bind_controller_button("y", camera);
+  }
+
+  // Between the thumbs: the speed.
+  axle::Image& speed = glass(root, "Speed", {565, 606, 150, 92});
+  auto& shown = speed.object().add<SpeedDisplay>();
+  shown.value = ui::label(speed.object(), "Value", {0, 4, 150, 56}, "0", 48.0f, ui::kText, TextAlign::Centre, true);
+  ui::label(speed.object(), "Unit", {0, 56, 150, 32}, "km/h", 28.0f, ui::kTextDim, TextAlign::Centre);
+}
+
+void objective_banner(SceneObject& root, GameplayHud& hud) {
+  axle::Image& banner = glass(root, "ObjectiveBanner", {300, 128, 680, 118});
+  SceneObject& b = banner.object();
+  SceneObject& box = ui::layer(b, "Box");
+  axle::Text& text = ui::label(box, "Text", {24, 8, 560, 102}, "", 28.0f, ui::kText, TextAlign::Left, true);
+  Button& close = hud_button(box, "Close", {596, 23, 72, 72}, HudIcon::Pause);
+  close.object().find("Icon")->get<axle::Image>()->sprite = "";  // a plain round close mark
+  ui::label(close.object(), "X", {0, 0, 72, 72}, "\u2715", 34.0f, ui::kText, TextAlign::Centre, true);
+  box.set_active(false);
+  auto& typer = b.add<TextTyper>();
+  typer.SetTextPannel(b);
+  typer.txt = text;
+  typer.Panel = box;
+  close.on_click.add(typer, &TextTyper::DisableBtn);
+  auto& timeout = b.add<BannerTimeout>();
+  timeout.text = text;
+  timeout.typer = typer;
+  b.set_active(false);  // until its course gives it a text
+  hud.objective_banner = b;
+  hud.objective_text = text;
+}
+
+void controls(axle::Engine& engine, UIHandler& ui, GameplayHud& hud) {
+  DriveControlsOptions options;
+  options.gear_pedals = true;
+  options.press_grows = false;
+  DriveControls& c = build_drive_controls(engine, "DriveControls", options);
+  c.gear_source = [] { return GameConstants::DriveOrReverse == 1; };
+  hud.controls = &c;
+  ui.Drive = c.gas;
+  ui.Reverse = c.reverse_gas;
+  ui.DNob = c.drive_knob;
+  ui.RNob = c.reverse_knob;
+  ui.drive = c.drive_mark;
+  ui.reverse = c.reverse_mark;
+  bind_press(*c.gas, ui, &UIHandler::IncreaseDriveScale, &UIHandler::DecreaseDriveScale);
+  bind_press(*c.reverse_gas, ui, &UIHandler::IncreaseReverseScale, &UIHandler::DecreaseReverseScale);
+  bind_press(*c.left, ui, &UIHandler::IncreaseLeftScale, &UIHandler::DecreaseLeftScale);
+  bind_press(*c.right, ui, &UIHandler::IncreaseRightScale, &UIHandler::DecreaseRightScale);
+  on_click(*c.gear, ui, [](UIHandler& u) {
+    u.DriveOrReverse();
+    u.SwitchSound();
+  });
+  auto& brake = c.brake->object().add<BrakeLight>();
+  c.brake->on_press.add(brake, &BrakeLight::Booltrue);
+  c.brake->on_release.add(brake, &BrakeLight::Boolfalse);
+}
+
+Button& panel_button(SceneObject& card, const std::string& name, const Box& box, const std::string& text, ui::Style style,
+                     UIHandler& ui, void (UIHandler::*op)()) {
+  Button& b = ui::button(card, name, box, text, style);
+  on_click(b, ui, [op](UIHandler& u) { (u.*op)(); });
+  return b;
+}
+
+void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle::Ref<Button>>& defaults) {
+  using S = ui::Style;
+  // The first level ever: how to drive, with the game held until OK.
+  ui::Dialog objective = ui::dialog(root, "Objective", 760, 470, "HOW TO DRIVE");
+  const char* lines[] = {"Hold the pedal on the right to drive, the round one to brake.",
+                         "Steer with the arrows on the left, or switch to the wheel at the top.",
+                         "The small switch changes between drive (D) and reverse (R).",
+                         "Reach the chequered finish. Mines and barriers end the run."};
+  for (int i = 0; i < 4; ++i)
+    ui::label(*objective.card, "Line" + std::to_string(i + 1), {40, 96 + 62.0f * static_cast<float>(i), 680, 56}, lines[i],
+              28.0f, ui::kText, TextAlign::Left);
+  defaults.emplace_back(panel_button(*objective.card, "OK", {250, 366, 260, 80}, "OK", S::Primary, ui, &UIHandler::OK));
+  objective.root->set_active(false);
+  ui.Objective = objective.root;
+
+  ui::Dialog pause = ui::dialog(root, "PausePanel", 560, 470, "PAUSED");
+  Button& resume = panel_button(*pause.card, "Resume", {130, 100, 300, 84}, "RESUME", S::Primary, ui, &UIHandler::OnResume);
+  ui::bind_escape(root.engine(), resume);
+  defaults.emplace_back(resume);
+  panel_button(*pause.card, "Restart", {130, 206, 300, 84}, "RESTART", S::Secondary, ui, &UIHandler::Restart);
+  panel_button(*pause.card, "Home", {130, 312, 300, 84}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  pause.root->set_active(false);
+  ui.Pause = pause.root;
+
+  ui::Dialog complete = ui::dialog(root, "Complete", 720, 560, "LEVEL CLEARED");
+  SceneObject& card = *complete.card;
+  ui::label(card, "LevelCaption", {40, 92, 200, 56}, "LEVEL", 32.0f, ui::kTextDim, TextAlign::Left, true);
+  ui.levelsCounterText = ui::label(card, "LevelNumber", {160, 92, 120, 56}, "", 44.0f, ui::kText, TextAlign::Left, true);
+  ui::coin(card, "Coin", {400, 98, 44, 44});
+  ui.score = ui::label(card, "Score", {456, 88, 220, 64}, "0", 44.0f, ui::kCoin, TextAlign::Left, true);
+  axle::Text& balance = ui::coin_balance(card, "Balance", {220, 162, 280, 56});
+  defaults.emplace_back(panel_button(card, "Next", {200, 240, 320, 88}, "NEXT \u25B6", S::Primary, ui, &UIHandler::OnNext));
+  panel_button(card, "Double", {200, 344, 320, 80}, "\u25B6 DOUBLE COINS", S::Reward, ui, &UIHandler::DoubleReward);
+  panel_button(card, "Restart", {40, 448, 300, 80}, "RESTART", S::Secondary, ui, &UIHandler::CompletePanelRestart);
+  panel_button(card, "Home", {380, 448, 300, 80}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  complete.root->set_active(false);
+  ui.Complete = complete.root;
+
+  // The wallet refreshes the balance after the double reward.
+  auto& wallet = root.engine().create_object("Wallet").add<Vorn_CoinsManager>();
+  wallet.coinPrice.emplace_back(balance);
+
+  SceneObject& fail = ui::layer(root, "Fail");
+  ui::Dialog offers = ui::dialog(fail, "Offers", 720, 540, "LEVEL FAILED");
+  Button& revive = panel_button(*offers.card, "Revive", {40, 100, 310, 90}, "\u25B6 REVIVE", S::Reward, ui,
+                                &UIHandler::OnClickReviveButton);
+  Button& skip = panel_button(*offers.card, "Skip", {370, 100, 310, 90}, "\u25B6 SKIP LEVEL", S::Reward, ui,
+                              &UIHandler::OnSkipLevel);
+  Button& restart = panel_button(*offers.card, "Restart", {40, 220, 310, 88}, "RESTART", S::Primary, ui, &UIHandler::Restart);
+  defaults.emplace_back(restart);
+  panel_button(*offers.card, "Home", {370, 220, 310, 88}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  Button& goal = ui::button(*offers.card, "Goal", {200, 340, 320, 80}, "THE GOAL", S::Secondary);
+  ui.SkipBtn = skip.object();
+
+  ui::Dialog no_video = ui::dialog(fail, "NoVideo", 640, 380, "NO VIDEO RIGHT NOW");
+  ui::label(*no_video.card, "Text", {40, 100, 560, 120}, "There is no video to watch at the moment. Try again in a little while.",
+            28.0f, ui::kText, TextAlign::Centre);
+  defaults.emplace_back(panel_button(*no_video.card, "OK", {190, 260, 260, 84}, "OK", S::Primary, ui, &UIHandler::noAds));
+
+  ui::Dialog hint = ui::dialog(fail, "Hint", 680, 400, "THE GOAL");
+  hud.hint_text = ui::label(*hint.card, "Text", {40, 100, 600, 150}, "", 30.0f, ui::kText, TextAlign::Centre);
+  defaults.emplace_back(panel_button(*hint.card, "Back", {210, 280, 260, 84}, "BACK", S::Primary, ui, &UIHandler::noAds));
+
+  const auto show_group = [f = axle::Ref<SceneObject>(fail)](int group) {
+    if (SceneObject* o = f.get())
+      for (std::size_t i = 0; i < o->child_count(); ++i) o->child(i).set_active(static_cast<int>(i) == group);
+  };
+  // With no video to show, say so rather than leave the press unanswered.
+  for (Button* b : {&revive, &skip})
+    b->on_click.add([show_group] {
+      if (!ad_ready()) show_group(1);
+    });
+  goal.on_click.add([show_group] { show_group(2); });
+  no_video.root->set_active(false);
+  hint.root->set_active(false);
+  fail.set_active(false);
+  ui.Fail = fail;
+}
+
+}  // namespace
+
+GameplayHud build_gameplay_hud(axle::Engine& engine) {
+  GameplayHud hud;
+  // The controls under the display, the display's panels over both.
+  SceneObject& root = ui::canvas(engine, "GameplayHud", 2);
+  auto& ui = root.add<UIHandler>();
+  hud.ui = &ui;
+  controls(engine, ui, hud);
+  top_bar(root, ui, hud);
+  objective_banner(root, hud);
+  std::vector<axle::Ref<Button>> defaults;
+  panels(root, ui, hud, defaults);
+  root.add<ui::EnterDefaults>().buttons = defaults;
+  return hud;
+}
+
+}  // namespace content
