@@ -2,11 +2,13 @@
 
 #include "content/game.h"
 #include "content/json_reader.h"
+#include "state/GameConstants.h"
 #include "state/LevelModes.h"
 
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -23,8 +25,6 @@ using json = nlohmann::json;
 constexpr double kFar = 400.0;              // metres from the origin a course may reach
 constexpr std::size_t kObjectiveMax = 160;  // characters that fit the objective banner
 
-// By level-content index: 0 timer, 1 career, 2 night, 3 rain.
-constexpr std::string_view kFolders[LevelModes::kModeCount] = {"timer", "career", "night", "rain"};
 
 struct TypeName {
   const char* name;
@@ -169,14 +169,17 @@ Piece read_piece(const JsonReader& r, const json& v, const std::string& path) {
 
 }  // namespace
 
-std::string_view course_folder(int content_index) {
-  return content_index >= 0 && content_index < LevelModes::kModeCount ? kFolders[content_index] : std::string_view{};
+std::string course_folder(int content_index) {
+  const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(content_index);
+  std::string word = mode ? std::string(mode->word) : std::string();
+  for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return word;
 }
 
 std::filesystem::path course_path(int content_index, int level_index) {
   char name[24];
   std::snprintf(name, sizeof name, "%02d.json", level_index + 1);
-  return assets_dir() / "courses" / std::string(course_folder(content_index)) / name;
+  return assets_dir() / "courses" / course_folder(content_index) / name;
 }
 
 Course parse_course(std::string_view text, std::string_view origin, bool timed) {
@@ -249,7 +252,7 @@ std::shared_ptr<const Course> course_of(int content_index, int level_index, std:
   }
   try {
     auto course = std::make_shared<const Course>(
-        load_course(course_path(content_index, level_index), content_index == LevelModes::Timer));
+        load_course(course_path(content_index, level_index), content_index == LevelModes::ByGameMode(GameConstants::GameMode::TimerMode)->selected_mode));
     cache[key] = course;
     return course;
   } catch (const std::exception& e) {

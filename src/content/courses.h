@@ -58,8 +58,8 @@ struct Course {
   std::vector<axle::Waypoint> route;
 };
 
-/// The folder word of a level-content index (0 timer, 1 career, 2 night, 3 rain).
-std::string_view course_folder(int content_index);
+/// The folder of a level-content index: the mode's word in lower case ("career"), or empty.
+std::string course_folder(int content_index);
 /// assets/courses/<mode>/<NN>.json for a level index (0-based; the file is numbered from 1).
 std::filesystem::path course_path(int content_index, int level_index);
 

@@ -89,10 +89,10 @@ std::optional<int> level_mode_by_name(const std::string& name) {
 }
 
 bool boot_level(axle::Engine& engine, int content_index, int level_index, bool autopilot) {
-  const LevelModes::ModeInfo* mode = LevelModes::Info(content_index);
+  const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(content_index);
   if (!mode || level_index < 0 || level_index >= mode->level_count) return false;
   // What the main menu and the level selection would have written.
-  GameConstants::SelectedMode = mode->mode;
+  GameConstants::SelectedMode = mode->game_mode;
   Prefs::SetInt(PrefKeys::SelectedMode, content_index);
   GameConstants::Current_Level(level_index);
   Main::mianMenuSpecialCarNum = Prefs::GetInt(PrefKeys::SpecialCarSelected);

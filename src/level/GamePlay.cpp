@@ -73,7 +73,7 @@ void GamePlay::ActiveSpecialCar(int SpecislCarIndex) {
 
 void GamePlay::LevelLoader() {
   const int content = Prefs::GetInt(PrefKeys::SelectedMode);
-  const LevelModes::ModeInfo* mode = LevelModes::Info(content);
+  const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(content);
   if (!mode) return;
   const int L = PlayedLevel::Index();
   if (PlayedLevel::StoredIndexOutOfRange()) {

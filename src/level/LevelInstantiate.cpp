@@ -23,7 +23,7 @@ constexpr Set kSets[LevelModes::kModeCount] = {
 
 void LevelInstantiate::start() {
   const int content = Prefs::GetInt(PrefKeys::SelectedMode);
-  if (!LevelModes::Info(content)) return;
+  if (!LevelModes::BySelectedMode(content)) return;
   const Set& set = kSets[content];
   const auto& templates = this->*set.templates;
   const int L = PlayedLevel::Index();

@@ -6,12 +6,9 @@
 
 namespace PlayedLevel {
 
-const LevelModes::ModeInfo* StoredMode() { return LevelModes::Info(Prefs::GetInt(PrefKeys::SelectedMode)); }
+const LevelModes::LevelMode* StoredMode() { return LevelModes::BySelectedMode(Prefs::GetInt(PrefKeys::SelectedMode)); }
 
-const LevelModes::ModeInfo* SelectedMode() {
-  const auto index = LevelModes::ContentIndexOf(GameConstants::SelectedMode);
-  return index ? LevelModes::Info(*index) : nullptr;
-}
+const LevelModes::LevelMode* SelectedMode() { return LevelModes::Current(); }
 
 int Clamp(int index, int count) {
   if (count <= 0 || index < 0) return 0;
@@ -20,12 +17,12 @@ int Clamp(int index, int count) {
 
 int Index() {
   const int stored = GameConstants::Current_Level();
-  const LevelModes::ModeInfo* mode = StoredMode();
+  const LevelModes::LevelMode* mode = StoredMode();
   return mode ? Clamp(stored, mode->level_count) : stored;
 }
 
 bool StoredIndexOutOfRange() {
-  const LevelModes::ModeInfo* mode = StoredMode();
+  const LevelModes::LevelMode* mode = StoredMode();
   return mode && Index() != GameConstants::Current_Level();
 }
 

@@ -8,9 +8,9 @@
 namespace PlayedLevel {
 
 /// The row of the stored "SelectedMode", or null when it names no level mode.
-const LevelModes::ModeInfo* StoredMode();
+const LevelModes::LevelMode* StoredMode();
 /// The row of the static GameConstants::SelectedMode, or null (Merge).
-const LevelModes::ModeInfo* SelectedMode();
+const LevelModes::LevelMode* SelectedMode();
 
 /// index kept within 0 .. count - 1 (0 when count is 0).
 int Clamp(int index, int count);

@@ -10,12 +10,12 @@
 #include "platform/core/log.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/graphics.h"
+#include "state/Coins.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 #include "state/SceneIndex.h"
 
-#include <climits>
 #include <string>
 
 namespace uihandler {
@@ -28,14 +28,8 @@ void SetText(const axle::Ref<axle::Text>& text, const std::string& value) {
   if (axle::Text* t = text.get()) t->text = value;
 }
 
-void Send(const LevelModes::ModeInfo* mode, LevelModes::ModeInfo::Event LevelModes::ModeInfo::*which) {
-  if (!mode) return;
-  if (AnalyticsConnection* a = AnalyticsConnection::instance.get()) (a->*(mode->*which))();
-}
-
-void AddTotalScore(int amount) {
-  const long long sum = static_cast<long long>(Prefs::GetInt(PrefKeys::TotalScore)) + amount;
-  Prefs::SetInt(PrefKeys::TotalScore, static_cast<int>(sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : sum));
+void Send(const LevelModes::LevelMode* mode, LevelModes::AnalyticsOp LevelModes::LevelMode::*which) {
+  if (mode) LevelModes::Send(*mode, which);
 }
 
 int Award(int level) {
@@ -48,7 +42,7 @@ int Award(int level) {
 using uihandler::SetActive;
 using uihandler::SetText;
 
-const LevelModes::ModeInfo* UIHandler::Mode() const { return PlayedLevel::SelectedMode(); }
+const LevelModes::LevelMode* UIHandler::Mode() const { return PlayedLevel::SelectedMode(); }
 
 void UIHandler::SetVehicleKinematic(bool kinematic) {
   GamePlay* gp = GamePlay::manager.get();
@@ -70,7 +64,7 @@ void UIHandler::HidePanels() {
 }
 
 bool UIHandler::AdvanceProgress(bool log_career) {
-  const LevelModes::ModeInfo* mode = Mode();
+  const LevelModes::LevelMode* mode = Mode();
   if (!mode) return false;
   const int L = PlayedLevel::Index();
   const bool career = GameConstants::SelectedMode == GameConstants::GameMode::CareerMode;
@@ -87,14 +81,14 @@ bool UIHandler::AdvanceProgress(bool log_career) {
 }
 
 void UIHandler::OnComplete() {
-  const LevelModes::ModeInfo* mode = Mode();
+  const LevelModes::LevelMode* mode = Mode();
   const int L = PlayedLevel::Index();
   if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) {
     // A rewarded try: the level is shown as cleared, but pays and advances nothing.
     TryLevel = true;
     Prefs::SetInt(PrefKeys::RewardedLevelPlay, 0);
     SetActive(Complete, true);
-    uihandler::Send(mode, &LevelModes::ModeInfo::cleared);
+    uihandler::Send(mode, &LevelModes::LevelMode::cleared);
     SetText(score, std::to_string(uihandler::Award(L)));
     advancedLevel_ = false;
     return;
@@ -103,13 +97,13 @@ void UIHandler::OnComplete() {
   SetText(score, std::to_string(uihandler::Award(L)));
   // The coins and the progress of one clear are saved together.
   Prefs::Transaction([&] {
-    uihandler::AddTotalScore(uihandler::Award(L));
+    Coins::Add(uihandler::Award(L));
     advancedLevel_ = false;
     if (mode && Prefs::GetInt(mode->progress_key) >= L) {
       if (GameConstants::SelectedMode == GameConstants::GameMode::RainMode)
         if (axle::AudioSource* rain = rainSound.get()) rain->stop();
       // The event reports the progress before the clear raises it.
-      uihandler::Send(mode, &LevelModes::ModeInfo::cleared);
+      uihandler::Send(mode, &LevelModes::LevelMode::cleared);
       advancedLevel_ = AdvanceProgress(false);
     }
   });
@@ -125,7 +119,7 @@ void UIHandler::OnNext() {
   }
   const int level = GameConstants::Current_Level();
   if (GameConstants::SelectedMode == GameConstants::GameMode::CareerMode) axle::log::info("LevelNo" + std::to_string(level));
-  const LevelModes::ModeInfo* mode = Mode();
+  const LevelModes::LevelMode* mode = Mode();
   if (mode && level < mode->level_count) {
     engine().scenes().load(SceneIndex::Gameplay);
     return;
@@ -138,7 +132,7 @@ void UIHandler::OnFail() {
   if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) SetActive(SkipBtn, false);
   SetVehicleKinematic(true);
   if (axle::AudioSource* rain = rainSound.get()) rain->stop();
-  uihandler::Send(Mode(), &LevelModes::ModeInfo::failed);
+  uihandler::Send(Mode(), &LevelModes::LevelMode::failed);
   SetActive(Fail, true);
   ShowFailGroup(0);
 }

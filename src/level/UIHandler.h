@@ -20,7 +20,7 @@ class Text;
 }  // namespace axle
 
 namespace LevelModes {
-struct ModeInfo;
+struct LevelMode;
 }
 
 class UIHandler : public axle::Behaviour {
@@ -114,7 +114,7 @@ class UIHandler : public axle::Behaviour {
   void SetNightLights(bool on);
   void ShowFailGroup(int group);
   void HidePanels();
-  const LevelModes::ModeInfo* Mode() const;
+  const LevelModes::LevelMode* Mode() const;
   /// Raises the mode's progress and "Current Level" when the played level is at or below the
   /// progress, as a clear and a skip do; true when it did.
   bool AdvanceProgress(bool log_career);

@@ -8,6 +8,7 @@
 #include "level/UIHandlerShared.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tweens.h"
+#include "state/Coins.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
@@ -28,7 +29,7 @@ void UIHandler::OnClickReviveButton() { ask_for_ad(*this, &UIHandler::GiveRevive
 
 void UIHandler::GiveRewardSkipLevel() {
   Prefs::Transaction([&] { AdvanceProgress(true); });
-  const LevelModes::ModeInfo* mode = Mode();
+  const LevelModes::LevelMode* mode = Mode();
   if (mode && GameConstants::Current_Level() < mode->level_count) {
     engine().scenes().load(SceneIndex::Gameplay);
     return;
@@ -39,7 +40,7 @@ void UIHandler::GiveRewardSkipLevel() {
 }
 
 void UIHandler::GiveDoubleReward() {
-  uihandler::AddTotalScore(kDoubleReward);
+  Coins::Add(kDoubleReward);
   Updatereward();
   if (Vorn_CoinsManager* wallet = Vorn_CoinsManager::Instance.get()) wallet->UpdateTextCoins();
   // Real time: the complete panel holds the game at time scale 0.

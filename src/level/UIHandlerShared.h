@@ -17,9 +17,7 @@ namespace uihandler {
 void SetActive(const axle::Ref<axle::SceneObject>& object, bool active);
 void SetText(const axle::Ref<axle::Text>& text, const std::string& value);
 /// The mode's event (started, paused, failed, cleared), while the analytics sender exists.
-void Send(const LevelModes::ModeInfo* mode, LevelModes::ModeInfo::Event LevelModes::ModeInfo::*which);
-/// Adds to "TotalScore", stopping at the ends of its range.
-void AddTotalScore(int amount);
+void Send(const LevelModes::LevelMode* mode, LevelModes::AnalyticsOp LevelModes::LevelMode::*which);
 /// The coins of clearing a level.
 int Award(int level);
 

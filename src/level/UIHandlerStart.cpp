@@ -64,7 +64,7 @@ void UIHandler::start() {
     Prefs::SetInt(PrefKeys::Obj, 1);
   }
   StoredControls();
-  uihandler::Send(Mode(), &LevelModes::ModeInfo::started);
+  uihandler::Send(Mode(), &LevelModes::LevelMode::started);
 }
 
 void UIHandler::SetNightLights(bool on) {
@@ -75,35 +75,37 @@ void UIHandler::SetNightLights(bool on) {
   SetActive(at(SpecialCarFrontLight, GameConstants::SpecialCurrentCar), on);
 }
 
+namespace {
+
+// How each mode dresses its levels: the day sky with the night lights off for career and
+// timer (which also shows its countdown), the night sky with the daylight off and the night
+// lights on for night and rain (rain adds its sound and its drops).
+struct Dressing {
+  Mode mode;
+  bool night;
+  bool rain;
+  bool timer;
+};
+constexpr Dressing kDressings[] = {
+    {.mode = Mode::CareerMode, .night = false, .rain = false, .timer = false},
+    {.mode = Mode::TimerMode, .night = false, .rain = false, .timer = true},
+    {.mode = Mode::NightMode, .night = true, .rain = false, .timer = false},
+    {.mode = Mode::RainMode, .night = true, .rain = true, .timer = false},
+};
+
+}  // namespace
+
 void UIHandler::DressLevel() {
-  const auto sky = [this](const std::string& texture) {
-    if (material) material->main_texture = texture;
-  };
-  switch (GameConstants::SelectedMode) {
-    case Mode::CareerMode:
-      sky(dayTexture);
-      SetNightLights(false);
-      break;
-    case Mode::TimerMode:
-      sky(dayTexture);
-      SetActive(timerPanel, true);
-      SetNightLights(false);
-      break;
-    case Mode::NightMode:
-      sky(nighTexture);
-      SetActive(gamePlayDirectionLight, false);
-      SetNightLights(true);
-      break;
-    case Mode::RainMode:
-      play(rainSound);
-      sky(nighTexture);
-      SetActive(gamePlayDirectionLight, false);
-      SetActive(rainParticles, true);
-      SetNightLights(true);
-      break;
-    case Mode::Merge:
-      break;
-  }
+  const Dressing* d = nullptr;
+  for (const Dressing& each : kDressings)
+    if (each.mode == GameConstants::SelectedMode) d = &each;
+  if (!d) return;
+  if (d->rain) play(rainSound);
+  if (material) material->main_texture = d->night ? nighTexture : dayTexture;
+  if (d->timer) SetActive(timerPanel, true);
+  if (d->night) SetActive(gamePlayDirectionLight, false);
+  if (d->rain) SetActive(rainParticles, true);
+  SetNightLights(d->night);
 }
 
 void UIHandler::OK() {
@@ -112,7 +114,7 @@ void UIHandler::OK() {
 }
 
 void UIHandler::OnPause() {
-  uihandler::Send(Mode(), &LevelModes::ModeInfo::paused);
+  uihandler::Send(Mode(), &LevelModes::LevelMode::paused);
   if (GameConstants::SelectedMode == Mode::RainMode) stop(rainSound);
   SetActive(Pause, true);
   engine().time().set_scale(0.0f);

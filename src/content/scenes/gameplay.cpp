@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/fx/camera.h"
 #include "platform/fx/fx.h"
+#include "platform/fx/texture.h"
 #include "platform/fx/light.h"
 #include "platform/fx/mesh.h"
 #include "platform/fx/particle_effect.h"
@@ -33,6 +34,7 @@
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "state/GameConstants.h"
 #include "state/LevelModes.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -48,13 +50,10 @@ using axle::Color;
 using axle::SceneObject;
 using axle::Vec3;
 
-// The renderer's painted skies and rain streak, by their registry names.
-constexpr const char* kSkyDay = "sky/day";
-constexpr const char* kSkyNight = "sky/night";
-constexpr const char* kRainStreak = "particle/rain";
+using axle::textures::kParticleRain;
+using axle::textures::kSkyDay;
+using axle::textures::kSkyNight;
 
-// By level-content index (0 timer, 1 career, 2 night, 3 rain): the roots' folder in the scene.
-constexpr const char* kModeNames[LevelModes::kModeCount] = {"Timer", "Career", "Night", "Rain"};
 
 // Day and night light, chosen by whether the sun shines (the display switches it off at night).
 class SkyAmbient : public axle::Behaviour {
@@ -185,7 +184,7 @@ SceneObject& vehicle(axle::Engine& engine, int index, const StoreVehicle& v, Dri
 void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   if (auto* fx = engine.get<axle::Fx>()) {
     axle::RenderSettings& rs = fx->render_settings();
-    rs.sky = axle::make_material(axle::kWhite, kSkyDay);
+    rs.sky = axle::make_material(axle::kWhite, std::string(kSkyDay));
     rs.ambient_intensity = 1.0f;
     ui.material = rs.sky;
   }
@@ -228,7 +227,7 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   drops.end_color = Color(0.75f, 0.82f, 0.95f, 0.35f);
   drops.shape = axle::EmitShape::Box;
   drops.box_size = Vec3(36.0f, 1.0f, 36.0f);
-  drops.texture = kRainStreak;
+  drops.texture = kParticleRain;
   rain.add<axle::ParticleEffect>(drops);
   rain.set_active(false);
   ui.rainParticles = rain;
@@ -299,7 +298,7 @@ void build_gameplay(axle::Engine& engine) {
   auto& loader = manager.add<GamePlay>();
   auto& lights = manager.add<LevelInstantiate>();
   auto& timer = manager.add<TimerGameOverLogic>();
-  timer.countDownTimerStartValue.assign(static_cast<std::size_t>(LevelModes::kModes[LevelModes::Timer].level_count), 0);
+  timer.countDownTimerStartValue.assign(static_cast<std::size_t>(LevelModes::ByGameMode(GameConstants::GameMode::TimerMode)->level_count), 0);
 
   const Sounds sound = sounds(engine);
   GameplayHud hud = build_gameplay_hud(engine);
@@ -328,7 +327,7 @@ void build_gameplay(axle::Engine& engine) {
       &LevelInstantiate::nightModeLevelsInstantiate, &LevelInstantiate::rainModeLevelsInstantiate};
   SceneObject& levels = engine.create_object("Levels");
   for (int m = 0; m < LevelModes::kModeCount; ++m) {
-    SceneObject& folder = engine.create_object(kModeNames[m], &levels);
+    SceneObject& folder = engine.create_object(std::string(LevelModes::kModes[m].word), &levels);
     for (int i = 0; i < LevelModes::kModes[m].level_count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "Level%02d", (i + 1) % 100);
