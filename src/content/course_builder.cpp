@@ -26,6 +26,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <string>
 
 namespace content {
@@ -83,22 +85,28 @@ axle::MaterialPtr glowing(const Color& color) {
   return mat;
 }
 
-// The static look of a course, combined into one mesh of vertex colours: roads, markings,
-// the finish gate and its plaza, lamp posts, trees and still props.
+// The static look of a course, combined into a few meshes of vertex colours: roads,
+// markings, the finish gate and its plaza, lamp posts, trees and still props. One mesh per
+// square of ground, so a course is a handful of draws and each square is lit by the lamps
+// near it.
 class Scenery {
  public:
-  void box(const Vec3& size, const Vec3& at, float heading, const Color& c) {
-    b_.add(m::box(size), at, yaw(heading), Vec3(1.0f), c);
+  static constexpr float kTile = 40.0f;
+
+  void box(const Vec3& size, const Vec3& at, float heading, const Color& c) { add(m::box(size), at, heading, c); }
+  void add(const axle::Mesh& mesh, const Vec3& at, float heading, const Color& c) {
+    const auto key = std::make_pair(static_cast<int>(std::floor(at.x / kTile)), static_cast<int>(std::floor(at.z / kTile)));
+    tiles_[key].add(mesh, at, yaw(heading), Vec3(1.0f), c);
   }
-  void add(const axle::Mesh& mesh, const Vec3& at, float heading, const Color& c) { b_.add(mesh, at, yaw(heading), Vec3(1.0f), c); }
   void build(SceneObject& root) {
-    if (b_.part_count() == 0) return;
-    SceneObject& o = root.engine().create_object("Scenery", &root);
-    o.add<axle::MeshRenderer>(axle::share(b_.build()), axle::make_material(axle::kWhite));
+    for (auto& [key, builder] : tiles_) {
+      SceneObject& o = root.engine().create_object("Scenery", &root);
+      o.add<axle::MeshRenderer>(axle::share(builder.build()), axle::make_material(axle::kWhite));
+    }
   }
 
  private:
-  axle::MeshBuilder b_;
+  std::map<std::pair<int, int>, axle::MeshBuilder> tiles_;
 };
 
 void road(Scenery& s, const Road& r) {
@@ -111,11 +119,16 @@ void road(Scenery& s, const Road& r) {
     const float length = glm::length(d);
     if (length < 0.01f) continue;
     const float heading = glm::degrees(std::atan2(d.x, d.z));
-    const Vec3 mid = (a + b) * 0.5f;
-    s.box(Vec3(r.width, 0.02f, length), mid + Vec3(0.0f, 0.01f, 0.0f), heading, pal::kAsphalt);
-    for (float side : {-1.0f, 1.0f})
-      s.box(Vec3(0.18f, 0.01f, length), mid + right_of(heading) * (side * (half - 0.35f)) + Vec3(0.0f, 0.022f, 0.0f),
-            heading, kPaint);
+    // In pieces of 20 m at most, each in the square of ground it lies on.
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / 20.0f)));
+    const float part = length / static_cast<float>(pieces);
+    for (int k = 0; k < pieces; ++k) {
+      const Vec3 mid = a + d * ((static_cast<float>(k) + 0.5f) / static_cast<float>(pieces));
+      s.box(Vec3(r.width, 0.02f, part + 0.02f), mid + Vec3(0.0f, 0.01f, 0.0f), heading, pal::kAsphalt);
+      for (float side : {-1.0f, 1.0f})
+        s.box(Vec3(0.18f, 0.01f, part + 0.02f), mid + right_of(heading) * (side * (half - 0.35f)) + Vec3(0.0f, 0.022f, 0.0f),
+              heading, kPaint);
+    }
     for (float t = 2.0f; t + 2.0f < length; t += 7.0f)
       s.box(Vec3(0.2f, 0.01f, 3.0f), a + d * ((t + 1.5f) / length) + Vec3(0.0f, 0.022f, 0.0f), heading, kPaint);
   }
@@ -383,7 +396,7 @@ void explosion(SceneObject& root, const Piece& p, int n) {
           Vec3(1), i == 1 ? pal::kAmber : kKerbRed);
   o.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
   SceneObject& t = child(o, "Fuse", Vec3(0.0f));
-  trigger(t, Vec3(14.0f, 4.0f, 4.0f), Vec3(0.0f, 2.0f, 0.0f));
+  trigger(t, Vec3(16.0f, 4.0f, 16.0f), Vec3(0.0f, 2.0f, 0.0f));
   auto& boom = t.add<ExplosionPartiales>();
   boom.explosionMaterials = explosion_template();
   boom.explosionPosition = o.transform();

@@ -59,9 +59,10 @@ float icon_distance(HudIcon icon, Vec2 p) {
     case HudIcon::Drive: return std::min(chevron(p, -0.45f, 0.11f), chevron(p, -0.05f, 0.11f));
     case HudIcon::Reverse: return std::min(chevron(-p, -0.45f, 0.11f), chevron(-p, -0.05f, 0.11f));
     case HudIcon::Brake: {
-      const float ring = std::abs(circle(p, 0.5f)) - 0.08f;
-      const float bars = std::min(box(p - Vec2(-0.16f, 0.0f), Vec2(0.07f, 0.26f)), box(p - Vec2(0.16f, 0.0f), Vec2(0.07f, 0.26f)));
-      return std::min(ring, bars);
+      // A stop sign's bar in a ring: unlike the pause mark, it reads as "stop" at a glance.
+      const float ring = std::abs(circle(p, 0.52f)) - 0.08f;
+      const float bar = rounded(p, Vec2(0.3f, 0.09f), 0.04f);
+      return std::min(ring, bar);
     }
     case HudIcon::Pause: return std::min(box(p - Vec2(-0.22f, 0.0f), Vec2(0.11f, 0.42f)), box(p - Vec2(0.22f, 0.0f), Vec2(0.11f, 0.42f)));
     case HudIcon::Camera: {
@@ -98,7 +99,7 @@ std::string hud_sprite(axle::Engine& engine, HudIcon icon) {
       const float inside = cover(d, px);
       const float rim = cover(std::abs(d + 0.05f) - 0.035f, px);
       const float shade = 0.08f + 0.1f * (1.0f - v);  // a little lighter at the top
-      Color face(shade, shade + 0.02f, shade + 0.06f, 0.42f * inside);
+      Color face(shade, shade + 0.02f, shade + 0.06f, 0.6f * inside);
       return Color(face.r + (1.0f - face.r) * rim, face.g + (1.0f - face.g) * rim, face.b + (1.0f - face.b) * rim,
                    std::max(face.a, 0.85f * rim));
     };

@@ -213,7 +213,12 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   auto& camera = eye.add<axle::Camera>();
   camera.field_of_view = 60.0f;
   camera.far_clip = 600.0f;
-  eye.add<axle::FollowCamera>();
+  // The display's camera settings are in units of the vehicles' own scale: a unit is 3 m
+  // here, so the starting view (1.48, 4.93) sits 4.4 m behind and 15 m up, looking at the
+  // road a little ahead of the vehicle.
+  auto& follow = eye.add<axle::FollowCamera>();
+  follow.unit = 3.0f;
+  follow.look_ahead = 4.0f;
   loader.cam = eye;
   SceneObject& rain = engine.create_object("Rain", &eye);
   rain.transform().set_local_position(Vec3(0.0f, 10.0f, 6.0f));

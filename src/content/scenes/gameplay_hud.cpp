@@ -158,11 +158,11 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
     ui_system->bind_controller_button("y", camera);
   }
 
-  // Between the thumbs: the speed.
-  axle::Image& speed = glass(root, "Speed", {565, 606, 150, 92});
+  // Beside the level: the speed.
+  axle::Image& speed = glass(root, "Speed", {338, 26, 180, 80});
   auto& shown = speed.object().add<SpeedDisplay>();
-  shown.value = ui::label(speed.object(), "Value", {0, 4, 150, 56}, "0", 48.0f, ui::kText, TextAlign::Centre, true);
-  ui::label(speed.object(), "Unit", {0, 56, 150, 32}, "km/h", 28.0f, ui::kTextDim, TextAlign::Centre);
+  shown.value = ui::label(speed.object(), "Value", {8, 0, 96, 80}, "0", 44.0f, ui::kText, TextAlign::Right, true);
+  ui::label(speed.object(), "Unit", {110, 0, 66, 80}, "km/h", 28.0f, ui::kTextDim, TextAlign::Left);
 }
 
 void objective_banner(SceneObject& root, GameplayHud& hud) {
@@ -170,8 +170,9 @@ void objective_banner(SceneObject& root, GameplayHud& hud) {
   SceneObject& b = banner.object();
   SceneObject& box = ui::layer(b, "Box");
   axle::Text& text = ui::label(box, "Text", {24, 8, 560, 102}, "", 28.0f, ui::kText, TextAlign::Left, true);
-  Button& close = hud_button(box, "Close", {596, 23, 72, 72}, HudIcon::Pause);
-  close.object().find("Icon")->get<axle::Image>()->sprite = "";  // a plain round close mark
+  SceneObject& x = ui::group(box, "Close", {596, 23, 72, 72});
+  x.add<axle::Image>(axle::kWhite, hud_sprite(root.engine(), HudIcon::RoundPad));
+  Button& close = x.add<Button>();
   ui::label(close.object(), "X", {0, 0, 72, 72}, "\u2715", 34.0f, ui::kText, TextAlign::Centre, true);
   box.set_active(false);
   auto& typer = b.add<TextTyper>();

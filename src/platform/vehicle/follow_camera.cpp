@@ -93,8 +93,9 @@ void FollowCamera::place(float dt, bool instant) {
   // The car's ups and downs are smoothed; the set height rides on top, as eased.
   target_y_ = instant ? target_pos.y : target_y_ + (target_pos.y - target_y_) * catch_up(height_damping, dt);
 
-  Vec3 at = target_pos - Vec3(std::sin(yaw_), 0.0f, std::cos(yaw_)) * distance_.now;
-  at.y = target_y_ + height_.now;
+  const Vec3 heading(std::sin(yaw_), 0.0f, std::cos(yaw_));
+  Vec3 at = target_pos - heading * (distance_.now * unit);
+  at.y = target_y_ + height_.now * unit;
   const Vec3 pivot = target_pos + Vec3(0.0f, look_height, 0.0f);
 
   // Nothing solid between the vehicle and the camera: the ground, a ramp, a wall.
@@ -111,7 +112,7 @@ void FollowCamera::place(float dt, bool instant) {
   }
 
   Quat look = transform().rotation();
-  const Vec3 view = pivot - at;
+  const Vec3 view = pivot + heading * look_ahead - at;
   if (glm::length(view) > 1e-4f) look = glm::quatLookAtLH(glm::normalize(view), Vec3(0.0f, 1.0f, 0.0f));
   transform().set_position_and_rotation(at, look);
   placed_ = true;

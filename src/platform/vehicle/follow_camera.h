@@ -40,6 +40,10 @@ class FollowCamera : public Behaviour {
   float height_damping = 4.0f;    // 1/s: how fast it follows the vehicle up and down
   float look_height = 1.0f;       // m above the vehicle's origin it looks at and casts from
   float ground_clearance = 0.3f;  // m it keeps off a surface it is pulled in front of
+  /// Metres per unit of distance and height: a scene tuned in its own units sets it once.
+  float unit = 1.0f;
+  /// m ahead of the vehicle the camera looks, so that more of the road ahead is in view.
+  float look_ahead = 0.0f;
 
  protected:
   void late_update() override;
