@@ -6,7 +6,9 @@
 #include "platform/core/time.h"
 #include "platform/script/script.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/device/vibration.h"
 #include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 #include <glm/geometric.hpp>
@@ -148,6 +150,57 @@ void add_drive_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "SECONDS  (frames until the autopilot reaches the end of its route, failing after SECONDS of real time)");
+  runner.add_command(
+      "wait until active",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 2) return std::string("expected: wait until active PATH SECONDS");
+        const auto seconds = parse_number(a.words[1]);
+        if (!seconds || *seconds < 0) return "not a number of seconds: " + a.words[1];
+        const auto active = [&] {
+          const SceneObject* o = engine.find(a.words[0]);
+          return o && o->active_in_hierarchy();
+        };
+        const double until = engine.time().real_time() + *seconds;
+        while (!active() && engine.time().real_time() + kTimeEpsilon < until) engine.run_frames(1);
+        if (!active()) return format("still not active after %.1f s", *seconds);
+        return std::nullopt;
+      },
+      "PATH SECONDS  (frames until the object is active, failing after SECONDS of real time)");
+  runner.add_command(
+      "expect camera",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 2) return std::string("expected: expect camera DISTANCE HEIGHT");
+        const auto d = parse_number(a.words[0]), h = parse_number(a.words[1]);
+        if (!d || !h) return std::string("expected two numbers: expect camera DISTANCE HEIGHT");
+        const FollowCamera* follow = nullptr;
+        for (SceneObject* o : engine.find_with_tag("MainCamera"))
+          if ((follow = o->get<FollowCamera>())) break;
+        if (!follow) return std::string("no active camera tagged \"MainCamera\" has a follow camera");
+        if (std::abs(follow->distance() - *d) > 1e-3 || std::abs(follow->height() - *h) > 1e-3)
+          return format("the follow camera is set to distance %.2f, height %.2f", follow->distance(), follow->height());
+        return std::nullopt;
+      },
+      "DISTANCE HEIGHT  (the follow camera's distance and height, as last set)");
+  runner.add_command(
+      "expect time scale",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        const auto v = a.words.size() == 1 ? parse_number(a.words[0]) : std::nullopt;
+        if (!v) return std::string("expected: expect time scale VALUE");
+        if (std::abs(engine.time().scale() - *v) > 1e-6) return format("the time scale is %g", engine.time().scale());
+        return std::nullopt;
+      },
+      "VALUE  (the global time scale: 0 while the game is held, 1 while it runs)");
+  runner.add_command(
+      "expect vibrations",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        const auto v = a.words.size() == 1 ? parse_number(a.words[0]) : std::nullopt;
+        if (!v) return std::string("expected: expect vibrations COUNT");
+        const auto* vibration = engine.get<Vibration>();
+        const double count = vibration ? static_cast<double>(vibration->count()) : 0.0;
+        if (count != *v) return format("the device has vibrated %g times", count);
+        return std::nullopt;
+      },
+      "COUNT  (the device has vibrated COUNT times since the start)");
 }
 
 }  // namespace axle
