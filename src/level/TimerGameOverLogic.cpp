@@ -14,7 +14,9 @@ std::string TimerGameOverLogic::Format(int seconds) {
 }
 
 void TimerGameOverLogic::start() {
+  // A new run: nothing of the last one's end counts (this may start before the vehicle does).
   timeUp = false;
+  CarHandler::finishReached = false;
   const int count = static_cast<int>(countDownTimerStartValue.size());
   if (count > 0)
     countDownStartValue = countDownTimerStartValue[static_cast<std::size_t>(PlayedLevel::Clamp(PlayedLevel::Index(), count))];

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/ui/graphics.h"
 #include "platform/vehicle/steering_input.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
@@ -40,6 +41,11 @@ class LevelTest : public ::testing::Test {
   bool active(const std::string& path) const {
     const axle::SceneObject* o = find(path);
     return o && o->active_in_hierarchy();
+  }
+  std::string text(const std::string& path) const {
+    const axle::SceneObject* o = find(path);
+    const axle::Text* t = o ? o->get<axle::Text>() : nullptr;
+    return t ? t->text : "(no text at " + path + ")";
   }
   axle::SceneObject& car() const { return *GamePlay::Instance->PlayerCar(); }
   axle::RigidBody& body() const { return *car().get<axle::RigidBody>(); }
