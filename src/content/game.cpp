@@ -96,6 +96,8 @@ bool boot_level(axle::Engine& engine, int content_index, int level_index, bool a
   Prefs::SetInt(PrefKeys::SelectedMode, content_index);
   GameConstants::Current_Level(level_index);
   Main::mianMenuSpecialCarNum = Prefs::GetInt(PrefKeys::SpecialCarSelected);
+  // A player who came through the menu would have had the sound switched on on first launch.
+  if (!Prefs::HasKey(PrefKeys::Sound)) Prefs::SetFloat(PrefKeys::Sound, 1.0f);
   CourseRoot::autopilot = autopilot;
   create_long_lived_services(engine);
   engine.load_scene_now(SceneIndex::Gameplay);

@@ -79,6 +79,15 @@ class BannerTimeout : public axle::Behaviour {
   double still_ = 0.0;
 };
 
+// The complete panel's balance is brought up to date each time the panel opens, the clear's
+// coins included.
+class BalanceOnShow : public axle::Behaviour {
+ protected:
+  void on_enable() override {
+    if (Vorn_CoinsManager* wallet = Vorn_CoinsManager::Instance.get()) wallet->UpdateTextCoins();
+  }
+};
+
 bool ad_ready() {
   MediationManager* ads = MediationManager::instance.get();
   if (!ads) return false;
@@ -256,6 +265,7 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   panel_button(card, "Double", {200, 344, 320, 80}, "\u25B6 DOUBLE COINS", S::Reward, ui, &UIHandler::DoubleReward);
   panel_button(card, "Restart", {40, 448, 300, 80}, "RESTART", S::Secondary, ui, &UIHandler::CompletePanelRestart);
   panel_button(card, "Home", {380, 448, 300, 80}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  complete.root->add<BalanceOnShow>();
   complete.root->set_active(false);
   ui.Complete = complete.root;
 

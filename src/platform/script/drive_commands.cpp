@@ -14,6 +14,7 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 
 namespace axle {
@@ -150,22 +151,43 @@ void add_drive_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "SECONDS  (frames until the autopilot reaches the end of its route, failing after SECONDS of real time)");
+  // Frames until want() holds, at most SECONDS of real time (the first word after the others).
+  const auto wait_until = [](Engine& engine, const std::string& seconds_word, const std::function<bool()>& want,
+                             const std::function<std::string()>& why) -> Failure {
+    const auto seconds = parse_number(seconds_word);
+    if (!seconds || *seconds < 0) return "not a number of seconds: " + seconds_word;
+    const double until = engine.time().real_time() + *seconds;
+    while (!want() && engine.time().real_time() + kTimeEpsilon < until) engine.run_frames(1);
+    if (!want()) return why() + format(" after %.1f s", *seconds);
+    return std::nullopt;
+  };
+  for (const bool wanted : {true, false}) {
+    runner.add_command(
+        wanted ? "wait until active" : "wait until inactive",
+        [wait_until, wanted](Engine& engine, const ScriptArgs& a) -> Failure {
+          if (a.words.size() != 2) return std::string("expected: wait until ") + (wanted ? "" : "in") + "active PATH SECONDS";
+          const auto active = [&] {
+            const SceneObject* o = engine.find(a.words[0]);
+            return o && o->active_in_hierarchy() == wanted;
+          };
+          return wait_until(engine, a.words[1], active, [wanted] { return std::string(wanted ? "still not active" : "still active"); });
+        },
+        wanted ? "PATH SECONDS  (frames until the object is active, failing after SECONDS of real time)"
+               : "PATH SECONDS  (frames until the object is not active, failing after SECONDS of real time)");
+  }
   runner.add_command(
-      "wait until active",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
-        if (a.words.size() != 2) return std::string("expected: wait until active PATH SECONDS");
-        const auto seconds = parse_number(a.words[1]);
-        if (!seconds || *seconds < 0) return "not a number of seconds: " + a.words[1];
-        const auto active = [&] {
-          const SceneObject* o = engine.find(a.words[0]);
-          return o && o->active_in_hierarchy();
+      "wait until vibrations",
+      [wait_until](Engine& engine, const ScriptArgs& a) -> Failure {
+        const auto n = a.words.size() == 2 ? parse_number(a.words[0]) : std::nullopt;
+        if (!n) return std::string("expected: wait until vibrations COUNT SECONDS");
+        const auto count = [&] {
+          const auto* v = engine.get<Vibration>();
+          return v ? static_cast<double>(v->count()) : 0.0;
         };
-        const double until = engine.time().real_time() + *seconds;
-        while (!active() && engine.time().real_time() + kTimeEpsilon < until) engine.run_frames(1);
-        if (!active()) return format("still not active after %.1f s", *seconds);
-        return std::nullopt;
+        return wait_until(engine, a.words[1], [&] { return count() >= *n; },
+                          [&] { return format("the device has vibrated %g times", count()); });
       },
-      "PATH SECONDS  (frames until the object is active, failing after SECONDS of real time)");
+      "COUNT SECONDS  (frames until the device has vibrated COUNT times in all)");
   runner.add_command(
       "expect camera",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
