@@ -1,0 +1,30 @@
+# flags: --level career 5
+# Driving straight on: the mine in the middle of the road blows up and fails the level two
+# seconds later. Then, on the third career level, the striped barrier ahead takes the run's
+# life and fails it one second after the hit.
+set pref int Obj 1
+wait 1.2
+key down up
+wait until active Levels/Career/Level05/Mine1/Explosion 10
+expect sound explosion started 1
+wait 1.9
+expect active GameplayHud/Fail false
+wait 0.2
+expect active GameplayHud/Fail/Offers true
+key up up
+expect event QVT_LevelFailed_Career QVT_Current_Level QVT_Current_Level_0
+set pref int "Current Level" 2
+click GameplayHud/Fail/Offers/Card/Restart
+expect scene 4
+frames 2
+expect text GameplayHud/Level/Number 3
+expect active GameplayHud/Fail false
+wait 1.2
+key down up
+wait until vibrations 1 10
+key up up
+wait 0.9
+expect active GameplayHud/Fail false
+wait 0.2
+expect active GameplayHud/Fail/Offers true
+expect vibrations 1
