@@ -2,6 +2,7 @@
 // the next-level rule, and the fail panel.
 #include "level/UIHandler.h"
 
+#include "analytics/AnalyticsConnection.h"
 #include "level/GamePlay.h"
 #include "level/PlayedLevel.h"
 #include "level/UIHandlerShared.h"
@@ -28,8 +29,8 @@ void SetText(const axle::Ref<axle::Text>& text, const std::string& value) {
   if (axle::Text* t = text.get()) t->text = value;
 }
 
-void Send(const LevelModes::LevelMode* mode, LevelModes::AnalyticsOp LevelModes::LevelMode::*which) {
-  if (mode) LevelModes::Send(*mode, which);
+void Send(const LevelModes::LevelMode* mode, std::string_view LevelModes::LevelMode::*which) {
+  if (mode) AnalyticsConnection::SendLevelEvent(*mode, which);
 }
 
 int Award(int level) {

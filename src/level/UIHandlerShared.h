@@ -6,6 +6,7 @@
 #include "state/LevelModes.h"
 
 #include <string>
+#include <string_view>
 
 namespace axle {
 class SceneObject;
@@ -17,7 +18,7 @@ namespace uihandler {
 void SetActive(const axle::Ref<axle::SceneObject>& object, bool active);
 void SetText(const axle::Ref<axle::Text>& text, const std::string& value);
 /// The mode's event (started, paused, failed, cleared), while the analytics sender exists.
-void Send(const LevelModes::LevelMode* mode, LevelModes::AnalyticsOp LevelModes::LevelMode::*which);
+void Send(const LevelModes::LevelMode* mode, std::string_view LevelModes::LevelMode::*which);
 /// The coins of clearing a level.
 int Award(int level);
 

@@ -18,6 +18,8 @@ click GameplayHud/Complete/Card/Next
 expect scene 1
 expect pref int NightInteractible 1
 frames 2
+# Today's daily reward can wait.
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 expect scene 2
