@@ -55,12 +55,6 @@ constexpr float kLampHeight = 6.0f;
 axle::Quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
 Vec3 right_of(float heading) { return heading_direction(heading + 90.0f); }
 
-std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {
-  auto t = std::make_shared<axle::TriangleMesh>();
-  t->vertices = mesh.positions;
-  t->indices = mesh.indices;
-  return t;
-}
 
 SceneObject& child(SceneObject& parent, const std::string& name, const Vec3& at, float heading = 0.0f) {
   SceneObject& o = parent.engine().create_object(name, &parent);
@@ -456,6 +450,13 @@ void lamp_post(Scenery& s, const Piece& p) {
 }
 
 }  // namespace
+
+std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {
+  auto t = std::make_shared<axle::TriangleMesh>();
+  t->vertices = mesh.positions;
+  t->indices = mesh.indices;
+  return t;
+}
 
 void build_course(SceneObject& root, const Course& course, axle::Transform* spawn_point) {
   if (spawn_point) {

@@ -6,9 +6,12 @@
 
 #include "content/courses.h"
 
+#include <memory>
 #include <string>
 
 namespace axle {
+struct Mesh;
+struct TriangleMesh;
 class Engine;
 class SceneObject;
 class Transform;
@@ -16,6 +19,9 @@ struct Template;
 }  // namespace axle
 
 namespace content {
+
+/// A drawn mesh's own triangles, for a collider that is exactly what is seen.
+std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh);
 
 /// Builds course under root (a level root at the origin) and puts spawn_point on its spawn.
 void build_course(axle::SceneObject& root, const Course& course, axle::Transform* spawn_point);

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/fx/camera.h"
 #include "platform/fx/fx.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/follow_camera.h"
 
 #include <glm/trigonometric.hpp>
 
@@ -374,6 +376,28 @@ void DriveInput::fixed_update() {
   input_.brake = h.brake ? 1.0f : 0.0f;
   input_.reverse = h.reverse;
   car->set_input(input_);
+}
+
+axle::Autopilot& add_driver(SceneObject& car, DriveControls& controls) {
+  auto& pilot = car.add<axle::Autopilot>();
+  pilot.driving = false;
+  auto& drive = car.add<DriveInput>();
+  drive.controls = controls;
+  drive.steering.wheel_lock_degrees = controls.wheel->lock_degrees;
+  auto& hands = car.add<AutopilotHands>();
+  hands.pilot = pilot;
+  hands.controls = controls;
+  hands.drive = drive;
+  return pilot;
+}
+
+axle::FollowCamera& add_chase_camera(axle::Engine& engine) {
+  SceneObject& eye = engine.create_object("Main Camera");
+  eye.set_tag("MainCamera");
+  auto& camera = eye.add<axle::Camera>();
+  camera.field_of_view = 60.0f;
+  camera.far_clip = 600.0f;
+  return eye.add<axle::FollowCamera>();
 }
 
 // --- AutopilotHands -----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 namespace axle {
 class Autopilot;
 class Button;
+class FollowCamera;
 class Engine;
 class Image;
 class SceneObject;
@@ -155,6 +156,14 @@ class DriveInput : public axle::Behaviour {
   axle::Ref<axle::VehicleController> car_;
   axle::VehicleInput input_;
 };
+
+/// Gives a vehicle its driver: an autopilot (off, until asked for), then the reading of the
+/// controls (which so has the last word before every physics step), then the autopilot's
+/// hands on the controls. Returns the autopilot.
+axle::Autopilot& add_driver(axle::SceneObject& car, DriveControls& controls);
+/// The main camera, following a vehicle: a camera (60 degrees, 600 m) and a follow camera on
+/// an object of its own called "Main Camera".
+axle::FollowCamera& add_chase_camera(axle::Engine& engine);
 
 /// Lets the autopilot drive through the on-screen controls instead of writing the vehicle's
 /// input: every frame it reads the input the autopilot wants and puts fingers on the controls

@@ -168,15 +168,7 @@ SceneObject& vehicle(axle::Engine& engine, int index, const StoreVehicle& v, Dri
   }
   heads.set_active(false);
 
-  auto& pilot = car.add<axle::Autopilot>();
-  pilot.driving = false;
-  auto& drive = car.add<DriveInput>();
-  drive.controls = controls;
-  drive.steering.wheel_lock_degrees = controls.wheel->lock_degrees;
-  auto& hands = car.add<AutopilotHands>();
-  hands.pilot = pilot;
-  hands.controls = controls;
-  hands.drive = drive;
+  add_driver(car, controls);
   car.set_active(false);
   return car;
 }
@@ -208,17 +200,13 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
                                  axle::make_material(axle::palette::kGrass)).cast_shadows = false;
 
   // The camera the vehicle controller follows with, and the rain that falls round it.
-  SceneObject& eye = engine.create_object("Main Camera");
-  eye.set_tag("MainCamera");
-  auto& camera = eye.add<axle::Camera>();
-  camera.field_of_view = 60.0f;
-  camera.far_clip = 600.0f;
   // The display's camera settings are in units of the vehicles' own scale: a unit is 3 m
   // here, so the starting view (1.48, 4.93) sits 4.4 m behind and 15 m up, looking at the
   // road a little ahead of the vehicle.
-  auto& follow = eye.add<axle::FollowCamera>();
+  axle::FollowCamera& follow = add_chase_camera(engine);
   follow.unit = 3.0f;
   follow.look_ahead = 4.0f;
+  SceneObject& eye = follow.object();
   loader.cam = eye;
   SceneObject& rain = engine.create_object("Rain", &eye);
   rain.transform().set_local_position(Vec3(0.0f, 10.0f, 6.0f));

@@ -2,6 +2,7 @@
 // ramp to jump, a turntable that carries the car round and a finish gate, by daylight. The
 // player's car drives it with the on-screen controls (or keys, or a game controller), and its
 // autopilot can drive the whole route through those same controls.
+#include "content/course_builder.h"
 #include "content/drive_controls.h"
 #include "content/scenes/scenes.h"
 #include "content/ui_kit.h"
@@ -67,12 +68,6 @@ Vec3 flat(const Vec3& v) { return {v.x, 0.0f, v.z}; }
 
 axle::Quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
 
-std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {
-  auto t = std::make_shared<axle::TriangleMesh>();
-  t->vertices = mesh.positions;
-  t->indices = mesh.indices;
-  return t;
-}
 
 SceneObject& shape(axle::Engine& engine, const std::string& name, axle::MeshPtr mesh, const Color& color,
                    const Vec3& at, const axle::Quat& rotation = axle::kIdentity, SceneObject* parent = nullptr) {
@@ -444,25 +439,11 @@ void build_test_course(axle::Engine& engine) {
   DriveControls& controls = build_drive_controls(engine);
 
   SceneObject& c = car(engine);
-  auto& pilot = c.add<axle::Autopilot>();
-  pilot.driving = false;  // until asked for
+  axle::Autopilot& pilot = add_driver(c, controls);  // off until asked for
   pilot.set_route(route());
-  // After the autopilot: the controls have the last word before every physics step.
-  auto& drive = c.add<DriveInput>();
-  drive.controls = controls;
-  drive.steering.wheel_lock_degrees = controls.wheel->lock_degrees;
-  auto& hands = c.add<AutopilotHands>();
-  hands.pilot = pilot;
-  hands.controls = controls;
-  hands.drive = drive;
   auto& rider = c.add<CourseRider>();
 
-  SceneObject& eye = engine.create_object("Main Camera");
-  eye.set_tag("MainCamera");
-  auto& camera = eye.add<axle::Camera>();
-  camera.field_of_view = 60.0f;
-  camera.far_clip = 600.0f;
-  auto& follow = eye.add<axle::FollowCamera>();
+  axle::FollowCamera& follow = add_chase_camera(engine);
   follow.set_distance(7.5f);
   follow.set_height(3.2f);
   follow.set_target(c.transform());
