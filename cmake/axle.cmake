@@ -11,6 +11,12 @@ endif()
 if(AXLE_SANITIZE STREQUAL "address")
   target_compile_options(axle_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(axle_options INTERFACE -fsanitize=address,undefined)
+elseif(AXLE_SANITIZE STREQUAL "fuzzer")
+  # Everything instrumented for libFuzzer's coverage; only the fuzz targets link its main.
+  # -O1 as libFuzzer advises: several times the executions of -O0, the reports as clear.
+  target_compile_options(axle_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined -O1)
+  target_link_options(axle_options INTERFACE -fsanitize=address,undefined)
 elseif(AXLE_SANITIZE STREQUAL "thread")
   target_compile_options(axle_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(axle_options INTERFACE -fsanitize=thread)
