@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/device/local_clock.h"
+#include "platform/json/json.h"
 #include "platform/script/script.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/ui_driver.h"
@@ -27,31 +28,11 @@ namespace {
 
 using Failure = std::optional<std::string>;
 
-axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& s, bool headless) {
-  axle::ads::AdNetworkConfig c;
-  c.latency_seconds = std::max(0.0, s.get_double("ads.latency_s", c.latency_seconds));
-  c.fill_rate = std::clamp(s.get_double("ads.fill_rate", c.fill_rate), 0.0, 1.0);
-  c.video_seconds = std::max(0.0, s.get_double("ads.video_seconds", c.video_seconds));
-  c.seed = static_cast<std::uint64_t>(std::max(0, s.get_int("ads.seed", 1)));
-  c.paid_value = s.get_int("ads.paid_value_micros", static_cast<int>(c.paid_value));
-  c.currency_code = s.get_string("ads.currency", c.currency_code);
-  // Each adapter's readiness: true or false, or a state number of the network's own.
-  c.adapters = s.get_int_map("ads.adapters");
-  const std::string failure = s.get_string("ads.failure", "none");
-  if (auto f = axle::ads::parse_failure(failure))
-    c.failure = *f;
-  else
-    axle::log::error("Setting \"ads.failure\" is \"" + failure + "\", not a failure mode; using none");
-  // Headless runs are repeatable: the frame waits for the callbacks it hands out.
-  c.lockstep = headless;
-  return c;
-}
-
 axle::analytics::DependencyStatus dependency_status(const axle::Settings& s) {
   const std::string text = s.get_string("analytics.dependency_status", "available");
   if (auto status = axle::analytics::parse_status(text)) return *status;
-  axle::log::error("Setting \"analytics.dependency_status\" is \"" + text +
-                   "\", not a status; using available");
+  axle::log::error("Setting \"analytics.dependency_status\" is " + axle::json::quote(text) +
+                   ", not a status; using available");
   return axle::analytics::DependencyStatus::Available;
 }
 
@@ -110,6 +91,26 @@ Failure set_network(axle::Engine& engine, const axle::ScriptArgs& a) {
 }
 
 }  // namespace
+
+axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& s, bool headless) {
+  axle::ads::AdNetworkConfig c;
+  c.latency_seconds = std::max(0.0, s.get_double("ads.latency_s", c.latency_seconds));
+  c.fill_rate = std::clamp(s.get_double("ads.fill_rate", c.fill_rate), 0.0, 1.0);
+  c.video_seconds = std::max(0.0, s.get_double("ads.video_seconds", c.video_seconds));
+  c.seed = static_cast<std::uint64_t>(std::max(0, s.get_int("ads.seed", 1)));
+  c.paid_value = s.get_int("ads.paid_value_micros", static_cast<int>(c.paid_value));
+  c.currency_code = s.get_string("ads.currency", c.currency_code);
+  // Each adapter's readiness: true or false, or a state number of the network's own.
+  c.adapters = s.get_int_map("ads.adapters");
+  const std::string failure = s.get_string("ads.failure", "none");
+  if (auto f = axle::ads::parse_failure(failure))
+    c.failure = *f;
+  else
+    axle::log::error("Setting \"ads.failure\" is " + axle::json::quote(failure) + ", not a failure mode; using none");
+  // Headless runs are repeatable: the frame waits for the callbacks it hands out.
+  c.lockstep = headless;
+  return c;
+}
 
 void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& options) {
   // A new game: the services register afresh when their scene builds them.

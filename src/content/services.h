@@ -4,6 +4,10 @@
 namespace axle {
 class Engine;
 class ScriptRunner;
+class Settings;
+namespace ads {
+struct AdNetworkConfig;
+}
 }  // namespace axle
 
 namespace content {
@@ -16,6 +20,9 @@ void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner);
 /// The objects of the analytics sender and the rewarded-ad service, which survive every
 /// load: made in the first scene of a run (the splash, or a level opened directly).
 void create_long_lived_services(axle::Engine& engine);
+/// The ad network's behaviour from the "ads" settings; a headless run's network answers in
+/// step with its frames.
+axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& settings, bool headless);
 
 /// The merge garage's commands: the pointer at a grid cell, and what a cell holds.
 void add_garage_script_commands(axle::ScriptRunner& runner);

@@ -378,6 +378,21 @@ TEST_F(TestCourseCommands, FailuresSayWhereTheCarIsAndHowFastItGoes) {
   }
 }
 
+TEST_F(TestCourseCommands, AWaitForTheAutopilotEndsWhenTheGameQuits) {
+  struct QuitSoon final : axle::System {
+    int frames = 30;
+    void on_devices(axle::Engine& engine) override {
+      if (--frames == 0) engine.quit();
+    }
+  };
+  Course c;
+  c.engine.emplace_system<QuitSoon>();
+  axle::ScriptRunner runner;
+  content::add_script_commands(runner);
+  EXPECT_TRUE(runner.run_text(c.engine, "autopilot on\nwait until finished 60").ok);
+  EXPECT_LT(c.engine.time().frame(), 60u);
+}
+
 TEST_F(TestCourseCommands, HoldKeepsTheControlDownForExactlyItsSeconds) {
   Course c;
   std::uint64_t pressed = 0, released = 0;

@@ -7,6 +7,7 @@
 #include "platform/ads_sdk/ad_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -26,15 +27,6 @@ constexpr int kInternalError = 0;
 constexpr int kInvalidRequest = 1;
 constexpr int kNetworkError = 2;
 constexpr int kNoFill = 3;
-
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 template <class F>
 void guarded(F&& f) {
@@ -134,12 +126,12 @@ std::vector<std::string> failure_settings() {
 }
 
 std::string AdError::to_string() const {
-  return "{\"code\":" + std::to_string(code) + ",\"domain\":" + quoted(domain) +
-         ",\"message\":" + quoted(message) + "}";
+  return "{\"code\":" + std::to_string(code) + ",\"domain\":" + json::quote(domain) +
+         ",\"message\":" + json::quote(message) + "}";
 }
 
 std::string ResponseInfo::to_string() const {
-  return "{\"response_id\":" + quoted(response_id) + ",\"adapter\":" + quoted(adapter) + "}";
+  return "{\"response_id\":" + json::quote(response_id) + ",\"adapter\":" + json::quote(adapter) + "}";
 }
 
 // ---------------------------------------------------------------------------------------------

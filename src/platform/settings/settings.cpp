@@ -377,7 +377,8 @@ std::map<std::string, int> Settings::get_int_map(std::string_view path) const {
 
 std::string Settings::dump() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->doc.dump(2);
+  // An override's text is kept as given, so it need not be UTF-8.
+  return impl_->doc.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 std::vector<std::string> Settings::sources() const {
