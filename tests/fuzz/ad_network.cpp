@@ -20,28 +20,26 @@ namespace {
 
 using namespace axle::ads;
 
-void check_response(const ResponseInfo& info) {
-  const std::string text = info.to_string();
+// The text read back as JSON: it must be one line and parse.
+nlohmann::json read_back(const std::string& text) {
   FUZZ_CHECK(fuzz::one_line(text), text);
-  nlohmann::json doc;
   try {
-    doc = axle::json::parse(text, "response info");
+    return axle::json::parse(text, "the answer");
   } catch (const std::runtime_error& e) {
     FUZZ_CHECK(false, e.what());
   }
-  FUZZ_CHECK(doc.value("response_id", "") == info.response_id && doc.value("adapter", "") == info.adapter, text);
+  return {};
+}
+
+void check_response(const ResponseInfo& info) {
+  const nlohmann::json doc = read_back(info.to_string());
+  FUZZ_CHECK(doc.value("response_id", "") == info.response_id && doc.value("adapter", "") == info.adapter,
+             info.to_string());
 }
 
 void check_error(const AdError& error) {
-  const std::string text = error.to_string();
-  FUZZ_CHECK(fuzz::one_line(text), text);
-  nlohmann::json doc;
-  try {
-    doc = axle::json::parse(text, "ad error");
-  } catch (const std::runtime_error& e) {
-    FUZZ_CHECK(false, e.what());
-  }
-  FUZZ_CHECK(doc.value("code", -1) == error.code && doc.value("message", "") == error.message, text);
+  const nlohmann::json doc = read_back(error.to_string());
+  FUZZ_CHECK(doc.value("code", -1) == error.code && doc.value("message", "") == error.message, error.to_string());
 }
 
 }  // namespace
