@@ -13,6 +13,7 @@
 #include "level/CarHandler.h"
 #include "level/GamePlay.h"
 #include "level/LevelInstantiate.h"
+#include "level/PlayedLevel.h"
 #include "level/TextTyper.h"
 #include "level/TimerGameOverLogic.h"
 #include "level/UIHandler.h"
@@ -36,6 +37,8 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -284,7 +287,9 @@ void CourseRoot::start() {
   }
 }
 
-void build_gameplay(axle::Engine& engine) {
+void build_gameplay(axle::Engine& engine) { build_gameplay_scene(engine, false); }
+
+void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
   // The loader first: its scene start places the vehicle before the display, the countdown
   // and the level roots look at it.
   SceneObject& manager = engine.create_object("GameManager");
@@ -318,10 +323,17 @@ void build_gameplay(axle::Engine& engine) {
   constexpr TemplateList kTemplates[LevelModes::kModeCount] = {
       &LevelInstantiate::LevelsInstantiate, &LevelInstantiate::careerModeLvlInstantiate,
       &LevelInstantiate::nightModeLevelsInstantiate, &LevelInstantiate::rainModeLevelsInstantiate};
+  const int played_mode = Prefs::GetInt(PrefKeys::SelectedMode), played_level = PlayedLevel::Index();
   SceneObject& levels = engine.create_object("Levels");
   for (int m = 0; m < LevelModes::kModeCount; ++m) {
     SceneObject& folder = engine.create_object(std::string(LevelModes::kModes[m].word), &levels);
     for (int i = 0; i < LevelModes::kModes[m].level_count; ++i) {
+      if (only_played_level && (m != played_mode || i != played_level)) {
+        (loader.*kRoots[m]).emplace_back();
+        (loader.*kSpawns[m]).emplace_back();
+        (lights.*kTemplates[m]).emplace_back();
+        continue;
+      }
       char name[16];
       std::snprintf(name, sizeof name, "Level%02d", (i + 1) % 100);
       SceneObject& root = engine.create_object(name, &folder);

@@ -17,6 +17,9 @@ void build_main_menu(axle::Engine& engine);
 void build_vehicle_store(axle::Engine& engine);
 void build_level_selection(axle::Engine& engine);
 void build_gameplay(axle::Engine& engine);
+/// The driving scene; with only_played_level, without the roots of the levels not played
+/// (what the scene would cost if it held one course: for the load benchmark).
+void build_gameplay_scene(axle::Engine& engine, bool only_played_level);
 void build_merge_garage(axle::Engine& engine);
 
 /// The daily-reward calendar and its window on an object of their own, as the main menu
