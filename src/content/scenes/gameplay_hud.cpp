@@ -178,7 +178,7 @@ void objective_banner(SceneObject& root, GameplayHud& hud) {
   axle::Image& banner = glass(root, "ObjectiveBanner", {300, 128, 680, 118});
   SceneObject& b = banner.object();
   SceneObject& box = ui::layer(b, "Box");
-  axle::Text& text = ui::label(box, "Text", {24, 8, 560, 102}, "", 28.0f, ui::kText, TextAlign::Left, true);
+  axle::Text& text = ui::label(box, "Text", {40, 8, 548, 102}, "", 28.0f, ui::kText, TextAlign::Left, true);
   SceneObject& x = ui::group(box, "Close", {596, 23, 72, 72});
   x.add<axle::Image>(axle::kWhite, hud_sprite(root.engine(), HudIcon::RoundPad));
   Button& close = x.add<Button>();
