@@ -262,6 +262,17 @@ std::shared_ptr<const Course> course_of(int content_index, int level_index, std:
   }
 }
 
+void check_shipped_courses() {
+  for (const LevelModes::LevelMode& mode : LevelModes::kModes) {
+    for (int level = 0; level < mode.level_count; ++level) {
+      std::error_code ec;
+      if (!std::filesystem::exists(course_path(mode.selected_mode, level), ec)) continue;
+      std::string error;
+      if (!course_of(mode.selected_mode, level, &error)) throw std::runtime_error(error);
+    }
+  }
+}
+
 axle::Vec3 heading_direction(float degrees) {
   const float a = glm::radians(degrees);
   return {std::sin(a), 0.0f, std::cos(a)};

@@ -72,6 +72,11 @@ Course load_course(const std::filesystem::path& file, bool timed = false);
 /// file is missing or bad.
 std::shared_ptr<const Course> course_of(int content_index, int level_index, std::string* error = nullptr);
 
+/// Reads every course file the game ships (each level's file that is there; a level without
+/// one plays a stand-in) and throws the first bad one's error, so a broken file stops the game
+/// at start rather than in the middle of a level.
+void check_shipped_courses();
+
 /// A heading in degrees as a direction on the ground (0: +z, 90: +x).
 axle::Vec3 heading_direction(float degrees);
 axle::Vec3 ground(const axle::Vec2& at, float y = 0.0f);

@@ -3,6 +3,7 @@
 #include "content/scenes/scenes.h"
 #include "content/services.h"
 #include "content/settings_rules.h"
+#include "content/courses.h"
 #include "content/vehicles.h"
 #include "platform/core/engine.h"
 #include "platform/audio/audio.h"
@@ -56,6 +57,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   // The rest of the shipped data, read now: a broken file stops the game here, before a
   // window opens, not half-way through building a scene.
   store_vehicles();
+  check_shipped_courses();
 
   if (options.data_dir.empty())
     engine.add_system(axle::PreferenceStore::open_in_memory());

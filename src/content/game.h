@@ -42,8 +42,8 @@ struct GameOptions {
 std::filesystem::path assets_dir();
 
 /// Adds every service the game uses and registers the scenes. Call once per engine. Reads the
-/// shipped data first: a broken settings or vehicles file throws std::runtime_error, one line
-/// naming the file, the field and what is wrong.
+/// shipped data first: a broken settings, vehicles or course file throws std::runtime_error,
+/// one line naming the file, the field and what is wrong.
 void install_game(axle::Engine& engine, const GameOptions& options);
 /// Loads the splash scene, where every run begins.
 void boot(axle::Engine& engine);

@@ -17,7 +17,16 @@ JsonReader::json JsonReader::parse_object(std::string_view text) const {
 }
 
 void JsonReader::fail(const std::string& field, const std::string& what) const {
-  throw std::runtime_error(origin_ + ": " + field + ": " + what);
+  // A field's name comes from the file and may hold a line break; the message stays one line.
+  std::string message = origin_ + ": " + field + ": " + what;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const auto c = static_cast<unsigned char>(message[i]);
+    if (c >= 0x20 && c != 0x7f) continue;
+    static const char digits[] = "0123456789abcdef";
+    message.replace(i, 1, std::string("\\x") + digits[c >> 4] + digits[c & 15]);
+    i += 3;
+  }
+  throw std::runtime_error(message);
 }
 
 const JsonReader::json& JsonReader::member(const json& object, const std::string& field, const std::string& key) const {

@@ -1,0 +1,40 @@
+// The course files (assets/courses/<mode>/<NN>.json): any text is read or refused with one
+// line naming the file and the field, and a course that is read builds into a level root
+// (roads, pieces, lamps, colliders) that runs a second of physics. The first byte says whether
+// the course is a timer level; the rest is the file.
+#include "content/course_builder.h"
+#include "content/courses.h"
+#include "content/game.h"
+#include "fuzz.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::quiet_log();
+  fuzz::Bytes in(data, size);
+  const bool timed = in.byte() & 1;
+  const std::string text = in.rest();
+  content::Course course;
+  try {
+    course = content::parse_course(text, "courses/career/01.json", timed);
+  } catch (const std::runtime_error& e) {
+    const std::string_view what = e.what();
+    FUZZ_CHECK(what.rfind("courses/career/01.json", 0) == 0, what);
+    FUZZ_CHECK(fuzz::one_line(what), what);
+    return 0;
+  }
+  FUZZ_CHECK(!course.roads.empty() && course.route.size() >= 2);
+  FUZZ_CHECK(!timed || course.time_limit > 0);
+
+  axle::Engine engine;
+  content::install_game(engine, {});
+  axle::SceneObject& root = engine.create_object("Level");
+  axle::SceneObject& spawn = engine.create_object("SpawnPoint", &root);
+  content::build_course(root, course, &spawn.transform());
+  content::build_course_lights(root, course);
+  engine.run_frames(60);
+  engine.shut_down();
+  return 0;
+}
