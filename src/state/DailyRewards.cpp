@@ -1,6 +1,7 @@
 #include "state/DailyRewards.h"
 
 #include "platform/core/log.h"
+#include "platform/json/json.h"
 #include "state/Prefs.h"
 
 #include <algorithm>
@@ -64,8 +65,8 @@ void DailyRewards::CheckRewards() {
     // The game only ever writes the round-trip form; anything else (a damaged save, a hand
     // edit) counts as a lost streak. Said once per value: this check runs on every refresh.
     if (stored != reportedBadTime_) {
-      axle::log::error("Daily reward: the saved last claim time \"" + stored +
-                       "\" is not a date-time; the streak starts again at day 1");
+      axle::log::error("Daily reward: the saved last claim time " + axle::json::quote(stored) +
+                       " is not a date-time; the streak starts again at day 1");
       reportedBadTime_ = stored;
     }
     availableReward = 1;
