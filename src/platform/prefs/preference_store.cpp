@@ -87,6 +87,62 @@ std::string describe(sqlite3* db, int rc) {
   return text;
 }
 
+// SQLite's reports (an integrity check's above all) may span lines; the log gets one.
+std::string one_line(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+// What path is when it is there and not a regular file ("a FIFO", "a folder"), else empty.
+// Asked of the file system alone: opening a FIFO would wait for a writer that never comes.
+std::string odd_kind(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  switch (status.type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular:
+      return {};
+    case fs::file_type::directory:
+      return "a folder";
+    case fs::file_type::fifo:
+      return "a FIFO";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "a device";
+    default:
+      return ec ? std::string() : "not a regular file";
+  }
+}
+
+// Whether a write-ahead log starts with a header SQLite accepts: its magic number, format
+// version and the checksum of its first 24 bytes. SQLite ignores a log without one and
+// overwrites it with the next write, so the writes it held would go without a word.
+bool log_header_is_sound(const fs::path& wal) {
+  unsigned char h[32];
+  std::ifstream in(wal, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  auto big = [&](int at) {
+    return std::uint32_t{h[at]} << 24 | std::uint32_t{h[at + 1]} << 16 | std::uint32_t{h[at + 2]} << 8 | h[at + 3];
+  };
+  const std::uint32_t magic = big(0);
+  if ((magic & ~1u) != 0x377f0682u || big(4) != 3007000u) return false;
+  // The checksum reads the words in the byte order the magic's low bit names.
+  auto word = [&](int at) {
+    return (magic & 1u) ? big(at)
+                        : std::uint32_t{h[at + 3]} << 24 | std::uint32_t{h[at + 2]} << 16 |
+                              std::uint32_t{h[at + 1]} << 8 | h[at];
+  };
+  std::uint32_t s0 = 0, s1 = 0;
+  for (int at = 0; at < 24; at += 8) {
+    s0 += word(at) + s1;
+    s1 += word(at + 4) + s0;
+  }
+  return s0 == big(24) && s1 == big(28);
+}
+
 // An empty or absent file is a new store; anything else must start with SQLite's header.
 bool looks_like_a_database(const fs::path& path) {
   static constexpr char kHeader[] = "SQLite format 3";  // with its terminating nul: 16 bytes
@@ -199,6 +255,16 @@ struct PreferenceStore::Impl {
   // Opens and checks the file at path (":memory:" when empty). On failure, says why in reason.
   Failure open(std::string& reason) {
     const bool in_memory = path.empty();
+    // Something other than a file under the store's name, or its log's or index's, is set
+    // aside like a damaged store.
+    if (!in_memory) {
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (const std::string kind = odd_kind(path.string() + suffix); !kind.empty()) {
+          reason = (*suffix ? std::string("its ") + suffix + " is " : std::string("it is ")) + kind;
+          return Failure::Broken;
+        }
+      }
+    }
     // Garbage never reaches SQLite, which could take it for a database in WAL mode and tidy
     // up the log beside it: both must be kept exactly as they are.
     if (!in_memory && !looks_like_a_database(path)) {
@@ -227,7 +293,7 @@ struct PreferenceStore::Impl {
       std::string check;
       if ((rc = query_text("PRAGMA quick_check(1)", check)) != SQLITE_OK) return fail(rc, reason);
       if (check != "ok") {
-        reason = "integrity check: " + check;
+        reason = "integrity check: " + one_line(check);
         return Failure::Broken;
       }
       std::string mode;
@@ -278,7 +344,7 @@ struct PreferenceStore::Impl {
       std::string tables;
       if (rc == SQLITE_OK) rc = query_text("PRAGMA quick_check(1)", check);
       if (rc == SQLITE_OK && check != "ok") {
-        reason = "integrity check: " + check;
+        reason = "integrity check: " + one_line(check);
         return Failure::Broken;
       }
       if (rc == SQLITE_OK) rc = query_text("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables);
@@ -294,7 +360,7 @@ struct PreferenceStore::Impl {
   }
 
   Failure fail(int rc, std::string& reason) {
-    reason = describe(db.get(), rc);
+    reason = one_line(describe(db.get(), rc));
     return classify(rc);
   }
 
@@ -702,6 +768,39 @@ std::optional<fs::path> move_aside(const fs::path& path, std::string& problem) {
   return target;
 }
 
+// What lies beside the store that SQLite could not use is kept under a name of its own, and
+// said so in one line, and the store opens as its file holds it: a log SQLite would not read
+// (it would overwrite it with the next write), and a log or index that is not a file (SQLite
+// would wait on a FIFO for ever).
+void set_aside_what_sqlite_cannot_use(const fs::path& path) {
+  if (!odd_kind(path).empty()) return;  // the store itself goes aside, companions and all
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = path.string() + suffix;
+    const bool is_log = std::string_view(suffix) == "-wal";
+    const std::string name = is_log ? "write-ahead log" : "index";
+    std::string what;
+    std::error_code ec;
+    if (const std::string kind = odd_kind(companion); !kind.empty()) {
+      what = "is " + kind + ", not a file";
+    } else if (is_log && fs::is_regular_file(companion, ec) &&
+               fs::file_size(companion, ec) > 0 && !ec && looks_like_a_database(path) &&
+               !log_header_is_sound(companion)) {
+      what = "is not a log SQLite can read";
+    } else {
+      continue;
+    }
+    const fs::path target = aside_name(companion);
+    fs::rename(companion, target, ec);
+    if (ec) {
+      log::error("Preference store " + path.string() + ": its " + name + " " + companion.string() + " " + what +
+                 ", and could not be moved aside (" + ec.message() + ")");
+      continue;
+    }
+    log::error("Preference store " + path.string() + ": its " + name + " " + companion.string() + " " + what +
+               "; moved it to " + target.string() + " and opened the store without it");
+  }
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -724,6 +823,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path, Che
   // A failure here shows up as a file that cannot be opened, just below.
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
 
+  set_aside_what_sqlite_cannot_use(path);
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   std::string reason;

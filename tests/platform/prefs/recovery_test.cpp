@@ -3,7 +3,10 @@
 #include "prefs_test_util.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace axle::prefs_test {
 namespace {
@@ -90,6 +93,7 @@ TEST_F(PrefsRecovery, BrokenFilesAreMovedAsideAndAFreshStoreTakesOver) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(moved[0].string()), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0].find('\n'), std::string::npos) << "one line: " << errors[0];
 
     EXPECT_EQ(store->path(), file);
     EXPECT_FALSE(store->has("K1"));
@@ -143,6 +147,91 @@ TEST_F(PrefsRecovery, AHealthyStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     fs::remove_all(folder);
   }
+}
+
+TEST_F(PrefsRecovery, WhatIsNotAFileIsSetAsideWithoutWaiting) {
+  alarm(30);  // opening a FIFO waits for a writer for ever: end the test rather than hang
+  const fs::path file = dir / "prefs.sqlite";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "it is a FIFO"},
+      {"a folder", [&] { fs::create_directory(file); }, "it is a folder"},
+      {"a link to a FIFO",
+       [&] {
+         ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+         fs::create_symlink(dir / "pipe", file);
+       },
+       "it is a FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::clear();
+    c.make();
+    auto store = PreferenceStore::open(file);
+    EXPECT_EQ(moved_aside(dir.path()).size(), 1u);
+    const std::vector<std::string> errors = error_lines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+    store->set_int("TotalScore", 7);
+    store.reset();
+    EXPECT_EQ(PreferenceStore::open(file)->get_int("TotalScore"), 7);
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+  }
+  alarm(0);
+}
+
+TEST_F(PrefsRecovery, ALogOrIndexSQLiteCannotUseIsSetAsideAndTheStoreKept) {
+  alarm(30);
+  const RealStore real = real_store(dir);
+  const fs::path file = dir / "prefs.sqlite";
+  const fs::path wal = file.string() + "-wal", shm = file.string() + "-shm";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+    bool late_writes;  // the log's writes are read
+  };
+  const std::vector<Case> cases = {
+      {"a log of garbage", [&] { write_bytes(wal, garbage()); }, "is not a log SQLite can read", false},
+      {"a log cut inside its header", [&] { write_bytes(wal, real.live_wal.substr(0, 20)); },
+       "is not a log SQLite can read", false},
+      {"a log with its header damaged",
+       [&] {
+         std::string damaged = real.live_wal;
+         damaged[13] ^= 0x40;  // the checkpoint count: the header's checksum no longer holds
+         write_bytes(wal, damaged);
+       },
+       "is not a log SQLite can read", false},
+      {"a sound log", [&] { write_bytes(wal, real.live_wal); }, nullptr, true},
+      {"a FIFO for a log", [&] { ASSERT_EQ(mkfifo(wal.c_str(), 0600), 0); }, "is a FIFO, not a file", false},
+      {"a FIFO for an index", [&] { ASSERT_EQ(mkfifo(shm.c_str(), 0600), 0); }, "is a FIFO, not a file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::clear();
+    write_bytes(file, real.live);
+    c.make();
+    auto store = PreferenceStore::open(file);
+    EXPECT_TRUE(moved_aside(dir.path()).empty()) << "the store itself stays";
+    EXPECT_EQ(store->get_text("K1"), std::string(200, 'b'));
+    EXPECT_EQ(store->has("Late 4"), c.late_writes);
+    const std::vector<std::string> errors = error_lines();
+    if (!c.says) {
+      EXPECT_TRUE(errors.empty());
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+      EXPECT_NE(errors[0].find("moved it to " + file.string()), std::string::npos) << errors[0];
+    }
+    store.reset();
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with("prefs.sqlite")) fs::remove_all(entry.path());
+  }
+  alarm(0);
 }
 
 TEST_F(PrefsRecovery, WithNoPlaceForAFileTheStoreLivesInMemory) {
