@@ -34,17 +34,6 @@ using axle::TextAlign;
 using ui::Box;
 using ui::Style;
 
-// --- The week ---------------------------------------------------------------------------
-// Amounts climb day by day; day 7 pays as much as the three days before it.
-const std::vector<Reward>& week() {
-  static const std::vector<Reward> kWeek = {
-      {"coins", 100, "daily/coin"},   {"coins", 150, "daily/coins"},  {"coins", 200, "daily/stack"},
-      {"coins", 300, "daily/tower"},  {"coins", 400, "daily/towers"}, {"coins", 500, "daily/bag"},
-      {"coins", 1000, "daily/chest"},
-  };
-  return kWeek;
-}
-
 // The look of a day cell: the background of a day not yet open, and the warm one of a day
 // that is open or claimed.
 constexpr Color kDayShut = axle::rgb(0x2A3858);
@@ -240,13 +229,24 @@ void build_day_cell(SceneObject& root) {
 
 }  // namespace
 
+// --- The week ---------------------------------------------------------------------------
+// Amounts climb day by day; day 7 pays as much as the three days before it.
+const std::vector<Reward>& daily_prizes() {
+  static const std::vector<Reward> kWeek = {
+      {"coins", 100, "daily/coin"},   {"coins", 150, "daily/coins"},  {"coins", 200, "daily/stack"},
+      {"coins", 300, "daily/tower"},  {"coins", 400, "daily/towers"}, {"coins", 500, "daily/bag"},
+      {"coins", 1000, "daily/chest"},
+  };
+  return kWeek;
+}
+
 DailyRewardsInterface& build_daily_rewards(axle::Engine& engine) {
   paint_pictures(engine);
   // Over the whole menu (its dialogs included), under a rewarded ad.
   SceneObject& root = ui::canvas(engine, "DailyRewards", 50);
   DailyRewards& calendar = root.add<DailyRewards>();
   DailyRewardsInterface& window = root.add<DailyRewardsInterface>();
-  calendar.rewards = week();
+  calendar.rewards = daily_prizes();
   // Nothing to claim is no reason to stand between the player and the menu, and once the
   // prize is seen the way back to the game is one tap; the menu's button opens the week.
   calendar.keepOpen = false;

@@ -1,7 +1,10 @@
 // The six scenes of the game, by build index, assembled in code.
 #pragma once
 
+#include "state/Reward.h"
 #include "state/SceneIndex.h"
+
+#include <vector>
 
 class DailyRewardsInterface;
 
@@ -25,6 +28,8 @@ void build_merge_garage(axle::Engine& engine);
 /// The daily-reward calendar and its window on an object of their own, as the main menu
 /// brings them; the object outlives the menu (a later menu's copy removes itself).
 DailyRewardsInterface& build_daily_rewards(axle::Engine& engine);
+/// The daily reward's week of prizes, day 1 first.
+const std::vector<Reward>& daily_prizes();
 
 /// A developer scene outside the game's six: the test course (axle --test-course).
 inline constexpr int kTestCourse = 100;
