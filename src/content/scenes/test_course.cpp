@@ -1,7 +1,8 @@
 // The test course, a developer scene outside the game's six: a straight, a right-hand curve, a
-// ramp to jump, a turntable that carries the car round and a finish gate, by daylight. The
-// player's car drives it with the on-screen controls (or keys, or a game controller), and its
-// autopilot can drive the whole route through those same controls.
+// ramp to jump, a turntable that carries the car round and a finish gate, by daylight, or at
+// night under lamps and the car's headlights, and in the rain (the settings "test_course.night"
+// and "test_course.rain"). The player's car drives it with the on-screen controls (or keys, or
+// a game controller), and its autopilot can drive the whole route through those same controls.
 #include "content/course_builder.h"
 #include "content/drive_controls.h"
 #include "content/scenes/scenes.h"
@@ -12,9 +13,11 @@
 #include "platform/fx/fx.h"
 #include "platform/fx/light.h"
 #include "platform/fx/mesh.h"
+#include "platform/fx/particle_effect.h"
 #include "platform/fx/renderers.h"
 #include "platform/fx/texture.h"
 #include "platform/physics/collider.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/palette.h"
@@ -204,6 +207,62 @@ void daylight(axle::Engine& engine) {
   light.cast_shadows = true;
 }
 
+// The night: a dim moon without shadows, the night sky and its fog, and lamp posts along the
+// road, one every 18 m on alternate sides.
+void night(axle::Engine& engine) {
+  if (auto* fx = engine.get<axle::Fx>()) {
+    axle::RenderSettings& rs = fx->render_settings();
+    rs.sky->color = axle::kWhite;
+    rs.sky->main_texture = std::string(axle::textures::kSkyNight);
+    rs.ambient = axle::rgb(0x2A3350);
+    rs.fog.enabled = true;
+    rs.fog.color = axle::rgb(0x141C30);
+    rs.fog.mode = axle::FogMode::Linear;
+    rs.fog.start = 40.0f;
+    rs.fog.end = 120.0f;
+  }
+  SceneObject& moon = engine.create_object("Moon");
+  moon.transform().set_rotation(axle::Quat(Vec3(0.0f, 0.0f, 1.0f), glm::normalize(Vec3(-0.4f, -0.8f, 0.3f))));
+  moon.add<axle::Light>(axle::LightType::Directional, axle::rgb(0x6F7FA8), 0.15f);
+
+  const axle::MeshPtr post = axle::share(axle::meshes::cylinder(0.12f, 5.0f, 10));
+  const axle::MeshPtr bulb = axle::share(axle::meshes::sphere(0.3f, 12, 8));
+  const axle::MaterialPtr glass = axle::make_material(axle::rgb(0xFFF1C8));
+  glass->emission = axle::rgb(0xFFE6A8);
+  const float side = kRoadWidth * 0.5f + 1.5f;
+  std::vector<Vec3> spots;
+  for (float z = -6.0f; z < kStraightEnd; z += 18.0f) spots.push_back({(spots.size() % 2 ? side : -side), 0.0f, z});
+  for (float x = 30.0f; x < kRouteEnd + 10.0f; x += 18.0f) {
+    if (std::abs(x - kTableX) < kTableRadius + 2.0f) continue;  // clear of the turntable's pit
+    spots.push_back({x, 0.0f, kEastZ + (spots.size() % 2 ? side : -side)});
+  }
+  SceneObject& lamps = engine.create_object("Lamps");
+  for (const Vec3& at : spots) {
+    shape(engine, "Post", post, axle::rgb(0x9AA3AD), at + Vec3(0.0f, 2.5f, 0.0f), axle::kIdentity, &lamps);
+    SceneObject& lamp = engine.create_object("Lamp", &lamps);
+    lamp.transform().set_local_position(at + Vec3(0.0f, 5.1f, 0.0f));
+    lamp.add<axle::MeshRenderer>(bulb, glass).cast_shadows = false;
+    lamp.add<axle::Light>(axle::LightType::Point, axle::rgb(0xFFD9A0), 1.6f).range = 14.0f;
+  }
+}
+
+// Rain from a box of sky that travels with the car; the drops fall in the world.
+void rain(axle::Engine& engine, SceneObject& car) {
+  axle::ParticleSettings drops;
+  drops.shape = axle::EmitShape::Box;
+  drops.box_size = {30.0f, 1.0f, 40.0f};
+  drops.rate = 900.0f;
+  drops.speed = {-16.0f, -20.0f};
+  drops.lifetime = {0.8f, 1.0f};
+  drops.size = {0.9f, 1.2f};
+  drops.color = drops.end_color = Color(0.75f, 0.82f, 0.95f, 0.55f);
+  drops.max_particles = 1200;
+  drops.texture = std::string(axle::textures::kParticleRain);
+  SceneObject& cloud = engine.create_object("Rain", &car);
+  cloud.transform().set_local_position({0.0f, 16.0f, 12.0f});
+  cloud.add<axle::ParticleEffect>(drops);
+}
+
 void ground_and_roads(axle::Engine& engine) {
   SceneObject& ground = engine.create_object("Ground");
   ground.transform().set_position(Vec3(60.0f, 0.0f, 60.0f));
@@ -315,7 +374,7 @@ void finish_gate(axle::Engine& engine) {
 }
 
 // The player's car: a body of boxes and four wheels that follow the wheels of the controller.
-SceneObject& car(axle::Engine& engine) {
+SceneObject& car(axle::Engine& engine, bool with_lights) {
   const axle::VehicleTuning tuning;
   SceneObject& c = engine.create_object("Car");
   c.set_tag("Player");
@@ -335,6 +394,17 @@ SceneObject& car(axle::Engine& engine) {
              axle::rgb(0x9E1B1F));
   }
   engine.create_object("Body", &c).add<axle::MeshRenderer>(axle::share(body.build()), axle::make_material());
+  if (with_lights) {
+    SceneObject& head = engine.create_object("Headlights", &c);
+    head.transform().set_local_position({0.0f, 0.8f, 2.1f});
+    head.transform().set_local_rotation(glm::angleAxis(glm::radians(8.0f), Vec3(1.0f, 0.0f, 0.0f)));
+    auto& beam = head.add<axle::Light>(axle::LightType::Spot, axle::rgb(0xFFF4DD), 2.5f);
+    beam.range = 40.0f;
+    beam.spot_angle = 50.0f;
+    SceneObject& brake = engine.create_object("BrakeLights", &c);
+    brake.transform().set_local_position({0.0f, 0.6f, -2.2f});
+    brake.add<axle::Light>(axle::LightType::Point, axle::palette::kRed, 0.8f).range = 2.0f;
+  }
 
   // A wheel: the tyre with a pale hub and one spoke, so its turning shows.
   axle::MeshBuilder wheel;
@@ -430,7 +500,13 @@ void build_test_course(axle::Engine& engine) {
   engine.time().set_scale(1.0f);
   axle::steering_switches() = {};
 
-  daylight(engine);
+  const axle::Settings* settings = engine.get<axle::Settings>();
+  const bool dark = settings && settings->get_bool("test_course.night", false);
+  const bool wet = settings && settings->get_bool("test_course.rain", false);
+  if (dark)
+    night(engine);
+  else
+    daylight(engine);
   ground_and_roads(engine);
   ramp(engine);
   turntable(engine);
@@ -438,7 +514,8 @@ void build_test_course(axle::Engine& engine) {
 
   DriveControls& controls = build_drive_controls(engine);
 
-  SceneObject& c = car(engine);
+  SceneObject& c = car(engine, dark);
+  if (wet) rain(engine, c);
   axle::Autopilot& pilot = add_driver(c, controls);  // off until asked for
   pilot.set_route(route());
   auto& rider = c.add<CourseRider>();
