@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -441,10 +442,11 @@ void RenderScene(benchmark::State& state, Scene scene) {
     return;
   }
   render->finish_after_swap = true;
+  if (const char* s = std::getenv("AXLE_BENCH_SAMPLES")) render->scene_renderer().options().samples = std::atoi(s);
   build(engine, scene);
   BareLoop bare;
   const glm::ivec2 size(1280, 720);
-  const int samples = 1;
+  const int samples = render->scene_renderer().options().samples;
   // Warm up: shaders compiled (and in Mesa's cache), meshes and texts uploaded, the menus'
   // entrances played.
   for (int i = 0; i < 90; ++i) {

@@ -6,8 +6,9 @@
 namespace axle::gl {
 namespace {
 
-GLuint compile(std::string_view name, GLenum type, std::string_view body) {
-  const std::string source = std::string("#version 300 es\nprecision highp float;\n") + std::string(body);
+GLuint compile(std::string_view name, GLenum type, std::string_view body, std::string_view defines) {
+  const std::string source =
+      std::string("#version 300 es\nprecision highp float;\n") + std::string(defines) + std::string(body);
   const GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -26,9 +27,10 @@ GLuint compile(std::string_view name, GLenum type, std::string_view body) {
 
 }  // namespace
 
-Program::Program(std::string_view name, std::string_view vertex, std::string_view fragment) : name_(name) {
-  const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex);
-  const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment);
+Program::Program(std::string_view name, std::string_view vertex, std::string_view fragment, std::string_view defines)
+    : name_(name) {
+  const GLuint vs = compile(name, GL_VERTEX_SHADER, vertex, defines);
+  const GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment, defines);
   id_ = glCreateProgram();
   glAttachShader(id_, vs);
   glAttachShader(id_, fs);

@@ -13,8 +13,9 @@ namespace axle::gl {
 class Program {
  public:
   Program() = default;
-  /// Both sources start after the "#version 300 es" line, which is added here.
-  Program(std::string_view name, std::string_view vertex, std::string_view fragment);
+  /// Both sources start after the "#version 300 es" line, which is added here with the
+  /// defines ("#define SHADOWS 1\n...") of a variant.
+  Program(std::string_view name, std::string_view vertex, std::string_view fragment, std::string_view defines = {});
   ~Program();
   Program(Program&& other) noexcept;
   Program& operator=(Program&& other) noexcept;

@@ -15,11 +15,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace axle {
 namespace {
 
 using Planes = std::array<glm::vec4, 6>;
+
+// Light is measured against the standard day (docs/look.md): the sun #FFF3DC at intensity 1,
+// about 37 degrees from overhead, and ambient #8A9AB0. Each is divided by its own standard
+// colour and weighted so that their sum on a surface facing up is exactly 1: grass facing up
+// on a sunny day is the palette's grass, a side in the shade is a darker shade of its own
+// colour (the sky's blue does not turn amber olive), and night, with much less and bluer
+// light than the standard, stays dark and blue. Lamps count like the sun.
+const glm::vec3 kStandardAmbient = glm::vec3(0x8A, 0x9A, 0xB0) / 255.0f;
+const glm::vec3 kStandardSun = glm::vec3(0xFF, 0xF3, 0xDC) / 255.0f;
+constexpr float kAmbientShare = 0.5f;
+constexpr float kSunShare = (1.0f - kAmbientShare) / 0.8f;
+
+// Variant bits of the mesh shader.
+constexpr unsigned kShadows = 1u;
+constexpr unsigned kTextured = 2u;
+constexpr unsigned kPixelLightShift = 2u;  // two bits: 0..2 moving lights per pixel
+constexpr unsigned kFogShift = 4u;         // two bits: none, linear, exp, exp2
 
 // The six planes of a view-projection's frustum, pointing inwards (GL clip space, z -w..w).
 Planes frustum_planes(const glm::mat4& m) {
@@ -37,6 +55,10 @@ bool box_outside(const Planes& planes, const glm::vec3& lo, const glm::vec3& hi)
   return false;
 }
 
+bool boxes_meet(const glm::vec3& alo, const glm::vec3& ahi, const glm::vec3& blo, const glm::vec3& bhi) {
+  return glm::all(glm::lessThanEqual(alo, bhi)) && glm::all(glm::lessThanEqual(blo, ahi));
+}
+
 void world_box(const Bounds& b, const glm::mat4& m, glm::vec3& lo, glm::vec3& hi) {
   const glm::vec3 c(m * glm::vec4(b.center(), 1.0f));
   const glm::vec3 e = b.size() * 0.5f;
@@ -50,41 +72,73 @@ void world_box(const Bounds& b, const glm::mat4& m, glm::vec3& lo, glm::vec3& hi
 
 float luminance(const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
-GLuint make_sampler(GLint wrap_s, GLint wrap_t) {
-  GLuint s = 0;
-  glGenSamplers(1, &s);
-  glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap_s);
-  glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap_t);
-  return s;
-}
-
+// Linear fog as start, end and 1 / (end - start); a start at or past the end is a wall.
 glm::vec4 fog_uniform(const Fog& fog) {
   if (!fog.enabled) return {0, 0, 0, 0};
-  const float mode = fog.mode == FogMode::Linear ? 1.0f : fog.mode == FogMode::Exponential ? 2.0f : 3.0f;
-  return {fog.start, fog.end, fog.density, mode};
+  const float span = fog.end - fog.start;
+  return {fog.start, fog.end, span > 1e-4f ? 1.0f / span : 1e6f, fog.density};
+}
+
+unsigned fog_bits(const Fog& fog) {
+  if (!fog.enabled) return 0u;
+  const unsigned mode = fog.mode == FogMode::Linear ? 1u : fog.mode == FogMode::Exponential ? 2u : 3u;
+  return mode << kFogShift;
+}
+
+std::string defines_of(unsigned variant) {
+  return "#define SHADOWS " + std::to_string(variant & kShadows ? 1 : 0) + "\n#define TEXTURED " +
+         std::to_string(variant & kTextured ? 1 : 0) + "\n#define PIXEL_LIGHTS " +
+         std::to_string((variant >> kPixelLightShift) & 3u) + "\n#define FOG " + std::to_string((variant >> kFogShift) & 3u) +
+         "\n";
+}
+
+// Directions round the camera from the zenith to 30 degrees below the horizon, with the sky
+// picture's uvs: longitude across (a seam column twice, at u = 0 and 1), zenith at v = 0.
+void build_sky_dome(GLuint vao, const GLuint buffers[2], GLsizei& index_count) {
+  constexpr int kSegments = 32;
+  constexpr int kRings = 16;
+  std::vector<float> v;
+  std::vector<std::uint32_t> idx;
+  const float pi = std::numbers::pi_v<float>;
+  for (int r = 0; r <= kRings; ++r) {
+    const float lat = pi * 0.5f - (pi * (120.0f / 180.0f)) * static_cast<float>(r) / kRings;
+    for (int s = 0; s <= kSegments; ++s) {
+      const float u = static_cast<float>(s) / kSegments;
+      const float lon = (u - 0.5f) * 2.0f * pi;
+      v.insert(v.end(), {std::sin(lon) * std::cos(lat), std::sin(lat), std::cos(lon) * std::cos(lat), u,
+                         0.5f - lat / pi});
+    }
+  }
+  for (int r = 0; r < kRings; ++r) {
+    for (int s = 0; s < kSegments; ++s) {
+      const auto a = static_cast<std::uint32_t>(r * (kSegments + 1) + s);
+      const auto b = a + kSegments + 1;
+      idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  }
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(5 * sizeof(float));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  index_count = static_cast<GLsizei>(idx.size());
 }
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(SceneRenderOptions options)
     : options_(options),
-      mesh_program_("mesh", shaders::kMeshVertex, shaders::kMeshFragment),
       shadow_program_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
       sky_program_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
       particle_program_("particle", shaders::kParticleVertex, shaders::kParticleFragment),
       sprite_program_("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) {
-  gl::Program& p = mesh_program_;
-  mu_ = {p.uniform("u_model"),       p.uniform("u_normal_matrix"), p.uniform("u_view_proj"),
-         p.uniform("u_shadow_matrix"), p.uniform("u_uv_transform"), p.uniform("u_color"),
-         p.uniform("u_emission"),    p.uniform("u_unlit"),         p.uniform("u_ambient"),
-         p.uniform("u_camera"),      p.uniform("u_sun_count"),     p.uniform("u_sun_dir"),
-         p.uniform("u_sun_color"),   p.uniform("u_light_count"),   p.uniform("u_light_pos"),
-         p.uniform("u_light_dir"),   p.uniform("u_light_color"),   p.uniform("u_fog"),
-         p.uniform("u_fog_color"),   p.uniform("u_shadows"),       p.uniform("u_texture"),
-         p.uniform("u_shadow_map")};
-
   // A unit quad centred on the origin, as a strip.
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
   glGenVertexArrays(1, &quad_vao_);
@@ -104,9 +158,18 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
   glVertexAttribDivisor(2, 1);
   glBindVertexArray(0);
-  glGenVertexArrays(1, &empty_vao_);
 
-  // The shadow map: depth only, compared in the shader's sampler.
+  glGenVertexArrays(1, &sky_vao_);
+  glGenBuffers(2, sky_buffers_);
+  build_sky_dome(sky_vao_, sky_buffers_, sky_index_count_);
+  // The sky is seen magnified: one bilinear tap, no mipmaps to blend (a third of the cost).
+  glGenSamplers(1, &sky_sampler_);
+  glSamplerParameteri(sky_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(sky_sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(sky_sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(sky_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  // The shadow map: depth only, compared in the shader's sampler with a 2 x 2 filter.
   glGenTextures(1, &shadow_texture_);
   glBindTexture(GL_TEXTURE_2D, shadow_texture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options_.shadow_map_size, options_.shadow_map_size, 0,
@@ -126,27 +189,63 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
   glReadBuffer(GL_NONE);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) options_.shadows = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-  // The sky wraps around in longitude and stops at the poles.
-  sky_sampler_ = make_sampler(GL_REPEAT, GL_CLAMP_TO_EDGE);
+  // The plain variant now, so a first frame does not wait for it.
+  mesh_program(0);
   gl::check("setting up the scene renderer");
 }
 
 SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &quad_vao_);
-  glDeleteVertexArrays(1, &empty_vao_);
+  glDeleteVertexArrays(1, &sky_vao_);
   glDeleteBuffers(1, &quad_vbo_);
   glDeleteBuffers(1, &particle_vbo_);
+  glDeleteBuffers(2, sky_buffers_);
   glDeleteFramebuffers(1, &shadow_fbo_);
   glDeleteTextures(1, &shadow_texture_);
   glDeleteSamplers(1, &shadow_sampler_);
   glDeleteSamplers(1, &sky_sampler_);
+  if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
+  if (target_rb_[0]) glDeleteRenderbuffers(2, target_rb_);
+}
+
+SceneRenderer::MeshProgram& SceneRenderer::mesh_program(unsigned variant) {
+  auto& slot = mesh_programs_[variant];
+  if (slot) return *slot;
+  slot = std::make_unique<MeshProgram>();
+  MeshProgram& m = *slot;
+  m.program = gl::Program("mesh", shaders::kMeshVertex, shaders::kMeshFragment, defines_of(variant));
+  gl::Program& p = m.program;
+  m.model = p.uniform("u_model");
+  m.normal_matrix = p.uniform("u_normal_matrix");
+  m.view_proj = p.uniform("u_view_proj");
+  m.shadow_matrix = p.uniform("u_shadow_matrix");
+  m.uv_transform = p.uniform("u_uv_transform");
+  m.color = p.uniform("u_color");
+  m.ambient = p.uniform("u_ambient");
+  m.camera = p.uniform("u_camera");
+  m.camera_forward = p.uniform("u_camera_forward");
+  m.sun_count = p.uniform("u_sun_count");
+  m.sun_dir = p.uniform("u_sun_dir");
+  m.sun_color = p.uniform("u_sun_color");
+  m.vlight_count = p.uniform("u_vlight_count");
+  m.vlight_pos = p.uniform("u_vlight_pos");
+  m.vlight_dir = p.uniform("u_vlight_dir");
+  m.vlight_color = p.uniform("u_vlight_color");
+  m.plight_pos = p.uniform("u_plight_pos");
+  m.plight_dir = p.uniform("u_plight_dir");
+  m.plight_color = p.uniform("u_plight_color");
+  m.fog = p.uniform("u_fog");
+  m.fog_color = p.uniform("u_fog_color");
+  m.texture = p.uniform("u_texture");
+  m.shadow_map = p.uniform("u_shadow_map");
+  return m;
 }
 
 // --- The scene walk ----------------------------------------------------------------------
 
 void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   stats_ = {};
+  ++frame_;
   viewport_ = glm::max(viewport, glm::ivec2(1));
   opaque_.clear();
   transparent_.clear();
@@ -175,13 +274,17 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   proj_ = camera->projection_matrix(Vec2(viewport_));
   view_proj_ = proj_ * view_;
   camera_position_ = camera->transform().position();
-  const glm::vec3 camera_forward = camera->transform().forward();
+  camera_forward_ = camera->transform().forward();
+  far_clip_ = camera->far_clip;
   const Planes planes = frustum_planes(view_proj_);
+  ambient_ = glm::vec3(settings.ambient) * settings.ambient_intensity / kStandardAmbient * kAmbientShare;
 
-  // Lights: the first suns, and every point and spot light that reaches anything.
+  // Lights: the first suns, and every point and spot light that reaches anything. A local
+  // light that has held still for two frames is a lamp: batches cut their faces for it.
   const Light* shadow_sun = nullptr;
+  std::vector<gl::StillLight> still_lights;
   for (const Light* light : fx.lights()) {
-    const glm::vec3 color = glm::vec3(light->color) * light->intensity;
+    const glm::vec3 color = glm::vec3(light->color) * light->intensity / kStandardSun * kSunShare;
     if (luminance(color) <= 0.0f) continue;
     if (light->type == LightType::Directional) {
       if (sun_count_ >= shaders::kMaxSuns) continue;
@@ -193,18 +296,27 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
       const float cone = light->type == LightType::Spot
                              ? std::cos(glm::radians(std::clamp(light->spot_angle, 1.0f, 179.0f) * 0.5f))
                              : -2.0f;
-      local_lights_.push_back({glm::vec4(light->position(), light->range),
-                               glm::vec4(glm::normalize(light->direction()), cone), color});
+      const glm::vec4 pos(light->position(), light->range);
+      const glm::vec4 dir(glm::normalize(light->direction()), cone);
+      TrackedLight& t = tracked_lights_[light];
+      if (t.seen != 0 && t.position_range == pos && t.direction_cone == dir && t.color == color)
+        ++t.still;
+      else
+        t = {pos, dir, color, 0, 0};
+      t.seen = frame_;
+      const bool still = t.still >= 2;
+      local_lights_.push_back({pos, dir, color, still});
+      if (still) still_lights.push_back({glm::vec3(pos), pos.w});
     }
   }
+  for (auto it = tracked_lights_.begin(); it != tracked_lights_.end();)
+    it = it->second.seen == frame_ ? std::next(it) : tracked_lights_.erase(it);
   // Only the first 256 local lights can be named by a draw; that is far beyond any level.
   if (local_lights_.size() > 256) local_lights_.resize(256);
   stats_.local_lights = static_cast<int>(local_lights_.size());
 
   // The shadow map follows the camera: a square ahead of it, snapped to whole texels so
   // shadows do not crawl as the camera moves.
-  glm::vec3 shadow_lo(0.0f);
-  glm::vec3 shadow_hi(0.0f);
   glm::mat4 light_view(1.0f);
   if (options_.shadows && shadow_sun) {
     shadow_pass_ = true;
@@ -212,7 +324,7 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
     const glm::vec3 dir = sun_dir_[0];
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     light_view = glm::lookAtRH(glm::vec3(0.0f), dir, up);
-    glm::vec3 center = glm::vec3(light_view * glm::vec4(camera_position_ + camera_forward * (r * 0.6f), 1.0f));
+    glm::vec3 center = glm::vec3(light_view * glm::vec4(camera_position_ + camera_forward_ * (r * 0.6f), 1.0f));
     const float texel = 2.0f * r / static_cast<float>(options_.shadow_map_size);
     center.x = std::floor(center.x / texel) * texel;
     center.y = std::floor(center.y / texel) * texel;
@@ -225,62 +337,110 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   }
   const Planes shadow_planes = frustum_planes(light_view_proj_);
 
+  // Every renderer, drawn on its own unless a cell of merged meshes draws it.
+  batches_.begin_frame();
+  std::vector<Item> singles;
   for (const MeshRenderer* renderer : fx.mesh_renderers()) {
     const MeshPtr& mesh = renderer->mesh();
     if (!mesh || mesh->indices.empty()) continue;
     const glm::mat4 model = renderer->transform().world_matrix();
-    glm::vec3 lo, hi;
-    world_box(mesh->bounds, model, lo, hi);
-    const bool visible = !box_outside(planes, lo, hi);
-    const bool casts = shadow_pass_ && renderer->cast_shadows && !renderer->material()->unlit &&
-                       !box_outside(shadow_planes, lo, hi);
-    if (!visible) ++stats_.meshes_culled;
-    if (!visible && !casts) continue;
-
+    const Color color = renderer->final_color();
+    if (batches_.observe(*renderer, model, color)) continue;
     Item item;
+    world_box(mesh->bounds, model, item.lo, item.hi);
     item.mesh = &cache_.mesh(mesh);
     item.material = renderer->material().get();
-    item.color = renderer->final_color();
+    item.color = color;
     item.model = model;
     item.normal_matrix = glm::inverseTranspose(glm::mat3(model));
     item.mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-    item.casts = casts;
-    const glm::vec3 center = (lo + hi) * 0.5f;
-    item.distance = glm::length(center - camera_position_);
-    item.light_count = 0;
-    if (casts) casters_.push_back(item);
-    if (!visible || item.color.a <= 0.0f) continue;
+    item.casts = renderer->cast_shadows && !item.material->unlit;
+    singles.push_back(item);
+  }
+  batches_.end_frame(still_lights);
+  stats_.batched = batches_.batched_renderers();
 
-    // The local lights that reach this mesh, strongest first.
-    if (!item.material->unlit && !local_lights_.empty()) {
-      const float radius = glm::length(hi - lo) * 0.5f;
-      std::array<std::pair<float, std::uint8_t>, 256> scored;
-      int n = 0;
-      for (std::size_t i = 0; i < local_lights_.size(); ++i) {
-        const LocalLight& l = local_lights_[i];
-        const glm::vec3 to = center - glm::vec3(l.position_range);
-        const float dist = glm::length(to);
-        if (dist > l.position_range.w + radius) continue;
-        if (l.direction_cone.w > -1.5f && dist > radius) {
-          // Outside the cone by more than the mesh's own angular size: unlit by it.
-          const float angle = std::acos(std::clamp(glm::dot(to / dist, glm::vec3(l.direction_cone)), -1.0f, 1.0f));
-          if (angle - std::asin(std::min(1.0f, radius / dist)) > std::acos(l.direction_cone.w)) continue;
-        }
-        const float gap = std::max(0.0f, dist - radius);
-        scored[static_cast<std::size_t>(n++)] = {luminance(l.color) / (1.0f + gap * gap), static_cast<std::uint8_t>(i)};
-      }
-      const int keep = std::min(n, shaders::kMaxLocalLights);
-      std::partial_sort(scored.begin(), scored.begin() + keep, scored.begin() + n,
-                        [](const auto& a, const auto& b) { return a.first > b.first; });
-      for (int k = 0; k < keep; ++k) item.lights[static_cast<std::size_t>(k)] = scored[static_cast<std::size_t>(k)].second;
-      item.light_count = keep;
+  // What the camera and the sun see.
+  std::vector<Item> drawn;
+  for (Item& item : singles) {
+    const bool visible = !box_outside(planes, item.lo, item.hi) && item.color.a > 0.0f;
+    item.casts = item.casts && shadow_pass_ && !box_outside(shadow_planes, item.lo, item.hi);
+    if (!visible) ++stats_.meshes_culled;
+    if (item.casts) {
+      casters_.push_back(item);
+      ++stats_.shadow_casters;
     }
+    if (visible) {
+      drawn.push_back(item);
+      ++stats_.meshes_drawn;
+    }
+  }
+  // A renderer in several cells counts once: drawn if any of them is.
+  int batched_drawn = 0;
+  for (const gl::StaticBatches::Cell* cell : batches_.cells()) {
+    if (box_outside(planes, cell->lo, cell->hi)) continue;
+    for (gl::StaticBatches::Track* t : cell->members) {
+      if (t->counted != frame_) ++batched_drawn;
+      t->counted = frame_;
+    }
+  }
+  stats_.meshes_drawn += batched_drawn;
+  stats_.meshes_culled += batches_.batched_renderers() - batched_drawn;
+  for (const gl::StaticBatches::Cell* cell : batches_.cells()) {
+    Item item;
+    item.cell = cell;
+    item.lo = cell->lo;
+    item.hi = cell->hi;
+    if (shadow_pass_ && cell->caster_index_count > 0 && !box_outside(shadow_planes, cell->caster_lo, cell->caster_hi)) {
+      item.casts = true;
+      casters_.push_back(item);
+      stats_.shadow_casters += cell->caster_count;
+    }
+    if (box_outside(planes, cell->lo, cell->hi)) continue;
+    drawn.push_back(item);
+    ++stats_.cells_drawn;
+  }
+
+  // A shadow can fall only where a caster's box, swept along the sun, reaches: everything
+  // else keeps the variant without the shadow tap.
+  std::vector<std::pair<glm::vec3, glm::vec3>> shade;
+  if (shadow_pass_) {
+    const glm::vec3 dir = sun_dir_[0];
+    float ground = 1e30f;
+    for (const Item& item : drawn) ground = std::min(ground, item.lo.y);
+    for (const Item& c : casters_) {
+      const glm::vec3 lo = c.cell ? c.cell->caster_lo : c.lo;
+      const glm::vec3 hi = c.cell ? c.cell->caster_hi : c.hi;
+      // Down to the lowest thing in view, as far as a low sun can throw it.
+      const float fall = dir.y < -0.05f ? std::min((hi.y - ground + 0.5f) / -dir.y, 150.0f) : 150.0f;
+      const glm::vec3 end = dir * fall;
+      shade.emplace_back(glm::min(lo, lo + end), glm::max(hi, hi + end));
+    }
+  }
+  const unsigned fog = fog_bits(settings.fog);
+  for (Item& item : drawn) {
+    const bool unlit = item.material && item.material->unlit;
+    if (!unlit) {
+      for (const auto& [lo, hi] : shade) {
+        if (boxes_meet(item.lo, item.hi, lo, hi)) {
+          item.receives = true;
+          break;
+        }
+      }
+      choose_lights(item);
+    }
+    const glm::vec3 center = (item.lo + item.hi) * 0.5f;
+    item.distance = glm::length(center - camera_position_);
+    const bool textured = item.material && !item.material->main_texture.empty();
+    item.variant = fog | (item.receives ? kShadows : 0u) | (textured ? kTextured : 0u) |
+                   (static_cast<unsigned>(item.pixel_lights) << kPixelLightShift);
     (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
   }
-  stats_.meshes_drawn = static_cast<int>(opaque_.size() + transparent_.size());
-  stats_.shadow_casters = static_cast<int>(casters_.size());
-  // Opaque near to far (less overdraw), see-through far to near (correct blending).
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+  // Opaque by shader, then near to far (less overdraw); see-through far to near (correct
+  // blending).
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    return a.variant != b.variant ? a.variant < b.variant : a.distance < b.distance;
+  });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
@@ -314,7 +474,87 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   stats_.particles = static_cast<int>(particle_data_.size() / 8);
 }
 
+// The local lights that reach a draw, strongest first. On a single mesh (a car), lights that
+// move with it take the per-pixel slots unless they are small beside it; everything else,
+// and every light on a cell, is added per vertex: cells near lamps are cut small, and a
+// headlight on the ground is a soft pool either way.
+void SceneRenderer::choose_lights(Item& item) const {
+  if (local_lights_.empty()) return;
+  const glm::vec3 center = (item.lo + item.hi) * 0.5f;
+  const float radius = glm::length(item.hi - item.lo) * 0.5f;
+  std::array<std::pair<float, std::uint8_t>, 256> scored;
+  int n = 0;
+  for (std::size_t i = 0; i < local_lights_.size(); ++i) {
+    const LocalLight& l = local_lights_[i];
+    // Nearest point of the box to the light: in reach or not.
+    const glm::vec3 p(l.position_range);
+    const glm::vec3 nearest = glm::clamp(p, item.lo, item.hi);
+    if (glm::length(nearest - p) > l.position_range.w) continue;
+    const glm::vec3 to = center - p;
+    const float dist = glm::length(to);
+    if (l.direction_cone.w > -1.5f && dist > radius) {
+      // Outside the cone by more than the box's own angular size: unlit by it.
+      const float angle = std::acos(std::clamp(glm::dot(to / dist, glm::vec3(l.direction_cone)), -1.0f, 1.0f));
+      if (angle - std::asin(std::min(1.0f, radius / dist)) > std::acos(l.direction_cone.w)) continue;
+    }
+    const float gap = std::max(0.0f, dist - radius);
+    scored[static_cast<std::size_t>(n++)] = {luminance(l.color) / (1.0f + gap * gap), static_cast<std::uint8_t>(i)};
+  }
+  std::sort(scored.begin(), scored.begin() + n, [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (int k = 0; k < n; ++k) {
+    const std::uint8_t i = scored[static_cast<std::size_t>(k)].second;
+    const LocalLight& l = local_lights_[i];
+    if (!item.cell && !l.still && item.pixel_lights < shaders::kMaxPixelLights && l.position_range.w >= 0.15f * radius)
+      item.plights[static_cast<std::size_t>(item.pixel_lights++)] = i;
+    else if (item.vertex_lights < shaders::kMaxVertexLights)
+      item.vlights[static_cast<std::size_t>(item.vertex_lights++)] = i;
+  }
+}
+
 // --- Draw submission ---------------------------------------------------------------------
+
+void SceneRenderer::ensure_target(glm::ivec2 size) {
+  const int samples = std::clamp(options_.samples, 1, 8);
+  if (samples == target_samples_ && size == target_size_) return;
+  if (target_fbo_) {
+    glDeleteFramebuffers(1, &target_fbo_);
+    glDeleteRenderbuffers(2, target_rb_);
+    target_fbo_ = 0;
+    target_rb_[0] = target_rb_[1] = 0;
+  }
+  target_samples_ = samples;
+  target_size_ = size;
+  if (samples <= 1) return;
+  GLint max_samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  // The resolve copies into the framebuffer bound now (the window's), which wants the same
+  // format: with or without alpha.
+  GLint alpha_bits = 0;
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, bound ? GL_COLOR_ATTACHMENT0 : GL_BACK,
+                                        GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha_bits);
+  glGenFramebuffers(1, &target_fbo_);
+  glGenRenderbuffers(2, target_rb_);
+  glBindRenderbuffer(GL_RENDERBUFFER, target_rb_[0]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::min(samples, max_samples), alpha_bits > 0 ? GL_RGBA8 : GL_RGB8,
+                                   size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, target_rb_[1]);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::min(samples, max_samples), GL_DEPTH_COMPONENT24, size.x,
+                                   size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_rb_[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_rb_[1]);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  if (!complete) {
+    glDeleteFramebuffers(1, &target_fbo_);
+    glDeleteRenderbuffers(2, target_rb_);
+    target_fbo_ = 0;
+    target_rb_[0] = target_rb_[1] = 0;
+    options_.samples = 1;
+  }
+}
 
 void SceneRenderer::submit(const Fx& fx) {
   cache_.sweep(fx.textures());
@@ -323,6 +563,10 @@ void SceneRenderer::submit(const Fx& fx) {
   if (has_camera_ && shadow_pass_ && !casters_.empty()) draw_shadow_map();
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 
+  const bool multisampled = has_camera_ && options_.samples > 1;
+  if (multisampled) ensure_target(viewport_);
+  const GLuint target = multisampled && target_fbo_ ? target_fbo_ : static_cast<GLuint>(framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, viewport_.x, viewport_.y);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -350,6 +594,13 @@ void SceneRenderer::submit(const Fx& fx) {
   glDisable(GL_DEPTH_TEST);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
+  if (target != static_cast<GLuint>(framebuffer)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glBlitFramebuffer(0, 0, viewport_.x, viewport_.y, 0, 0, viewport_.x, viewport_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    ++stats_.draw_calls;
+  }
 }
 
 void SceneRenderer::draw_shadow_map() {
@@ -358,6 +609,9 @@ void SceneRenderer::draw_shadow_map() {
   glDepthMask(GL_TRUE);
   glClearDepthf(1.0f);
   glClear(GL_DEPTH_BUFFER_BIT);
+  // The outermost texels stay clear: lookups beyond the map read its edge, which is lit.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, options_.shadow_map_size - 2, options_.shadow_map_size - 2);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Both faces: thin or one-sided pieces (a plane, a sign) still throw a shadow.
@@ -369,70 +623,103 @@ void SceneRenderer::draw_shadow_map() {
   for (const Item& item : casters_) {
     const glm::mat4 m = light_view_proj_ * item.model;
     glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(m));
-    glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+    if (item.cell) {
+      glBindVertexArray(item.cell->vao);
+      glDrawElements(GL_TRIANGLES, item.cell->caster_index_count, GL_UNSIGNED_INT, nullptr);
+    } else {
+      glBindVertexArray(item.mesh->vao);
+      glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+    }
     ++stats_.draw_calls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
   if (items.empty()) return;
   const RenderSettings& settings = fx.render_settings();
-  mesh_program_.use();
-  glUniformMatrix4fv(mu_.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj_));
-  glUniformMatrix4fv(mu_.shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
-  const glm::vec3 ambient = glm::vec3(settings.ambient) * settings.ambient_intensity;
-  glUniform3fv(mu_.ambient, 1, glm::value_ptr(ambient));
-  glUniform3fv(mu_.camera, 1, glm::value_ptr(camera_position_));
-  glUniform1i(mu_.sun_count, sun_count_);
-  glUniform3fv(mu_.sun_dir, shaders::kMaxSuns, glm::value_ptr(sun_dir_[0]));
-  glUniform3fv(mu_.sun_color, shaders::kMaxSuns, glm::value_ptr(sun_color_[0]));
   const glm::vec4 fog = fog_uniform(settings.fog);
-  glUniform4fv(mu_.fog, 1, glm::value_ptr(fog));
-  glUniform3fv(mu_.fog_color, 1, glm::value_ptr(glm::vec3(settings.fog.color)));
-  glUniform1i(mu_.shadows, shadow_pass_ && !casters_.empty() ? 1 : 0);
-  glUniform1i(mu_.texture, 0);
-  glUniform1i(mu_.shadow_map, 1);
+  const glm::vec3 fog_color(settings.fog.color);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadow_texture_);
   glBindSampler(1, shadow_sampler_);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, 0);
 
-  std::array<glm::vec4, shaders::kMaxLocalLights> pos{};
-  std::array<glm::vec4, shaders::kMaxLocalLights> dir{};
-  std::array<glm::vec3, shaders::kMaxLocalLights> col{};
-  const Material* last_material = nullptr;
-  for (const Item& item : items) {
-    const Material& m = *item.material;
-    if (&m != last_material) {
-      last_material = &m;
-      glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), m.main_texture));
-      const glm::vec4 uv(m.texture_scale, m.texture_offset);
-      glUniform4fv(mu_.uv_transform, 1, glm::value_ptr(uv));
-      glUniform3fv(mu_.emission, 1, glm::value_ptr(glm::vec3(m.emission)));
-      glUniform1i(mu_.unlit, m.unlit ? 1 : 0);
-    }
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(mu_.normal_matrix, 1, GL_FALSE, glm::value_ptr(item.normal_matrix));
-    glUniform4fv(mu_.color, 1, glm::value_ptr(item.color));
-    for (int k = 0; k < item.light_count; ++k) {
-      const LocalLight& l = local_lights_[item.lights[static_cast<std::size_t>(k)]];
+  std::array<glm::vec4, shaders::kMaxVertexLights> pos{};
+  std::array<glm::vec4, shaders::kMaxVertexLights> dir{};
+  std::array<glm::vec3, shaders::kMaxVertexLights> col{};
+  const auto lights = [&](const auto& list, int count, GLint p, GLint d, GLint c) {
+    for (int k = 0; k < count; ++k) {
+      const LocalLight& l = local_lights_[list[static_cast<std::size_t>(k)]];
       pos[static_cast<std::size_t>(k)] = l.position_range;
       dir[static_cast<std::size_t>(k)] = l.direction_cone;
       col[static_cast<std::size_t>(k)] = l.color;
     }
-    glUniform1i(mu_.light_count, item.light_count);
-    if (item.light_count > 0) {
-      glUniform4fv(mu_.light_pos, item.light_count, glm::value_ptr(pos[0]));
-      glUniform4fv(mu_.light_dir, item.light_count, glm::value_ptr(dir[0]));
-      glUniform3fv(mu_.light_color, item.light_count, glm::value_ptr(col[0]));
+    if (count == 0) return;
+    glUniform4fv(p, count, glm::value_ptr(pos[0]));
+    glUniform4fv(d, count, glm::value_ptr(dir[0]));
+    glUniform3fv(c, count, glm::value_ptr(col[0]));
+  };
+
+  MeshProgram* m = nullptr;
+  unsigned current = ~0u;
+  const Material* last_material = nullptr;
+  for (const Item& item : items) {
+    if (item.variant != current) {
+      current = item.variant;
+      m = &mesh_program(item.variant);
+      m->program.use();
+      glUniformMatrix4fv(m->view_proj, 1, GL_FALSE, glm::value_ptr(view_proj_));
+      glUniformMatrix4fv(m->shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
+      glUniform3fv(m->ambient, 1, glm::value_ptr(ambient_));
+      glUniform3fv(m->camera, 1, glm::value_ptr(camera_position_));
+      glUniform3fv(m->camera_forward, 1, glm::value_ptr(camera_forward_));
+      glUniform1i(m->sun_count, sun_count_);
+      glUniform3fv(m->sun_dir, shaders::kMaxSuns, glm::value_ptr(sun_dir_[0]));
+      glUniform3fv(m->sun_color, shaders::kMaxSuns, glm::value_ptr(sun_color_[0]));
+      glUniform4fv(m->fog, 1, glm::value_ptr(fog));
+      glUniform3fv(m->fog_color, 1, glm::value_ptr(fog_color));
+      glUniform1i(m->texture, 0);
+      glUniform1i(m->shadow_map, 1);
+      last_material = nullptr;
     }
+    if (item.cell) {
+      // Merged meshes: world space, colours and emission in their vertices.
+      static const glm::mat4 identity(1.0f);
+      static const glm::mat3 identity3(1.0f);
+      glUniformMatrix4fv(m->model, 1, GL_FALSE, glm::value_ptr(identity));
+      glUniformMatrix3fv(m->normal_matrix, 1, GL_FALSE, glm::value_ptr(identity3));
+      glUniform4f(m->color, 1.0f, 1.0f, 1.0f, 1.0f);
+      last_material = nullptr;
+    } else {
+      const Material& mat = *item.material;
+      if (&mat != last_material) {
+        last_material = &mat;
+        if (item.variant & kTextured) {
+          glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), mat.main_texture));
+          const glm::vec4 uv(mat.texture_scale, mat.texture_offset);
+          glUniform4fv(m->uv_transform, 1, glm::value_ptr(uv));
+        }
+      }
+      glVertexAttrib4f(4, mat.emission.r, mat.emission.g, mat.emission.b, mat.unlit ? 1.0f : 0.0f);
+      glUniformMatrix4fv(m->model, 1, GL_FALSE, glm::value_ptr(item.model));
+      glUniformMatrix3fv(m->normal_matrix, 1, GL_FALSE, glm::value_ptr(item.normal_matrix));
+      glUniform4fv(m->color, 1, glm::value_ptr(item.color));
+    }
+    glUniform1i(m->vlight_count, item.vertex_lights);
+    lights(item.vlights, item.vertex_lights, m->vlight_pos, m->vlight_dir, m->vlight_color);
+    lights(item.plights, item.pixel_lights, m->plight_pos, m->plight_dir, m->plight_color);
     // Our solids wind clockwise on screen; a mirroring transform turns them around.
     glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-    glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+    if (item.cell) {
+      glBindVertexArray(item.cell->vao);
+      glDrawElements(GL_TRIANGLES, item.cell->index_count, GL_UNSIGNED_INT, nullptr);
+    } else {
+      glBindVertexArray(item.mesh->vao);
+      glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
+    }
     ++stats_.draw_calls;
   }
   glActiveTexture(GL_TEXTURE1);
@@ -444,14 +731,11 @@ void SceneRenderer::draw_sky(const Fx& fx) {
   const RenderSettings& settings = fx.render_settings();
   const Material& sky = *settings.sky;
   sky_program_.use();
-  const glm::mat4 inverse = glm::inverse(view_proj_);
-  glUniformMatrix4fv(sky_program_.uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniformMatrix4fv(sky_program_.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj_));
   glUniform3fv(sky_program_.uniform("u_camera"), 1, glm::value_ptr(camera_position_));
-  glUniform4fv(sky_program_.uniform("u_color"), 1, glm::value_ptr(sky.color));
-  glUniform1i(sky_program_.uniform("u_textured"), 1);
+  glUniform1f(sky_program_.uniform("u_radius"), far_clip_ * 0.5f);
+  glUniform1f(sky_program_.uniform("u_haze"), settings.fog.enabled ? 0.85f : 0.0f);
   glUniform1i(sky_program_.uniform("u_texture"), 0);
-  const glm::vec4 fog = fog_uniform(settings.fog);
-  glUniform4fv(sky_program_.uniform("u_fog"), 1, glm::value_ptr(fog));
   glUniform3fv(sky_program_.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), sky.main_texture));
@@ -459,8 +743,8 @@ void SceneRenderer::draw_sky(const Fx& fx) {
   // Drawn after the opaque scene at the far plane: only pixels nothing covers pay for it.
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glBindVertexArray(empty_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(sky_vao_);
+  glDrawElements(GL_TRIANGLES, sky_index_count_, GL_UNSIGNED_INT, nullptr);
   ++stats_.draw_calls;
   glBindSampler(0, 0);
   glEnable(GL_CULL_FACE);
@@ -497,6 +781,7 @@ void SceneRenderer::draw_particles(const Fx& fx) {
   glUniform1i(particle_program_.uniform("u_texture"), 0);
   const glm::vec4 fog = fog_uniform(settings.fog);
   glUniform4fv(particle_program_.uniform("u_fog"), 1, glm::value_ptr(fog));
+  glUniform1i(particle_program_.uniform("u_fog_mode"), static_cast<int>(fog_bits(settings.fog) >> kFogShift));
   glUniform3fv(particle_program_.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
   glBindVertexArray(quad_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);

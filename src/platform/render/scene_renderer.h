@@ -1,33 +1,51 @@
 // Draws what an Fx system holds, as seen by its main camera: the sun's shadow map, lit meshes
-// (opaque, then see-through ones back to front), the sky, sprites and particles. It only reads
-// the scene. A frame is two steps so their costs can be told apart: collect() walks the scene
-// into draw lists, submit() hands those lists to GL.
+// (opaque, then see-through ones back to front), the sky, sprites and particles, into a
+// multisampled target resolved into the bound framebuffer. It only reads the scene. A frame is
+// two steps so their costs can be told apart: collect() walks the scene into draw lists,
+// submit() hands those lists to GL.
+//
+// Built for a software rasteriser (Mesa's llvmpipe on two threads stands in for a modest
+// phone): meshes that hold still are merged by cell of the ground (StaticBatches), so a frame
+// is tens of draws; lighting is per vertex; each draw gets the shader variant that does only
+// the per-pixel work it needs (a shadow tap where a shadow can fall, moving lights where they
+// reach, a texture when it has one).
 #pragma once
 
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/shaders.h"
+#include "platform/render/static_batches.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace axle {
 
 class Fx;
+class Light;
 struct Material;
 
 struct RenderStats {
+  /// Mesh renderers drawn (on their own or in a cell) and left out as unseen.
   int meshes_drawn = 0;
   int meshes_culled = 0;
+  /// Mesh renderers drawn into the shadow map.
   int shadow_casters = 0;
   int local_lights = 0;
   int sprites = 0;
   int particles = 0;
   int draw_calls = 0;
+  /// Mesh renderers merged into cells, and the cells drawn.
+  int batched = 0;
+  int cells_drawn = 0;
 };
 
 struct SceneRenderOptions {
@@ -35,7 +53,10 @@ struct SceneRenderOptions {
   bool shadows = true;
   int shadow_map_size = 2048;
   /// Half the side of the square around the camera that the shadow map covers, scene units.
-  float shadow_radius = 40.0f;
+  float shadow_radius = 30.0f;
+  /// Samples per pixel of the scene (multisampled anti-aliasing); 1 draws straight into the
+  /// framebuffer. Mesa's software rasteriser pays more than the rest of a frame for 2 or 4.
+  int samples = 1;
 };
 
 class SceneRenderer {
@@ -60,18 +81,25 @@ class SceneRenderer {
     glm::vec4 position_range;
     glm::vec4 direction_cone;
     glm::vec3 color;
+    bool still;
   };
   struct Item {
-    const gl::MeshBuffers* mesh;
-    const Material* material;
-    glm::vec4 color;
-    glm::mat4 model;
-    glm::mat3 normal_matrix;
-    bool mirrored;
-    bool casts;
-    float distance;  // from the camera to the bounds' centre
-    int light_count;
-    std::array<std::uint8_t, shaders::kMaxLocalLights> lights;
+    const gl::MeshBuffers* mesh = nullptr;  // a single mesh, or
+    const gl::StaticBatches::Cell* cell = nullptr;  // a cell of merged ones
+    const Material* material = nullptr;
+    glm::vec4 color{1.0f};
+    glm::mat4 model{1.0f};
+    glm::mat3 normal_matrix{1.0f};
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    bool mirrored = false;
+    bool casts = false;
+    bool receives = false;
+    float distance = 0.0f;  // from the camera to the bounds' centre
+    int vertex_lights = 0;
+    int pixel_lights = 0;
+    std::array<std::uint8_t, shaders::kMaxVertexLights> vlights{};
+    std::array<std::uint8_t, shaders::kMaxPixelLights> plights{};
+    unsigned variant = 0;
   };
   struct SpriteItem {
     glm::mat4 model;
@@ -85,33 +113,52 @@ class SceneRenderer {
     int first;
     int count;
   };
+  struct MeshProgram {
+    gl::Program program;
+    GLint model, normal_matrix, view_proj, shadow_matrix, uv_transform, color, ambient, camera, camera_forward,
+        sun_count, sun_dir, sun_color, vlight_count, vlight_pos, vlight_dir, vlight_color, plight_pos, plight_dir,
+        plight_color, fog, fog_color, texture, shadow_map;
+  };
+  struct TrackedLight {
+    glm::vec4 position_range{0.0f};
+    glm::vec4 direction_cone{0.0f};
+    glm::vec3 color{0.0f};
+    int still = 0;
+    std::uint64_t seen = 0;
+  };
 
+  MeshProgram& mesh_program(unsigned variant);
+  void choose_lights(Item& item) const;
   void draw_shadow_map();
   void draw_items(const std::vector<Item>& items, const Fx& fx);
   void draw_sky(const Fx& fx);
   void draw_sprites(const Fx& fx);
   void draw_particles(const Fx& fx);
+  void ensure_target(glm::ivec2 size);
 
   SceneRenderOptions options_;
   gl::GpuCache cache_;
-  gl::Program mesh_program_;
+  gl::StaticBatches batches_;
+  std::map<unsigned, std::unique_ptr<MeshProgram>> mesh_programs_;
   gl::Program shadow_program_;
   gl::Program sky_program_;
   gl::Program particle_program_;
   gl::Program sprite_program_;
-  struct MeshUniforms {
-    GLint model, normal_matrix, view_proj, shadow_matrix, uv_transform, color, emission, unlit, ambient,
-        camera, sun_count, sun_dir, sun_color, light_count, light_pos, light_dir, light_color, fog, fog_color,
-        shadows, texture, shadow_map;
-  } mu_{};
   GLuint quad_vao_ = 0;
   GLuint quad_vbo_ = 0;
   GLuint particle_vbo_ = 0;
-  GLuint empty_vao_ = 0;
+  GLuint sky_vao_ = 0;
+  GLuint sky_buffers_[2] = {0, 0};
+  GLsizei sky_index_count_ = 0;
   GLuint shadow_fbo_ = 0;
   GLuint shadow_texture_ = 0;
   GLuint shadow_sampler_ = 0;
   GLuint sky_sampler_ = 0;
+  // The multisampled target (colour and depth) and its size; 0 when drawing straight.
+  GLuint target_fbo_ = 0;
+  GLuint target_rb_[2] = {0, 0};
+  glm::ivec2 target_size_{0, 0};
+  int target_samples_ = 0;
 
   // What collect() found.
   bool has_camera_ = false;
@@ -120,15 +167,20 @@ class SceneRenderer {
   glm::mat4 proj_{1.0f};
   glm::mat4 view_proj_{1.0f};
   glm::vec3 camera_position_{0.0f};
+  glm::vec3 camera_forward_{0.0f, 0.0f, 1.0f};
+  float far_clip_ = 1000.0f;
   glm::vec4 clear_color_{0.0f};
   bool sky_pass_ = false;
   int sun_count_ = 0;
   std::array<glm::vec3, shaders::kMaxSuns> sun_dir_{};
   std::array<glm::vec3, shaders::kMaxSuns> sun_color_{};
+  glm::vec3 ambient_{0.0f};
   bool shadow_pass_ = false;
   glm::mat4 light_view_proj_{1.0f};
   glm::mat4 shadow_matrix_{1.0f};
   std::vector<LocalLight> local_lights_;
+  std::unordered_map<const Light*, TrackedLight> tracked_lights_;
+  std::uint64_t frame_ = 0;
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
   std::vector<Item> casters_;

@@ -4,118 +4,162 @@
 
 namespace axle::shaders {
 
-/// How many point and spot lights light one draw; the nearest and brightest win.
-inline constexpr int kMaxLocalLights = 8;
+/// Point and spot lights added per vertex to one draw (lamps and whatever else holds still).
+inline constexpr int kMaxVertexLights = 16;
+/// Moving lights (headlights) added per pixel to one draw, at most.
+inline constexpr int kMaxPixelLights = 2;
 /// Directional lights (the sun, a moon) per draw.
 inline constexpr int kMaxSuns = 2;
 
-// Lit meshes: per-pixel Lambert with a soft Blinn highlight, hemisphere ambient, the sun's
-// shadow map, local lights with a smooth range falloff and spot cones, emission, then fog.
+// Lit meshes. What a software rasteriser pays for is per-pixel work, so nearly all of the
+// lighting happens per vertex: hemisphere ambient, the suns, and the lamps (flat faces take the
+// same sun light at every pixel; big faces near lamps arrive cut into small triangles). A pixel
+// adds the first sun's shadow (one filtered tap) and the moving lights when its variant has
+// them, a texture when there is one, then clips brightness without shifting the hue, then fog.
+// Variants are compiled from this source with these defines:
+//   SHADOWS 0|1, PIXEL_LIGHTS 0..2, TEXTURED 0|1, FOG 0 none | 1 linear | 2 exp | 3 exp2.
+// Light colours arrive measured against the standard day, so a surface facing up under the
+// standard sun and sky shows exactly its own colour.
+// Attribute 4 carries a surface's emission (rgb) and 1 in w for unlit surfaces: merged
+// meshes have it per vertex, single meshes as a constant attribute set per draw.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_emission;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
 uniform vec4 u_uv_transform;  // xy scale, zw offset
+uniform vec4 u_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+uniform vec3 u_camera_forward;
+uniform int u_sun_count;
+uniform vec3 u_sun_dir[2];    // the way the light travels
+uniform vec3 u_sun_color[2];  // colour times intensity
+uniform int u_vlight_count;
+uniform vec4 u_vlight_pos[16];  // xyz position, w range
+uniform vec4 u_vlight_dir[16];  // xyz direction, w cosine of the half cone (-2: a point light)
+uniform vec3 u_vlight_color[16];
+out vec4 v_base;
+out vec3 v_light;
+out vec3 v_emission;
+out float v_depth;
+#if SHADOWS
+out vec3 v_sun;
+out vec4 v_shadow;
+#endif
+#if PIXEL_LIGHTS > 0
 out vec3 v_world;
 out vec3 v_normal;
+#endif
+#if TEXTURED
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_shadow;
+#endif
+
+vec3 local_light(vec3 n, vec3 p, vec4 pos, vec4 dir, vec3 color) {
+  vec3 d = pos.xyz - p;
+  float k = clamp(1.0 - dot(d, d) / (pos.w * pos.w), 0.0, 1.0);
+  vec3 l = normalize(d);
+  float att = k * k;
+  if (dir.w > -1.5) att *= smoothstep(dir.w, mix(dir.w, 1.0, 0.3), dot(-l, dir.xyz));
+  return color * max(dot(n, l), 0.0) * att;
+}
+
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = u_normal_matrix * a_normal;
-  v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
-  v_color = a_color;
+  vec3 n = normalize(u_normal_matrix * a_normal);
+  v_base = a_color * u_color;
+  // Sky above, ground bounce below: flat faces of one box never look the same.
+  vec3 light = u_ambient * (0.75 + 0.25 * n.y);
+  vec3 sun = vec3(0.0);
+  for (int i = 0; i < u_sun_count; ++i) {
+    vec3 s = u_sun_color[i] * max(dot(n, -u_sun_dir[i]), 0.0);
+    if (i == 0) sun = s; else light += s;
+  }
+  for (int i = 0; i < u_vlight_count; ++i)
+    light += local_light(n, world.xyz, u_vlight_pos[i], u_vlight_dir[i], u_vlight_color[i]);
+  float unlit = a_emission.w;
+#if SHADOWS
+  v_sun = sun * (1.0 - unlit);
   v_shadow = u_shadow_matrix * world;
+#else
+  light += sun;
+#endif
+  v_light = mix(light, vec3(1.0), unlit);
+  v_emission = a_emission.rgb;
+  v_depth = dot(world.xyz - u_camera, u_camera_forward);
+#if PIXEL_LIGHTS > 0
+  v_world = world.xyz;
+  v_normal = n * (1.0 - unlit);
+#endif
+#if TEXTURED
+  v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
+in vec4 v_base;
+in vec3 v_light;
+in vec3 v_emission;
+in float v_depth;
+#if SHADOWS
+in vec3 v_sun;
+in vec4 v_shadow;
+uniform highp sampler2DShadow u_shadow_map;
+#endif
+#if PIXEL_LIGHTS > 0
 in vec3 v_world;
 in vec3 v_normal;
+uniform vec4 u_plight_pos[2];
+uniform vec4 u_plight_dir[2];
+uniform vec3 u_plight_color[2];
+#endif
+#if TEXTURED
 in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_shadow;
 uniform sampler2D u_texture;
-uniform highp sampler2DShadow u_shadow_map;
-uniform int u_shadows;        // 1: the first sun casts shadows
-uniform vec4 u_color;
-uniform vec3 u_emission;
-uniform int u_unlit;
-uniform vec3 u_ambient;
-uniform vec3 u_camera;
-uniform int u_sun_count;
-uniform vec3 u_sun_dir[2];    // the way the light travels
-uniform vec3 u_sun_color[2];  // colour times intensity
-uniform int u_light_count;
-uniform vec4 u_light_pos[8];  // xyz position, w range
-uniform vec4 u_light_dir[8];  // xyz direction, w cosine of the half cone (-2: a point light)
-uniform vec3 u_light_color[8];
-uniform vec4 u_fog;           // x start, y end, z density, w mode: 0 none, 1 linear, 2 exp, 3 exp2
+#endif
+uniform vec4 u_fog;  // x start, y end (or 1 / (end - start) in z), w density
 uniform vec3 u_fog_color;
 out vec4 frag;
 
-float sun_shadow(vec3 n, vec3 l) {
-  if (u_shadows == 0) return 1.0;
-  vec3 p = v_shadow.xyz / v_shadow.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, l), 0.0));
-  vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
-  return lit / 9.0;
-}
-
 void main() {
-  vec4 base = texture(u_texture, v_uv) * u_color * v_color;
-  vec3 c = base.rgb;
-  if (u_unlit == 0) {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(u_camera - v_world);
-    // Sky above, ground bounce below: flat faces of one box never look the same.
-    vec3 light = u_ambient * (0.8 + 0.3 * n.y);
-    vec3 spec = vec3(0.0);
-    for (int i = 0; i < u_sun_count; ++i) {
-      vec3 l = -u_sun_dir[i];
-      float nl = max(dot(n, l), 0.0);
-      float s = i == 0 ? sun_shadow(n, l) : 1.0;
-      light += u_sun_color[i] * nl * s;
-      spec += u_sun_color[i] * pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * 0.2 * s * step(0.0001, nl);
-    }
-    for (int i = 0; i < u_light_count; ++i) {
-      vec3 d = u_light_pos[i].xyz - v_world;
-      float dist = length(d);
-      vec3 l = d / max(dist, 1e-4);
-      float k = clamp(1.0 - (dist * dist) / (u_light_pos[i].w * u_light_pos[i].w), 0.0, 1.0);
-      float att = k * k;
-      float outer = u_light_dir[i].w;
-      if (outer > -1.5) att *= smoothstep(outer, mix(outer, 1.0, 0.3), dot(-l, u_light_dir[i].xyz));
-      float nl = max(dot(n, l), 0.0);
-      light += u_light_color[i] * nl * att;
-      spec += u_light_color[i] * pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * 0.2 * att * step(0.0001, nl);
-    }
-    c = base.rgb * light + spec;
+  vec4 base = v_base;
+#if TEXTURED
+  base *= texture(u_texture, v_uv);
+#endif
+  vec3 light = v_light;
+#if SHADOWS
+  light += v_sun * textureProj(u_shadow_map, v_shadow);
+#endif
+#if PIXEL_LIGHTS > 0
+  vec3 n = normalize(v_normal);
+  for (int i = 0; i < PIXEL_LIGHTS; ++i) {
+    vec3 d = u_plight_pos[i].xyz - v_world;
+    float d2 = dot(d, d);
+    float k = clamp(1.0 - d2 / (u_plight_pos[i].w * u_plight_pos[i].w), 0.0, 1.0);
+    vec3 l = d * inversesqrt(max(d2, 1e-6));
+    float att = k * k;
+    float outer = u_plight_dir[i].w;
+    if (outer > -1.5) att *= smoothstep(outer, mix(outer, 1.0, 0.3), dot(-l, u_plight_dir[i].xyz));
+    light += u_plight_color[i] * max(dot(n, l), 0.0) * att;
   }
-  c += u_emission;
-  if (u_fog.w > 0.5) {
-    float dist = length(u_camera - v_world);
-    float vis = 1.0;
-    if (u_fog.w < 1.5) vis = u_fog.y > u_fog.x ? clamp((u_fog.y - dist) / (u_fog.y - u_fog.x), 0.0, 1.0)
-                                                : (dist < u_fog.x ? 1.0 : 0.0);
-    else if (u_fog.w < 2.5) vis = exp(-u_fog.z * dist);
-    else vis = exp(-(u_fog.z * dist) * (u_fog.z * dist));
-    c = mix(u_fog_color, c, vis);
-  }
+#endif
+  vec3 c = base.rgb * light + v_emission;
+  // Past full brightness the colour is scaled down as a whole: amber stays amber.
+  c /= max(1.0, max(c.r, max(c.g, c.b)));
+#if FOG == 1
+  c = mix(u_fog_color, c, clamp((u_fog.y - v_depth) * u_fog.z, 0.0, 1.0));
+#elif FOG == 2
+  c = mix(u_fog_color, c, exp(-u_fog.w * max(v_depth, 0.0)));
+#elif FOG == 3
+  c = mix(u_fog_color, c, exp(-(u_fog.w * v_depth) * (u_fog.w * v_depth)));
+#endif
   frag = vec4(c, base.a);
 }
 )";
@@ -130,40 +174,33 @@ inline constexpr const char* kShadowFragment = R"(
 void main() {}
 )";
 
-// The sky: one triangle over the screen at the far plane, each pixel looking up its view
-// direction in the sky picture (longitude across, zenith at the top row).
+// The sky: a dome of directions round the camera, drawn at the far plane after the opaque
+// scene (only the pixels nothing covers pay for it). Its uvs are the picture's longitude
+// across and zenith at the top row, worked out per vertex. With fog on, the horizon fades
+// into the fog's colour.
 inline constexpr const char* kSkyVertex = R"(
-out vec2 v_ndc;
+layout(location = 0) in vec3 a_position;  // a direction, unit length
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_view_proj;
+uniform vec3 u_camera;
+uniform float u_radius;
+uniform float u_haze;
+out vec2 v_uv;
+out float v_haze;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_ndc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
+  v_uv = a_uv;
+  v_haze = clamp(1.0 - abs(a_position.y) * 6.0, 0.0, 1.0) * u_haze;
+  vec4 p = u_view_proj * vec4(u_camera + a_position * u_radius, 1.0);
+  gl_Position = p.xyww;
 }
 )";
 inline constexpr const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
-uniform vec3 u_camera;
+in vec2 v_uv;
+in float v_haze;
 uniform sampler2D u_texture;
-uniform vec4 u_color;
-uniform int u_textured;
-uniform vec4 u_fog;          // as for meshes; only "on" matters here
 uniform vec3 u_fog_color;
 out vec4 frag;
-void main() {
-  vec4 far = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - u_camera);
-  vec3 c = u_color.rgb;
-  if (u_textured == 1) {
-    float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
-    float v = 0.5 - asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927;
-    // Explicit gradients: the longitude wraps from 1 to 0 behind the camera, which would
-    // otherwise pick the smallest mip level along that seam.
-    c = textureGrad(u_texture, vec2(u, v), vec2(0.0), vec2(0.0)).rgb;
-  }
-  if (u_fog.w > 0.5) c = mix(c, u_fog_color, clamp(1.0 - abs(dir.y) * 6.0, 0.0, 1.0) * 0.85);
-  frag = vec4(c, 1.0);
-}
+void main() { frag = vec4(mix(texture(u_texture, v_uv).rgb, u_fog_color, v_haze), 1.0); }
 )";
 
 // Camera-facing particles and flat sprites share one textured, tinted, unlit quad shader.
@@ -192,14 +229,15 @@ in vec2 v_uv;
 in vec4 v_color;
 in float v_dist;
 uniform sampler2D u_texture;
-uniform vec4 u_fog;
+uniform vec4 u_fog;  // as for meshes: start, end, 1 / (end - start), density
+uniform int u_fog_mode;
 uniform vec3 u_fog_color;
 out vec4 frag;
 void main() {
   vec4 c = texture(u_texture, v_uv) * v_color;
-  if (u_fog.w > 0.5) {
-    float vis = u_fog.w < 1.5 ? clamp((u_fog.y - v_dist) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0)
-              : u_fog.w < 2.5 ? exp(-u_fog.z * v_dist) : exp(-(u_fog.z * v_dist) * (u_fog.z * v_dist));
+  if (u_fog_mode > 0) {
+    float vis = u_fog_mode == 1 ? clamp((u_fog.y - v_dist) * u_fog.z, 0.0, 1.0)
+              : u_fog_mode == 2 ? exp(-u_fog.w * v_dist) : exp(-(u_fog.w * v_dist) * (u_fog.w * v_dist));
     c.rgb = mix(u_fog_color, c.rgb, vis);
   }
   frag = c;

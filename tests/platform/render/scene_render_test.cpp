@@ -79,7 +79,7 @@ TEST_F(RenderScene, TheSunLightsTheSideItComesFromAndFrontFacesFaceTheCamera) {
   ball.set_active(false);
   add_box({0, 0, 0}, Vec3(2.0f), make_material(kWhite));
   sun.transform().set_rotation(Quat(Vec3(0, 0, 1), Vec3(0, 0, 1)));
-  EXPECT_GT(brightness(at(frame(), cam, {0, 0, -1})), 0.9f);
+  EXPECT_GT(brightness(at(frame(), cam, {0, 0, -1})), 0.7f);
 }
 
 TEST_F(RenderScene, LampsAndSpotConesLightOnlyWhatTheyReach) {
@@ -105,8 +105,8 @@ TEST_F(RenderScene, LampsAndSpotConesLightOnlyWhatTheyReach) {
   const float in_cone = brightness(at(p, cam, {6, 0, 0}));
   const float beside_cone = brightness(at(p, cam, {6, 0, 3}));  // in range, outside the cone
   const float dark = brightness(at(p, cam, {0, 0, -8}));
-  EXPECT_GT(under_lamp, 0.6f);
-  EXPECT_GT(in_cone, 0.6f);
+  EXPECT_GT(under_lamp, 0.45f);
+  EXPECT_GT(in_cone, 0.45f);
   EXPECT_NEAR(beyond_lamp, dark, 0.02f);
   EXPECT_NEAR(beside_cone, dark, 0.02f);
   EXPECT_LT(dark, 0.15f);
@@ -129,7 +129,7 @@ TEST_F(RenderScene, TheSunCastsShadowsWhenItSaysSo) {
   sun.cast_shadows = true;
   const Picture with = frame();
   EXPECT_LT(brightness(at(with, cam, shaded)), 0.2f);
-  EXPECT_GT(brightness(at(with, cam, open)), 0.6f);
+  EXPECT_GT(brightness(at(with, cam, open)), 0.45f);
   EXPECT_GT(render->scene_renderer().stats().shadow_casters, 0);
 
   sun.cast_shadows = false;
@@ -203,6 +203,80 @@ TEST_F(RenderScene, SpritesAndParticlesShowTheirColours) {
   // Gone once the effect's object is switched off.
   boom.set_active(false);
   EXPECT_FALSE(near_color(at(frame(), cam, {3, 0, 0}), rgb(0xFFB627)));
+}
+
+// Under the standard day (look.md's sun and ambient) a surface facing up shows exactly its own
+// colour; one turned from the sun is a darker shade of the same colour, not another hue; one
+// that takes more light than the ground keeps its hue instead of running to yellow or white.
+TEST_F(RenderScene, TheStandardDayShowsThePaletteAsWritten) {
+  // Looking down at three slabs whose fronts, facing the camera, are turned from the sun.
+  Camera& cam = add_camera({0, 8, -8}, glm::angleAxis(glm::radians(45.0f), Vec3(1, 0, 0)));
+  fx->render_settings().ambient = rgb(0x8A9AB0);
+  const Color grass = rgb(0x6BAF4B), amber = rgb(0xFFB627), white = kWhite;
+  add_box({-3, 0, 0}, Vec3(2, 2, 2), make_material(grass));
+  add_box({0, 0, 0}, Vec3(2, 2, 2), make_material(amber));
+  add_box({3, 0, 0}, Vec3(2, 2, 2), make_material(white));
+  // The reference sun: 0.8 of its light on the ground, coming from behind the slabs.
+  SceneObject& sun = engine.create_object("Sun");
+  sun.transform().set_rotation(Quat(Vec3(0, 0, 1), glm::normalize(Vec3(0.0f, -0.8f, -0.6f))));
+  Light& light = sun.add<Light>(LightType::Directional, rgb(0xFFF3DC), 1.0f);
+  Picture p = frame();
+  EXPECT_TRUE(near_color(at(p, cam, {-3, 1, 0}), grass));
+  EXPECT_TRUE(near_color(at(p, cam, {0, 1, 0}), amber));
+  EXPECT_TRUE(near_color(at(p, cam, {3, 1, 0}), white));
+  const Color shade = at(p, cam, {0, 0, -1});
+  EXPECT_LT(shade.r, 0.6f);
+  EXPECT_NEAR(shade.g / shade.r, amber.g / amber.r, 0.03f);
+  EXPECT_NEAR(shade.b / shade.r, amber.b / amber.r, 0.03f);
+  const Color grey = at(p, cam, {3, 0, -1});
+  EXPECT_NEAR(grey.r, grey.g, 0.01f);
+  EXPECT_NEAR(grey.g, grey.b, 0.01f);
+
+  // Straight overhead and half again as strong: full amber stays amber.
+  sun.transform().set_rotation(Quat(Vec3(0, 0, 1), Vec3(0, -1, 0)));
+  light.intensity = 1.5f;
+  p = frame();
+  const Color bright = at(p, cam, {0, 1, 0});
+  EXPECT_GT(bright.r, 0.98f);
+  EXPECT_NEAR(bright.g / bright.r, amber.g / amber.r, 0.03f);
+  EXPECT_NEAR(bright.b / bright.r, amber.b / amber.r, 0.03f);
+}
+
+// Meshes that hold still are merged into a few draws, and the picture does not change when
+// they are; one that moves again is drawn where it went.
+TEST_F(RenderScene, StillMeshesMergeIntoFewDrawsWithTheSamePicture) {
+  Camera& cam = add_camera({0, 30, -30}, glm::angleAxis(glm::radians(45.0f), Vec3(1, 0, 0)));
+  dark_ambient();
+  add_sun({0.3f, -1.0f, 0.4f}).cast_shadows = true;
+  engine.create_object("Floor").add<MeshRenderer>(share(meshes::plane(Vec2(60.0f))), make_material(rgb(0x6BAF4B)));
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 at(static_cast<float>(i % 10) * 4.0f - 18.0f, 0.5f, static_cast<float>(i / 10) * 4.0f - 10.0f);
+    boxes.push_back(&add_box(at, Vec3(1.0f), make_material(i % 2 ? rgb(0xE5484D) : rgb(0x2F80ED))));
+  }
+  SceneObject& lamp = engine.create_object("Lamp");
+  lamp.transform().set_position({6, 2, 6});
+  lamp.add<Light>(LightType::Point, rgb(0xFFD08A), 1.5f).range = 8.0f;
+  const Picture first = frame();
+  const int first_draws = render->scene_renderer().stats().draw_calls;
+  EXPECT_GT(first_draws, 60);
+  engine.run_frames(3);
+  const Picture merged = frame();
+  const RenderStats& s = render->scene_renderer().stats();
+  EXPECT_EQ(s.batched, 61);
+  EXPECT_LT(s.draw_calls, 12);
+  EXPECT_EQ(s.meshes_drawn, 61);
+  for (const Vec3& w : {Vec3(-18, 1.0f, -10), Vec3(-14, 1.0f, -10), Vec3(14, 0, 10), Vec3(6, 0, 6), Vec3(6, 0, 10),
+                        Vec3(-2, 0, 0)}) {
+    const Color a = at(first, cam, w), b = at(merged, cam, w);
+    EXPECT_NEAR(brightness(a), brightness(b), 0.04f) << w.x << " " << w.z;
+  }
+  // One box moves away: it leaves its cell and shows at its new place at once.
+  boxes[0]->transform().set_position({0, 0.5f, -20});
+  const Picture moved = frame();
+  EXPECT_TRUE(near_color(at(moved, cam, {0, 1.0f, -20}), at(first, cam, {-18, 1.0f, -10}), 0.05f));
+  EXPECT_FALSE(near_color(at(moved, cam, {-18, 1.0f, -10}), at(first, cam, {-18, 1.0f, -10}), 0.05f));
+  EXPECT_EQ(render->scene_renderer().stats().batched, 60);
 }
 
 TEST_F(RenderScene, WhatTheCameraCannotSeeIsNotDrawn) {

@@ -1,0 +1,119 @@
+// Meshes that hold still, merged by where they stand. A renderer whose transform, mesh,
+// colour and material have not changed for a few frames hands its triangles, in world space,
+// to the 32 m cells of the ground their centres fall in, and a cell is one draw (and one shadow
+// draw) however many meshes it holds. A change takes the renderer out again and rebuilds the
+// cells it was in. A software rasteriser pays per draw call and per pixel, not per vertex, so
+// faces near a lamp that holds still are cut into triangles of at most 3 m: lamps are lit per
+// vertex and still light the ground in round pools.
+#pragma once
+
+#include "platform/fx/color.h"
+#include "platform/fx/mesh.h"
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace axle {
+class MeshRenderer;
+}
+
+namespace axle::gl {
+
+/// A point or spot light that has held still: what the cut near lamps needs of it.
+struct StillLight {
+  glm::vec3 position;
+  float range;
+  bool operator==(const StillLight&) const = default;
+};
+
+class StaticBatches {
+ public:
+  /// Side of a cell, metres.
+  static constexpr float kCellSize = 32.0f;
+  /// Longest edge of a face within reach of a still lamp, metres.
+  static constexpr float kLitEdge = 3.0f;
+
+  // One renderer's share of one cell: triangles in world space, as batch vertices.
+  struct Piece {
+    glm::ivec2 cell;
+    std::vector<float> vertices;  // kFloatsPerVertex per vertex, three vertices a triangle
+  };
+  struct Track {
+    glm::mat4 model{1.0f};
+    Color color;
+    MeshPtr mesh;
+    Color emission;
+    bool unlit = false;
+    bool casts = false;
+    int still = 0;
+    bool moved_before = false;
+    bool batched = false;
+    std::uint64_t seen = 0;
+    /// The last frame a cell holding part of it was drawn or culled (for the counts).
+    std::uint64_t counted = 0;
+    std::vector<Piece> pieces;
+  };
+  struct Cell {
+    glm::ivec2 key{0};
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei index_count = 0;
+    /// Indices [0, caster_index_count) are the triangles of shadow casters.
+    GLsizei caster_index_count = 0;
+    /// World bounds of all it holds, and of its casters.
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    glm::vec3 caster_lo{0.0f}, caster_hi{0.0f};
+    std::vector<Track*> members;
+    /// Renderers with triangles here, and how many of them cast shadows.
+    int renderer_count = 0;
+    int caster_count = 0;
+    bool dirty = true;
+  };
+
+  StaticBatches() = default;
+  ~StaticBatches();
+  StaticBatches(const StaticBatches&) = delete;
+  StaticBatches& operator=(const StaticBatches&) = delete;
+
+  /// Before the frame's renderers.
+  void begin_frame();
+  /// A live renderer as it would be drawn now (its world matrix and final colour). True when
+  /// a cell draws it this frame, so the caller leaves it out of its own draws.
+  bool observe(const MeshRenderer& renderer, const glm::mat4& model, const Color& color);
+  /// After the last renderer: the ones that went leave their cells, and every cell that
+  /// changed is built again, faces near the still lamps cut small.
+  void end_frame(const std::vector<StillLight>& lights);
+
+  /// The cells that hold something, built and ready to draw.
+  const std::vector<const Cell*>& cells() const { return live_; }
+  int batched_renderers() const { return batched_; }
+
+ private:
+  struct KeyLess {
+    bool operator()(const glm::ivec2& a, const glm::ivec2& b) const { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+  };
+
+  void join(Track& t);
+  void leave(Track& t);
+  void build(Cell& cell);
+  Cell& cell_at(const glm::ivec2& key);
+
+  std::unordered_map<const MeshRenderer*, Track> tracks_;
+  std::map<glm::ivec2, std::unique_ptr<Cell>, KeyLess> cells_;
+  std::vector<const Cell*> live_;
+  std::vector<StillLight> lights_;
+  std::uint64_t frame_ = 0;
+  int batched_ = 0;
+};
+
+}  // namespace axle::gl
