@@ -20,6 +20,9 @@
 namespace axle {
 namespace {
 
+// A particle's corner: the corner (2), its centre and size (4), its colour (4).
+constexpr int kParticleVertexFloats = 10;
+
 using Planes = std::array<glm::vec4, 6>;
 
 // Light is measured against the standard day (docs/look.md): the sun #FFF3DC at intensity 1,
@@ -139,7 +142,7 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
       sky_program_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
       particle_program_("particle", shaders::kParticleVertex, shaders::kParticleFragment),
       sprite_program_("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) {
-  // A unit quad centred on the origin, as a strip.
+  // A unit quad centred on the origin, as a strip (sprites).
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
   glGenVertexArrays(1, &quad_vao_);
   glBindVertexArray(quad_vao_);
@@ -148,15 +151,21 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  // Particles: four corners each, written every frame. Not instanced: Mesa's software
+  // pipeline pays for every instance as for a draw of its own.
+  glGenVertexArrays(1, &particle_vao_);
+  glBindVertexArray(particle_vao_);
   glGenBuffers(1, &particle_vbo_);
+  glGenBuffers(1, &particle_ibo_);
   glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
-  const auto stride = static_cast<GLsizei>(8 * sizeof(float));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particle_ibo_);
+  const auto stride = static_cast<GLsizei>(kParticleVertexFloats * sizeof(float));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glVertexAttribDivisor(1, 1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
-  glVertexAttribDivisor(2, 1);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glBindVertexArray(0);
 
   glGenVertexArrays(1, &sky_vao_);
@@ -196,9 +205,11 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
 
 SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &quad_vao_);
+  glDeleteVertexArrays(1, &particle_vao_);
   glDeleteVertexArrays(1, &sky_vao_);
   glDeleteBuffers(1, &quad_vbo_);
   glDeleteBuffers(1, &particle_vbo_);
+  glDeleteBuffers(1, &particle_ibo_);
   glDeleteBuffers(2, sky_buffers_);
   glDeleteFramebuffers(1, &shadow_fbo_);
   glDeleteTextures(1, &shadow_texture_);
@@ -462,16 +473,21 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
 
   for (const ParticleEffect* effect : fx.particle_effects()) {
     if (effect->particles().empty()) continue;
-    ParticleBatch batch{&effect->settings().texture, static_cast<int>(particle_data_.size() / 8), 0};
+    ParticleBatch batch{&effect->settings().texture, static_cast<int>(particle_data_.size() / (4 * kParticleVertexFloats)), 0};
     for (const Particle& p : effect->particles()) {
       if (p.size <= 0.0f || p.color.a <= 0.0f) continue;
       const glm::vec3 w = effect->world_position(p);
-      particle_data_.insert(particle_data_.end(), {w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
+      // A particle against the lens would fill the screen for a blur: left out.
+      const glm::vec3 to = w - camera_position_;
+      if (glm::dot(to, to) < p.size * p.size * 9.0f) continue;
+      for (const auto& [cx, cy] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}})
+        particle_data_.insert(particle_data_.end(),
+                              {cx, cy, w.x, w.y, w.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a});
       ++batch.count;
     }
     if (batch.count > 0) particle_batches_.push_back(batch);
   }
-  stats_.particles = static_cast<int>(particle_data_.size() / 8);
+  stats_.particles = static_cast<int>(particle_data_.size() / (4 * kParticleVertexFloats));
 }
 
 // The local lights that reach a draw, strongest first. On a single mesh (a car), lights that
@@ -758,8 +774,6 @@ void SceneRenderer::draw_sprites(const Fx& fx) {
   const GLint color = sprite_program_.uniform("u_color");
   glUniform1i(sprite_program_.uniform("u_texture"), 0);
   glBindVertexArray(quad_vao_);
-  glDisableVertexAttribArray(1);
-  glDisableVertexAttribArray(2);
   for (const SpriteItem& s : sprites_) {
     const glm::mat4 m = view_proj_ * s.model;
     glUniformMatrix4fv(mvp, 1, GL_FALSE, glm::value_ptr(m));
@@ -768,8 +782,6 @@ void SceneRenderer::draw_sprites(const Fx& fx) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats_.draw_calls;
   }
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
 }
 
 void SceneRenderer::draw_particles(const Fx& fx) {
@@ -783,13 +795,26 @@ void SceneRenderer::draw_particles(const Fx& fx) {
   glUniform4fv(particle_program_.uniform("u_fog"), 1, glm::value_ptr(fog));
   glUniform1i(particle_program_.uniform("u_fog_mode"), static_cast<int>(fog_bits(settings.fog) >> kFogShift));
   glUniform3fv(particle_program_.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
-  glBindVertexArray(quad_vao_);
+  glBindVertexArray(particle_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
   // A fresh store each frame: the driver need not wait for last frame's draws to finish.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particle_data_.size() * sizeof(float)), particle_data_.data(),
                GL_STREAM_DRAW);
-  const auto stride = static_cast<GLsizei>(8 * sizeof(float));
+  const auto quads = static_cast<int>(particle_data_.size() / (4 * kParticleVertexFloats));
+  if (quads > particle_quads_) {
+    std::vector<std::uint32_t> idx;
+    idx.reserve(static_cast<std::size_t>(quads) * 6);
+    for (int q = 0; q < quads; ++q) {
+      const auto a = static_cast<std::uint32_t>(q * 4);
+      idx.insert(idx.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    particle_quads_ = quads;
+  }
   const GLint aspect = particle_program_.uniform("u_aspect");
+  // Particles are mostly seen large: one bilinear tap each, as for the sky.
+  glBindSampler(0, sky_sampler_);
   for (const ParticleBatch& b : particle_batches_) {
     const std::string_view name = b.texture->empty() ? textures::kParticleSoft : std::string_view(*b.texture);
     glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), name));
@@ -797,12 +822,11 @@ void SceneRenderer::draw_particles(const Fx& fx) {
     glUniform1f(aspect, picture && picture->height > 0
                             ? static_cast<float>(picture->width) / static_cast<float>(picture->height)
                             : 1.0f);
-    const auto base = static_cast<std::size_t>(b.first) * 8 * sizeof(float);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 4 * sizeof(float)));
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, b.count);
+    glDrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * 6 * sizeof(std::uint32_t)));
     ++stats_.draw_calls;
   }
+  glBindSampler(0, 0);
 }
 
 }  // namespace axle

@@ -146,7 +146,10 @@ class SceneRenderer {
   gl::Program sprite_program_;
   GLuint quad_vao_ = 0;
   GLuint quad_vbo_ = 0;
+  GLuint particle_vao_ = 0;
   GLuint particle_vbo_ = 0;
+  GLuint particle_ibo_ = 0;
+  int particle_quads_ = 0;  // quads the index buffer has room for
   GLuint sky_vao_ = 0;
   GLuint sky_buffers_[2] = {0, 0};
   GLsizei sky_index_count_ = 0;
@@ -185,7 +188,7 @@ class SceneRenderer {
   std::vector<Item> transparent_;
   std::vector<Item> casters_;
   std::vector<SpriteItem> sprites_;
-  std::vector<float> particle_data_;  // per particle: centre xyz, size, rgba
+  std::vector<float> particle_data_;  // four corners a particle
   std::vector<ParticleBatch> particle_batches_;
   RenderStats stats_;
 };

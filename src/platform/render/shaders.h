@@ -203,8 +203,7 @@ out vec4 frag;
 void main() { frag = vec4(mix(texture(u_texture, v_uv).rgb, u_fog_color, v_haze), 1.0); }
 )";
 
-// Camera-facing particles and flat sprites share one textured, tinted, unlit quad shader.
-// Particles come instanced: a centre, a size and a colour each.
+// Camera-facing particles: each corner carries its particle's centre, size and colour.
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 a_center_size;
