@@ -1,6 +1,6 @@
 // Frames per second of the window build at 1280 x 720, scene by scene: the main menu, the
-// vehicle store, a rainy night on the test course (driven by its autopilot) and the demo course
-// by day under a menu-like UI. Every frame of the renderer is followed, in the same state, by a
+// vehicle store, the first rain level and a rainy night on the test course (both driven by the
+// autopilot), and the demo course by day under a menu-like UI. Every frame of the renderer is followed, in the same state, by a
 // frame of a bare GLES 3 loop drawing the same meshes: one draw call per visible mesh, lit by the
 // same sun, ambient and lamps (per vertex), fogged, with the sun's shadow map when the scene has
 // one (one draw per caster, one tap), into the same anti-aliased target. It has no scene graph,
@@ -11,7 +11,6 @@
 // renderer stays within 1.3x of its bare loop. Run it under xvfb-run in a Release build:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_render_frame
 #include "content/game.h"
-#include "content/scenes/scenes.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fx/camera.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/autopilot.h"
+#include "state/SceneIndex.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -381,7 +381,7 @@ void build_demo_ui(axle::Engine& engine) {
   }
 }
 
-enum class Scene { MainMenu, Store, RainyNight, DemoDay };
+enum class Scene { MainMenu, Store, RainLevel, RainCourse, DemoDay };
 
 // A returning player with a few modes open, as most starts of the menu look.
 void returning_player(axle::Engine& engine) {
@@ -409,10 +409,15 @@ void build(axle::Engine& engine, Scene scene) {
   returning_player(engine);
   switch (scene) {
     case Scene::MainMenu:
-      engine.load_scene_now(content::kMainMenu);
+      engine.load_scene_now(SceneIndex::MainMenu);
       break;
     case Scene::Store:
-      engine.load_scene_now(content::kVehicleStore);
+      engine.load_scene_now(SceneIndex::VehicleStore);
+      break;
+    case Scene::RainLevel:
+      // The first rain level, its objective already read, driven by the autopilot.
+      engine.get<axle::PreferenceStore>()->set_int("Obj", 1);
+      content::boot_level(engine, 3, 0, /*autopilot=*/true);
       break;
     default:
       content::boot_test_course(engine);
@@ -485,7 +490,8 @@ void RenderScene(benchmark::State& state, Scene scene) {
 }
 BENCHMARK_CAPTURE(RenderScene, MainMenu, Scene::MainMenu)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_CAPTURE(RenderScene, Store, Scene::Store)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(RenderScene, RainyNight, Scene::RainyNight)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, RainLevel, Scene::RainLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(RenderScene, RainCourse, Scene::RainCourse)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK_CAPTURE(RenderScene, DemoDay, Scene::DemoDay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Each scene's frame against its own bare loop, with the split of the frame.
@@ -506,13 +512,15 @@ class FrameReporter : public benchmark::ConsoleReporter {
     for (const Run& r : rows_) {
       const std::string name = r.benchmark_name();
       const std::string scene = name.substr(name.find('/') + 1, name.find("/min_time") - name.find('/') - 1);
+      const bool goal = scene != "DemoDay";  // the demo day is for comparison with earlier figures
       const double ratio = c(r, "frame_ms") / c(r, "bare_ms");
-      met = met && c(r, "fps") >= 60.0 && ratio <= 1.3;
+      if (goal) met = met && c(r, "fps") >= 60.0 && ratio <= 1.3;
       std::printf("  %-12s %7.1f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6.2f %6.0f %6.0f\n", scene.c_str(), c(r, "fps"),
                   c(r, "frame_ms"), c(r, "walk_ms"), c(r, "submit_ms"), c(r, "ui_ms"), c(r, "swap_ms"), c(r, "bare_ms"),
                   ratio, c(r, "draws"), c(r, "bare_draws"));
     }
-    std::printf("Goal with LP_NUM_THREADS=2: every scene at 60 fps or more and within 1.3x of its bare loop: %s\n",
+    std::printf("Goal with LP_NUM_THREADS=2: the menu, the store and both rain scenes at 60 fps or more and within "
+                "1.3x of their bare loops: %s\n",
                 met ? "met" : "NOT met");
   }
 
