@@ -21,6 +21,7 @@ void CarHandler::start() {
   lives = 1;
   isShowingAd = false;
   finishReached = false;
+  runLost = false;
 }
 
 void CarHandler::SetKinematic(bool kinematic) {
@@ -33,8 +34,9 @@ void CarHandler::Vibrate() {
 
 void CarHandler::on_trigger_enter(axle::SceneObject& other) {
   if (other.compare_tag(kFinish)) {
-    // Once the timer has run out the level is lost: driving on to the finish wins nothing.
-    if (TimerGameOverLogic::timeUp) return;
+    // Once the timer has run out, or a mine or hurdle has ended the run, the level is lost:
+    // driving on to the finish wins nothing (until a revive).
+    if (TimerGameOverLogic::timeUp || runLost) return;
     other.set_tag("Untagged");
     SetKinematic(true);
     Vibrate();
@@ -55,7 +57,10 @@ void CarHandler::on_trigger_enter(axle::SceneObject& other) {
     other.set_active(false);
     onRamp = !onRamp;
   }
-  if (other.compare_tag(kMine)) start_routine(FailRoutine());
+  if (other.compare_tag(kMine)) {
+    if (!finishReached) runLost = true;
+    start_routine(FailRoutine());
+  }
 }
 
 void CarHandler::on_trigger_exit(axle::SceneObject& other) {
@@ -71,6 +76,7 @@ void CarHandler::on_collision_enter(axle::SceneObject& other) {
     --lives;
     if (lives > 0) return;
   }
+  if (!finishReached) runLost = true;
   start_routine(LivesRoutine());
   isShowingAd = true;
 }
@@ -84,11 +90,13 @@ axle::Routine CarHandler::CompleteRoutine() {
 
 axle::Routine CarHandler::FailRoutine() {
   co_await axle::wait_seconds(kFailDelay);
+  if (finishReached) co_return;  // the level was won meanwhile
   if (UIHandler* ui = UIHandler::manager.get()) ui->OnFail();
 }
 
 axle::Routine CarHandler::LivesRoutine() {
   co_await axle::wait_seconds(kLivesDelay);
+  if (finishReached) co_return;
   if (UIHandler* ui = UIHandler::manager.get()) ui->OnFail();
 }
 

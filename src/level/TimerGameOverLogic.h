@@ -1,6 +1,7 @@
 // The timer-mode countdown: the level's limit in seconds counted down on the timer display,
 // one tick a second of game time; at zero "GameOver!" and the fail panel, and the level is
-// lost (the vehicle freezes, and a finish reached afterwards clears nothing).
+// lost (the vehicle freezes, and a finish reached afterwards clears nothing unless a revive
+// gives the run back).
 #pragma once
 
 #include "platform/core/behaviour.h"

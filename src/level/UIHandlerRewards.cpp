@@ -3,7 +3,9 @@
 // only once the player has earned it.
 #include "ads/MediationManager.h"
 #include "analytics/AnalyticsConnection.h"
+#include "level/CarHandler.h"
 #include "level/PlayedLevel.h"
+#include "level/TimerGameOverLogic.h"
 #include "level/UIHandler.h"
 #include "level/UIHandlerShared.h"
 #include "platform/core/engine.h"
@@ -56,4 +58,8 @@ void UIHandler::GiveReviveReward() {
   if (AnalyticsConnection* a = AnalyticsConnection::instance.get()) a->QVT_Revive_Click();
   uihandler::SetActive(Fail, false);
   SetVehicleKinematic(false);
+  // The run goes on from where it stopped, so reaching the finish clears the level again,
+  // also after the clock ran out (it stays at "GameOver!": the revive bought the time).
+  CarHandler::runLost = false;
+  TimerGameOverLogic::timeUp = false;
 }

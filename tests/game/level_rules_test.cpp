@@ -3,6 +3,7 @@
 // props and the rewarded offers' rewards, in a real driving level.
 #include "level_fixture.h"
 
+#include "ads/MediationManager.h"
 #include "level/BrakeLight.h"
 #include "level/ExplosionPartiales.h"
 #include "level/RedPipeHurdles.h"
@@ -10,6 +11,7 @@
 #include "level/StopHurdle.h"
 #include "level/TextTyper.h"
 #include "level/TimerGameOverLogic.h"
+#include "platform/ads_sdk/ad_network.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/device/vibration.h"
@@ -90,6 +92,89 @@ TEST_F(LevelTest, AMineFailsTwoSecondsLaterEvenAfterAHurdleTookTheLife) {
   EXPECT_FALSE(active("GameplayHud/Fail"));
   run(1.0);
   EXPECT_TRUE(active("GameplayHud/Fail"));
+}
+
+// A run ends one way: whichever of the finish and a loss comes first stands (the other's
+// panel never opens over it), and a watched revive takes the loss back, so the finish counts
+// again.
+class LevelOutcome : public LevelTest {
+ protected:
+  void revive() {
+    auto ready = [] {
+      auto ad = MediationManager::instance ? MediationManager::instance->_rewardedAd() : nullptr;
+      return ad && ad->can_show_ad();
+    };
+    for (int i = 0; i < 600 && !ready(); ++i) engine.run_frame(axle::kHeadlessFrame);
+    ui().OnClickReviveButton();
+    auto* network = engine.get<axle::ads::AdNetwork>();
+    ASSERT_TRUE(network->screen().showing);
+    for (int i = 0; i < 900 && !network->screen().reward_earned; ++i) engine.run_frame(axle::kHeadlessFrame);
+    network->close_ad();
+    run(0.25);
+    ASSERT_FALSE(active("GameplayHud/Fail"));
+  }
+  axle::SceneObject& finish() { return *find("Levels/Career/Level01/Finish"); }
+};
+
+TEST_F(LevelOutcome, WhatEndsTheRunFirstStands) {
+  struct Case {
+    const char* name;
+    const char* first;   // "Mine", "Hurdles" or "Finish"
+    const char* second;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {.name = "a mine, then the finish", .first = "Mine", .second = "Finish", .cleared = false},
+      {.name = "a hurdle, then the finish", .first = "Hurdles", .second = "Finish", .cleared = false},
+      {.name = "the finish, then a mine", .first = "Finish", .second = "Mine", .cleared = true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::SetInt(PrefKeys::TotalScore, 0);
+    Prefs::SetInt(PrefKeys::LevelsCareer, 0);
+    start(1, 0);
+    run(1.1);
+    auto touch = [&](const std::string& what) {
+      if (what == "Finish") rules().on_trigger_enter(finish());
+      else if (what == "Hurdles") rules().on_collision_enter(tagged(what));
+      else rules().on_trigger_enter(tagged(what));
+    };
+    touch(c.first);
+    run(0.5);
+    touch(c.second);
+    run(3.0);
+    EXPECT_EQ(active("GameplayHud/Complete"), c.cleared);
+    EXPECT_EQ(active("GameplayHud/Fail"), !c.cleared);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), c.cleared ? 300 : 0);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::LevelsCareer), c.cleared ? 1 : 0);
+  }
+}
+
+TEST_F(LevelOutcome, AReviveAfterAMineLetsTheFinishClear) {
+  start(1, 0);
+  run(1.1);
+  rules().on_trigger_enter(tagged("Mine"));
+  rules().on_trigger_enter(finish());
+  run(2.1);
+  ASSERT_TRUE(active("GameplayHud/Fail"));
+  revive();
+  EXPECT_FALSE(body().is_kinematic());
+  rules().on_trigger_enter(finish());
+  run(2.1);
+  EXPECT_TRUE(active("GameplayHud/Complete"));
+  EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300);
+}
+
+TEST_F(LevelOutcome, AReviveWhenTheClockRanOutLetsTheFinishClear) {
+  start(0, 0);  // limit 40
+  run(40.5);
+  ASSERT_TRUE(active("GameplayHud/Fail"));
+  revive();
+  EXPECT_FALSE(body().is_kinematic());
+  rules().on_trigger_enter(*find("Levels/Timer/Level01/Finish"));
+  run(2.1);
+  EXPECT_TRUE(active("GameplayHud/Complete"));
+  EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300);
 }
 
 TEST_F(LevelTest, PausingDuringAnOutcomeWaitLengthensIt) {
