@@ -10,13 +10,10 @@
 #include "content/scenes/scenes.h"
 #include "content/vehicles.h"
 #include "state/GameConstants.h"
+#include "storm/run_game.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,8 +25,6 @@
 #include <thread>
 #include <variant>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -102,25 +97,13 @@ Store read_store(const fs::path& file) {
 }
 
 pid_t start(const std::vector<std::string>& args, const fs::path& log) {
-  std::vector<char*> argv;
-  std::vector<std::string> copy = args;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const pid_t pid = storm::start(args, fd);
+  close(fd);
   return pid;
 }
 
-int finish(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using storm::finish;
 
 void write_text(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
