@@ -67,6 +67,12 @@ axle::SceneObject& canvas(axle::Engine& engine, const std::string& name, int sor
   return o;
 }
 
+void draw_at_order(axle::SceneObject& object, int sort_order) {
+  auto& c = object.add<axle::Canvas>();
+  c.sort_order = sort_order;
+  c.override_sorting = true;
+}
+
 axle::SceneObject& group(axle::SceneObject& parent, const std::string& name, const Box& box) {
   axle::SceneObject& o = parent.engine().create_object(name, &parent);
   place(o, box);

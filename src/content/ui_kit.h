@@ -72,6 +72,14 @@ enum class Style {
 
 /// A root object with a canvas at the design size.
 axle::SceneObject& canvas(axle::Engine& engine, const std::string& name, int sort_order = 0);
+/// Canvas orders of the menus' layers that must stack across canvases, bottom to top (a
+/// rewarded ad is over them all): the daily reward over the main menu and its dialogs, and
+/// the first launch's name entry and consent over the daily reward.
+inline constexpr int kDailyRewardOrder = 50;
+inline constexpr int kFirstLaunchOrder = 60;
+/// Draws object (a dialog of its canvas) and its tree at its own canvas order, where its
+/// canvas puts it.
+void draw_at_order(axle::SceneObject& object, int sort_order);
 /// An object with a rect and nothing drawn (a group that lays its children out).
 axle::SceneObject& group(axle::SceneObject& parent, const std::string& name, const Box& box);
 /// An object stretched over its parent, nothing drawn.

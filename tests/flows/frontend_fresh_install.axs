@@ -1,7 +1,7 @@
-# A new player's path: the splash, the main menu with the day's reward over the name entry
-# and the consent, the main panel with no level mode open yet, Play into the vehicle store, Select, back in the
-# menu with the mode panel open and career the only way on, the level selection, and the
-# door of the driving level.
+# A new player's path: the splash, the main menu with the name entry and the consent over the
+# day's reward (the prize waits until they are done), the main panel with no level mode open
+# yet, Play into the vehicle store, Select, back in the menu with the mode panel open and
+# career the only way on, the level selection, and the door of the driving level.
 expect scene 0
 wait 5.1
 expect scene 1
@@ -20,17 +20,10 @@ expect active MainMenu/PrivacyPanel true
 expect active MainMenu/MainPanel true
 expect active MainMenu/ModePanel false
 
-# Over them all, the first day of the daily reward, claimed at once: its coins show in the
-# top bar.
+# Under them, the first day of the daily reward: open, but out of reach until the name and the
+# consent are done.
 expect active DailyRewards/Window true
 expect active DailyRewards/Window/Card/Claim true
-expect text DailyRewards/Window/Card/Status "You can claim your reward!"
-click DailyRewards/Window/Card/Claim
-expect text DailyRewards/Window/Reward/Card/Text "You got 100 coins!"
-expect pref int TotalScore 100
-expect text MainMenu/TopBar/Coins/Amount 100
-click DailyRewards/Window/Reward/Card/Ok
-expect active DailyRewards/Window false
 
 # The name: confirm only while the field holds text; every frame with text stores it.
 expect interactable MainMenu/NameEntry/Card/Confirm false
@@ -59,6 +52,15 @@ click MainMenu/PrivacyPanel/Card/Accept
 expect active MainMenu/PrivacyPanel false
 expect pref int POLICY 1
 wait 1.2
+
+# Now the day's prize, claimed at once: its coins show in the top bar.
+expect text DailyRewards/Window/Card/Status "You can claim your reward!"
+click DailyRewards/Window/Card/Claim
+expect text DailyRewards/Window/Reward/Card/Text "You got 100 coins!"
+expect pref int TotalScore 100
+expect text MainMenu/TopBar/Coins/Amount 100
+click DailyRewards/Window/Reward/Card/Ok
+expect active DailyRewards/Window false
 
 # No level mode is open on the first start.
 expect interactable MainMenu/ModePanel/Career false

@@ -2,13 +2,8 @@
 # Esc goes back or asks before quitting, and the arrows browse the store.
 wait 5.1
 expect scene 1
-# The daily reward comes first: Enter claims it, Enter again closes the prize.
+# The name comes first: typed, and Enter confirms it.
 frames 1
-key tap return
-expect active DailyRewards/Window/Reward true
-key tap return
-expect active DailyRewards/Window false
-expect pref int TotalScore 100
 type MainMenu/NameEntry/Card/Input Ana
 key tap return
 expect active MainMenu/NameEntry false
@@ -19,6 +14,13 @@ expect active MainMenu/PrivacyPanel true
 key tap escape
 expect active MainMenu/PrivacyPanel false
 expect pref int POLICY 0
+
+# Then the day's reward: Enter claims it, Enter again closes the prize.
+key tap return
+expect active DailyRewards/Window/Reward true
+key tap return
+expect active DailyRewards/Window false
+expect pref int TotalScore 100
 
 # Esc on the main panel asks before quitting; Esc again says no.
 key tap escape

@@ -242,8 +242,9 @@ const std::vector<Reward>& daily_prizes() {
 
 DailyRewardsInterface& build_daily_rewards(axle::Engine& engine) {
   paint_pictures(engine);
-  // Over the whole menu (its dialogs included), under a rewarded ad.
-  SceneObject& root = ui::canvas(engine, "DailyRewards", 50);
+  // Over the whole menu (its dialogs included) but under the first launch's name entry and
+  // consent, so a new player meets the prize once those are done; under a rewarded ad.
+  SceneObject& root = ui::canvas(engine, "DailyRewards", ui::kDailyRewardOrder);
   DailyRewards& calendar = root.add<DailyRewards>();
   DailyRewardsInterface& window = root.add<DailyRewardsInterface>();
   calendar.rewards = daily_prizes();

@@ -1,10 +1,10 @@
 // Scene 1: the main menu. The chosen vehicle turns on a podium behind the menu; over it, the
 // main panel, the mode panel, the top bar with name, level and coins, the coin shop, the
 // settings and the dialogs (name entry, privacy consent, exit, coins); the daily-reward
-// calendar over them all. Every control has a stable path under "MainMenu" (the calendar's
-// under "DailyRewards"). The music object lives here and is kept across loads by this set-up,
-// so the menu music plays on, looped, through the menus and the garage; its own behaviour
-// ends it in the driving level.
+// calendar over them all but the first launch's name entry and consent. Every control has a
+// stable path under "MainMenu" (the calendar's under "DailyRewards"). The music object lives
+// here and is kept across loads by this set-up, so the menu music plays on, looped, through
+// the menus and the garage; its own behaviour ends it in the driving level.
 #include "content/scenes/scenes.h"
 #include "content/ui_kit.h"
 #include "content/vehicles.h"
@@ -372,7 +372,9 @@ void build_main_menu(axle::Engine& engine) {
   wallet.showEnoughCoinsPanel = *short_dialog.root;
 
   // --- Privacy consent (under the name entry: the name comes first on a fresh install) ------
+  // Both are over the daily reward: the day's prize waits until they are done.
   ui::Dialog consent = ui::dialog(menu, "PrivacyPanel", 760, 460, "YOUR PRIVACY");
+  ui::draw_at_order(*consent.root, ui::kFirstLaunchOrder);
   consent.root->set_active(false);
   privacy.policyPanel = *consent.root;
   privacy.gameLogo = logo;
@@ -392,6 +394,7 @@ void build_main_menu(axle::Engine& engine) {
 
   // --- Name entry --------------------------------------------------------------------------
   ui::Dialog entry = ui::dialog(menu, "NameEntry", 680, 380, "WHAT'S YOUR NAME?");
+  ui::draw_at_order(*entry.root, ui::kFirstLaunchOrder);
   entry.root->set_active(false);
   wallet.closeInputFeildText = *entry.root;
   axle::Image& field_face = ui::panel(*entry.card, "Input", {50, 110, 580, 76}, ui::kBackdrop);

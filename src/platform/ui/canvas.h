@@ -20,6 +20,11 @@ class Canvas final : public Component {
   float match = 0.5f;
   /// Higher is drawn later, on top, and is hit first. Equal orders go by scene order.
   int sort_order = 0;
+  /// For a canvas inside another: its tree is drawn, and hit, at its own sort order instead of
+  /// in its place in the parent's tree (a dialog of one screen over another screen's canvas).
+  /// It keeps the place and size its parent gives it; a clipping scroll view above it does not
+  /// clip it. Without this a canvas inside another is a plain rect of the parent's tree.
+  bool override_sorting = false;
 
   /// Screen pixels per canvas unit for the current screen.
   float scale() const;

@@ -131,7 +131,8 @@ std::vector<Canvas*> UiSystem::sorted_canvases() const {
   for (const auto& ref : canvases_) {
     Canvas* c = ref.get();
     if (!c || !c->is_active_and_enabled() || c->object().destroying()) continue;
-    if (canvas_of(c->object()) != c) continue;  // a canvas inside another lays out as a plain rect
+    // A canvas inside another is a plain rect of the parent's tree, unless it draws at its own order.
+    if (canvas_of(c->object()) != c && !c->override_sorting) continue;
     entries.push_back({c, scene_position(engine_, c->object())});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -144,11 +145,18 @@ std::vector<Canvas*> UiSystem::sorted_canvases() const {
 }
 
 void UiSystem::layout() {
-  for (Canvas* c : sorted_canvases()) rebuild_layout(c->object());
+  // Canvases inside another are laid out with their parent's tree.
+  for (Canvas* c : sorted_canvases())
+    if (canvas_of(c->object()) == c) rebuild_layout(c->object());
 }
 
 std::vector<UiDrawItem> UiSystem::draw_list() const {
   std::vector<UiDrawItem> items;
+  // A child that draws at its own order is left out of its parent's walk.
+  const auto own_order = [](const SceneObject& o) {
+    const Canvas* c = o.get<Canvas>();
+    return c && c->override_sorting && c->enabled();
+  };
   for (Canvas* canvas : sorted_canvases()) {
     const ScreenRect screen{Vec2(0.0f), canvas->screen_size()};
     // Depth first, parents before children; the clip narrows inside each clipping view.
@@ -161,11 +169,11 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
         inner = clip.intersect(rect);
       for (std::size_t i = 0; i < o.child_count(); ++i) {
         SceneObject& child = o.child(i);
-        if (!child.active_self() || child.destroying()) continue;
+        if (!child.active_self() || child.destroying() || own_order(child)) continue;
         self(self, child, ui_child_placement(child, placement), inner);
       }
     };
-    walk(walk, canvas->object(), canvas->placement(), screen);
+    walk(walk, canvas->object(), ui_placement(canvas->object()), screen);
   }
   return items;
 }

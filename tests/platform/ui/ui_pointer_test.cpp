@@ -2,6 +2,8 @@
 // and holds that end when their control stops being usable.
 #include "ui_test_util.h"
 
+#include <algorithm>
+
 namespace axle {
 namespace {
 
@@ -113,6 +115,40 @@ TEST_F(UiPointer, AHigherSortOrderCanvasIsHitFirstWhateverItsSceneOrder) {
   overlay.get<Canvas>()->sort_order = -1;
   tap(centre(game.object()));
   EXPECT_EQ(log_game.clicks(), 1);
+}
+
+TEST_F(UiPointer, ACanvasInsideAnotherCanBeDrawnAndHitAtItsOwnSortOrder) {
+  SceneObject& overlay = canvas("Overlay", 10);
+  Button& close = button(overlay, "Close", 100, 100);
+  SceneObject& dialog = box(root, "Dialog", 80, 80, 300, 300);
+  Button& ok = button(dialog, "Ok", 20, 20);  // where the overlay's button is
+  ButtonLog log_close, log_ok;
+  log_close.watch(close);
+  log_ok.watch(ok);
+  const Vec2 at = centre(ok.object());
+  tap(at);
+  EXPECT_EQ(log_close.clicks(), 1) << "a part of its parent's tree, under the overlay";
+
+  Canvas& own = dialog.add<Canvas>();
+  own.sort_order = 20;
+  tap(at);
+  EXPECT_EQ(log_close.clicks(), 2) << "a plain rect until it asks for its own order";
+  own.override_sorting = true;
+  tap(at);
+  EXPECT_EQ(log_ok.clicks(), 1);
+  EXPECT_EQ(centre(ok.object()), at) << "placed by its parent";
+  const auto items = ui.draw_list();
+  const auto index = [&](const SceneObject& o) {
+    return std::find_if(items.begin(), items.end(), [&](const UiDrawItem& i) { return i.object == &o; }) - items.begin();
+  };
+  EXPECT_LT(index(close.object()), index(ok.object()));
+  EXPECT_EQ(std::count_if(items.begin(), items.end(), [&](const UiDrawItem& i) { return i.object == &ok.object(); }), 1);
+
+  own.sort_order = 5;  // below the overlay again, still out of its parent's tree
+  tap(at);
+  EXPECT_EQ(log_close.clicks(), 3);
+  dialog.set_active(false);
+  for (const UiDrawItem& i : ui.draw_list()) EXPECT_NE(i.object, &ok.object());
 }
 
 TEST_F(UiPointer, APanelBackgroundBlocksButLabelsLetThePointerThrough) {
