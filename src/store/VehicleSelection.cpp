@@ -47,8 +47,11 @@ void VehicleSelection::awake() {
 void VehicleSelection::start() {
   B = 0;
   SpecislCarIndex = Prefs::GetInt(PrefKeys::SpecialCarSelected);
-  if (axle::Button* l = left.get()) l->set_interactable(false);
-  if (axle::Button* r = right.get()) r->set_interactable(true);
+  // The view may open on any vehicle (the one last confirmed): each arrow is usable while there
+  // is a vehicle its way.
+  const int n = static_cast<int>(Bikes.size());
+  if (axle::Button* l = left.get()) l->set_interactable(currentCar > 0);
+  if (axle::Button* r = right.get()) r->set_interactable(currentCar < n - 1);
   Extras(currentCar);
 }
 
@@ -105,7 +108,9 @@ void VehicleSelection::Next() {
   Extras(currentCar);
   if (axle::Button* r = right.get()) r->set_interactable(currentCar != n - 1);
   if (axle::Button* l = left.get()) l->set_interactable(true);
-  SpecislCarIndex = B;
+  // Select confirms the vehicle on show. (The browse count B is that index only when the view
+  // opened on the first vehicle.)
+  SpecislCarIndex = currentCar;
 }
 
 void VehicleSelection::Pre() {
@@ -121,7 +126,7 @@ void VehicleSelection::Pre() {
   const bool first = currentCar == 0;
   if (axle::Button* l = left.get()) l->set_interactable(!first);
   if (axle::Button* r = right.get()) r->set_interactable(true);
-  SpecislCarIndex = B;
+  SpecislCarIndex = currentCar;
 }
 
 void VehicleSelection::PlayClick() {

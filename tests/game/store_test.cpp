@@ -137,20 +137,62 @@ TEST_F(StoreTest, ExactlyThePriceBuysAndOneCoinShortOpensTheCashDialog) {
   EXPECT_EQ(text("VehicleStore/Coins/Amount"), "0");
 }
 
-TEST_F(StoreTest, SelectWithoutBrowsingKeepsTheConfirmedIndexAndHandsOnTheShownOne) {
+TEST_F(StoreTest, SelectWithoutBrowsingKeepsTheConfirmedIndexAndHandsItOn) {
+  Prefs::SetInt(PrefKeys::Unlocked(4), 4);
   Prefs::SetInt(PrefKeys::SpecialCarSelected, 4);
   go(SceneIndex::VehicleStore);
   click("VehicleStore/Select");
   EXPECT_TRUE(shown("VehicleStore/Loading"));
   EXPECT_FALSE(shown("Showroom"));
   EXPECT_EQ(pref(PrefKeys::SpecialCarSelected), 4);
-  EXPECT_EQ(GameConstants::SpecialCurrentCar, 0);
+  EXPECT_EQ(GameConstants::SpecialCurrentCar, 4);
   EXPECT_TRUE(GameConstants::isSelectPressed);
   engine.run_for(0.9);
   EXPECT_EQ(engine.scenes().active_index(), SceneIndex::VehicleStore);
   engine.run_for(0.15);
   EXPECT_EQ(engine.scenes().active_index(), SceneIndex::MainMenu);
   EXPECT_FALSE(GameConstants::isHomePressed);
+}
+
+// The store opens on the vehicle last confirmed, so what Select confirms is always the one on
+// show, browsed to or not.
+TEST_F(StoreTest, TheViewOpensOnTheConfirmedVehicleAndSelectConfirmsTheOneOnShow) {
+  struct Case {
+    const char* name;
+    int confirmed;        // stored before the visit
+    const char* browse;   // "", "VehicleStore/Next" or "VehicleStore/Previous"
+    int shown_at_start;
+    bool previous_usable, next_usable;
+    int selected;
+  };
+  const Case cases[] = {
+      {.name = "a middle vehicle, kept", .confirmed = 4, .browse = "", .shown_at_start = 4,
+       .previous_usable = true, .next_usable = true, .selected = 4},
+      {.name = "one back from it", .confirmed = 4, .browse = "VehicleStore/Previous", .shown_at_start = 4,
+       .previous_usable = true, .next_usable = true, .selected = 3},
+      {.name = "one on from it", .confirmed = 4, .browse = "VehicleStore/Next", .shown_at_start = 4,
+       .previous_usable = true, .next_usable = true, .selected = 5},
+      {.name = "the last vehicle", .confirmed = 14, .browse = "VehicleStore/Previous", .shown_at_start = 14,
+       .previous_usable = true, .next_usable = false, .selected = 13},
+      {.name = "an index outside the list", .confirmed = 40, .browse = "VehicleStore/Next", .shown_at_start = 0,
+       .previous_usable = false, .next_usable = true, .selected = 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 1; i < 15; ++i) Prefs::SetInt(PrefKeys::Unlocked(i), i);
+    Prefs::SetInt(PrefKeys::SpecialCarSelected, c.confirmed);
+    go(SceneIndex::VehicleStore);
+    EXPECT_EQ(store_().currentCar, c.shown_at_start);
+    for (int i = 0; i < 15; ++i)
+      EXPECT_EQ(shown("Showroom/Podium/Vehicle" + std::to_string(i)), i == c.shown_at_start) << i;
+    EXPECT_EQ(usable("VehicleStore/Previous"), c.previous_usable);
+    EXPECT_EQ(usable("VehicleStore/Next"), c.next_usable);
+    if (*c.browse) click(c.browse);
+    click("VehicleStore/Select");
+    EXPECT_EQ(pref(PrefKeys::SpecialCarSelected), c.selected);
+    EXPECT_EQ(GameConstants::SpecialCurrentCar, c.selected);
+    engine.run_for(1.1);
+  }
 }
 
 TEST_F(StoreTest, BackLeavesAfterASecondOfLoadingWithoutConfirming) {

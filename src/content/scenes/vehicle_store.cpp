@@ -1,7 +1,8 @@
 // Scene 2: the vehicle store. The fifteen store vehicles on a lit, turning podium (only the
-// shown one active), and over them the balance, the browse arrows, the stat bars, the price
-// tag with its padlock, Buy or Select, the cash dialog with its video offer, the no-video
-// panel and the loading screen. Paths under "VehicleStore"; the 3D view is "Showroom".
+// shown one active, at first the one last confirmed), and over them the balance, the browse
+// arrows, the stat bars, the price tag with its padlock, Buy or Select, the cash dialog with
+// its video offer, the no-video panel and the loading screen. Paths under "VehicleStore"; the
+// 3D view is "Showroom".
 #include "content/scenes/scenes.h"
 #include "content/ui_kit.h"
 #include "content/vehicles.h"
@@ -10,6 +11,8 @@
 #include "platform/fx/particle_effect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
 #include "store/VehicleSelection.h"
 
 #include <string>
@@ -68,6 +71,10 @@ void build_vehicle_store(axle::Engine& engine) {
 
   SceneObject& root = ui::canvas(engine, "VehicleStore");
   auto& store = root.add<VehicleSelection>();
+  // The view opens on the vehicle last confirmed, so Select without browsing keeps the one on
+  // show (a stored index outside the list opens on the first).
+  const int confirmed = Prefs::GetInt(PrefKeys::SpecialCarSelected);
+  store.currentCar = confirmed >= 0 && confirmed < static_cast<int>(vehicles.size()) ? confirmed : 0;
   root.add<axle::AudioSource>();  // the click sound's source
   store.Bikes3D = *room.root;
 
