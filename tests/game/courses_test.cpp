@@ -1,13 +1,9 @@
-// The course files: a bad file names itself, the field and the reason; every shipped course
-// reads, and the autopilot clears each one through the real controls (so a course authored
-// by hand is proved drivable by this test alone).
-#include "level_fixture.h"
-
+// The course files: a good one reads with its defaults, and a bad one names itself, the field
+// and the reason (the shipped courses are driven in shipped_courses_test.cpp).
 #include "content/courses.h"
-#include "platform/vehicle/autopilot.h"
-#include "state/LevelModes.h"
 
-#include <filesystem>
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -81,44 +77,6 @@ TEST(CourseFormat, AMissingFileIsAnErrorNamingIt) {
   std::string error;
   EXPECT_EQ(content::course_of(1, 30, &error), nullptr);
   EXPECT_NE(error.find("courses/career/31.json: (file): cannot be read"), std::string::npos) << error;
-}
-
-// Every course in assets/courses: it reads, and the autopilot takes it to the finish.
-struct Shipped {
-  int mode;
-  int level;
-  std::string name;
-};
-std::vector<Shipped> shipped_courses() {
-  std::vector<Shipped> out;
-  for (const LevelModes::LevelMode& m : LevelModes::kModes)
-    for (int i = 0; i < m.level_count; ++i)
-      if (std::filesystem::exists(content::course_path(m.selected_mode, i)))
-        out.push_back({m.selected_mode, i, content::course_folder(m.selected_mode) + std::to_string(i + 1)});
-  return out;
-}
-
-class ShippedCourse : public LevelTest, public ::testing::WithParamInterface<Shipped> {};
-
-TEST_P(ShippedCourse, ReadsAndTheAutopilotClearsIt) {
-  const Shipped s = GetParam();
-  std::string error;
-  ASSERT_NE(content::course_of(s.mode, s.level, &error), nullptr) << error;
-  ASSERT_NO_FATAL_FAILURE(start(s.mode, s.level));
-  car().get<axle::Autopilot>()->driving = true;
-  for (int i = 0; i < 90 * 60 && !active("GameplayHud/Complete"); ++i) {
-    engine.run_frames(1);
-    ASSERT_FALSE(active("GameplayHud/Fail")) << "failed at " << car().transform().position().z;
-  }
-  EXPECT_TRUE(active("GameplayHud/Complete"));
-  EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300);
-}
-INSTANTIATE_TEST_SUITE_P(All, ShippedCourse, ::testing::ValuesIn(shipped_courses()),
-                         [](const auto& info) { return info.param.name; });
-
-TEST(Courses, TheFirstEightAreThere) {
-  const auto all = shipped_courses();
-  EXPECT_GE(all.size(), 8u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/graphics.h"
 #include "state/LevelModes.h"
 #include "platform/vehicle/follow_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "state/GameConstants.h"
 #include "state/SceneIndex.h"
 
@@ -55,6 +56,7 @@ struct Dressing {
   int mode;
   bool sun, moon, front_lights, rain, timer_panel;
   const char* sky;
+  bool wet = false;  // the tyres grip less
 };
 class LevelDressing : public LevelTest, public ::testing::WithParamInterface<Dressing> {};
 
@@ -68,6 +70,7 @@ TEST_P(LevelDressing, EachModeDressesItsLevel) {
   EXPECT_EQ(active("GameplayHud/Timer"), d.timer_panel);
   EXPECT_EQ(ui().material->main_texture, d.sky);
   EXPECT_EQ(engine.get<axle::Audio>()->is_playing("rain"), d.rain);
+  EXPECT_EQ(car().get<axle::VehicleController>()->tuning().grip < axle::VehicleTuning{}.grip, d.wet);
   auto* lights = find("GameManager")->get<LevelInstantiate>();
   const axle::Ref<axle::SceneObject> holders[] = {lights->timerPointLights, lights->careerPointLights,
                                                   lights->nightPointLights, lights->rainPointsLights};
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LevelDressing,
                          ::testing::Values(Dressing{.mode = 0, .sun = true, .moon = false, .front_lights = false, .rain = false, .timer_panel = true, .sky = "sky/day"},
                                            Dressing{.mode = 1, .sun = true, .moon = false, .front_lights = false, .rain = false, .timer_panel = false, .sky = "sky/day"},
                                            Dressing{.mode = 2, .sun = false, .moon = true, .front_lights = true, .rain = false, .timer_panel = false, .sky = "sky/night"},
-                                           Dressing{.mode = 3, .sun = false, .moon = true, .front_lights = true, .rain = true, .timer_panel = false, .sky = "sky/night"}));
+                                           Dressing{.mode = 3, .sun = false, .moon = true, .front_lights = true, .rain = true, .timer_panel = false, .sky = "sky/night", .wet = true}));
 
 struct Clear {
   const char* name;

@@ -57,6 +57,8 @@ using axle::textures::kParticleRain;
 using axle::textures::kSkyDay;
 using axle::textures::kSkyNight;
 
+constexpr float kRainGrip = 0.8f;  // of the dry grip
+
 
 // Day and night light, chosen by whether the sun shines (the display switches it off at night).
 class SkyAmbient : public axle::Behaviour {
@@ -284,6 +286,13 @@ void CourseRoot::start() {
   if (auto* pilot = car ? car->get<axle::Autopilot>() : nullptr) {
     pilot->set_route(c.route);
     pilot->driving = autopilot;
+  }
+  // A wet road: the tyres hold a little less in the rain, so bends want a gentler speed.
+  auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
+  if (controller && content_index == LevelModes::ByGameMode(GameConstants::GameMode::RainMode)->selected_mode) {
+    axle::VehicleTuning wet = controller->tuning();
+    wet.grip *= kRainGrip;
+    controller->set_tuning(wet);
   }
 }
 

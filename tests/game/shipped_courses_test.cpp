@@ -1,0 +1,287 @@
+// Every course in assets/courses, one test case each (so ctest spreads them over the cores):
+// it reads, it makes sense as a course (the spawn, the finish and the route on the roads, the
+// route through the finish, lamps along the road at night and in the rain), and the autopilot
+// drives it from the spawn point to the finish through the real controls without setting off
+// a mine or hitting a counted hurdle, on the road all the way, and in timer mode within the
+// limit. A failure names the mode, the level and where the vehicle was.
+#include "level_fixture.h"
+
+#include "content/courses.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "state/LevelModes.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using axle::Vec2;
+
+struct Shipped {
+  int mode;   // the "SelectedMode" number
+  int level;  // 0-based
+  std::string name;
+};
+// "night 7" in test names and messages reads better than gtest's dump of the struct.
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.name; }
+
+std::vector<Shipped> shipped_courses() {
+  std::vector<Shipped> out;
+  for (const LevelModes::LevelMode* m : LevelModes::kUnlockOrder)
+    for (int i = 0; i < m->level_count; ++i)
+      if (std::filesystem::exists(content::course_path(m->selected_mode, i)))
+        out.push_back({m->selected_mode, i, content::course_folder(m->selected_mode) + std::to_string(i + 1)});
+  return out;
+}
+
+bool timed(int mode) { return LevelModes::BySelectedMode(mode)->game_mode == GameConstants::GameMode::TimerMode; }
+bool lit_by_lamps(int mode) {
+  const auto g = LevelModes::BySelectedMode(mode)->game_mode;
+  return g == GameConstants::GameMode::NightMode || g == GameConstants::GameMode::RainMode;
+}
+
+Vec2 flat(const axle::Vec3& v) { return {v.x, v.z}; }
+Vec2 dir(float heading) {
+  const float a = glm::radians(heading);
+  return {std::sin(a), std::cos(a)};
+}
+
+float to_segment(const Vec2& p, const Vec2& a, const Vec2& b) {
+  const Vec2 ab = b - a;
+  const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+  return glm::length(p - (a + ab * t));
+}
+
+// How far a point is outside the drivable surface: the roads, the plaza beyond the finish
+// and the turntables' decks. 0 on it.
+float off_surface(const content::Course& c, const Vec2& p) {
+  float best = glm::length(p - (c.finish + dir(c.finish_heading) * 20.0f)) - 18.0f;
+  for (const content::Road& r : c.roads)
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i)
+      best = std::min(best, to_segment(p, r.points[i], r.points[i + 1]) - r.width * 0.5f);
+  for (const content::Piece& piece : c.pieces)
+    if (piece.type == content::PieceType::Turntable) best = std::min(best, glm::length(p - piece.at) - piece.radius);
+  return std::max(best, 0.0f);
+}
+
+bool segments_cross(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
+  const auto side = [](const Vec2& o, const Vec2& p, const Vec2& q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+  };
+  return side(a, b, c) * side(a, b, d) <= 0.0f && side(c, d, a) * side(c, d, b) <= 0.0f;
+}
+
+// The route with the spawn point in front, as the autopilot drives it.
+std::vector<Vec2> route_line(const content::Course& c) {
+  std::vector<Vec2> line{c.spawn};
+  for (const axle::Waypoint& w : c.route) line.push_back(flat(w.position));
+  return line;
+}
+
+// What makes a course unplayable or unfair, found without driving it.
+std::vector<std::string> course_faults(const content::Course& c, int mode) {
+  std::vector<std::string> faults;
+  const auto at = [](const Vec2& p) {
+    char s[48];
+    std::snprintf(s, sizeof s, "(%.1f, %.1f)", p.x, p.y);
+    return std::string(s);
+  };
+  if (off_surface(c, c.spawn) > 0.0f) faults.push_back("the spawn point " + at(c.spawn) + " is off the road");
+  if (off_surface(c, c.finish) > 0.0f) faults.push_back("the finish " + at(c.finish) + " is off the road");
+  for (std::size_t i = 0; i < c.route.size(); ++i)
+    if (const Vec2 p = flat(c.route[i].position); off_surface(c, p) > 0.5f)
+      faults.push_back("route[" + std::to_string(i) + "] " + at(p) + " is off the road");
+  const Vec2 across = dir(c.finish_heading + 90.0f) * (c.finish_width * 0.5f);
+  const std::vector<Vec2> line = route_line(c);
+  bool through = false;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    through = through || segments_cross(line[i], line[i + 1], c.finish - across, c.finish + across);
+  if (!through) faults.push_back("the route does not pass through the finish gate");
+  const Vec2 first_leg = line[1] - line[0];
+  if (glm::length(first_leg) > 1.0f && glm::dot(glm::normalize(first_leg), dir(c.spawn_heading)) < 0.7f)
+    faults.push_back("the vehicle starts facing away from the route");
+
+  if (lit_by_lamps(mode)) {
+    std::vector<Vec2> lamps;
+    for (const content::Piece& p : c.pieces) {
+      if (p.type != content::PieceType::Lamp) continue;
+      lamps.push_back(p.at);
+      // The post stands beside the road; its arm reaches over it.
+      float inside = 1e9f;
+      for (const content::Road& r : c.roads)
+        for (std::size_t i = 0; i + 1 < r.points.size(); ++i)
+          inside = std::min(inside, r.width * 0.5f - to_segment(p.at, r.points[i], r.points[i + 1]));
+      if (inside > 0.3f) faults.push_back("the lamp at " + at(p.at) + " stands on the road");
+    }
+    // Every stretch of the route up to the finish is near a lamp, so the road can be seen.
+    constexpr float kLampReach = 18.0f;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      const float len = glm::length(line[i + 1] - line[i]);
+      for (float s = 0.0f; s <= len; s += 4.0f) {
+        const Vec2 p = line[i] + (line[i + 1] - line[i]) * (len > 0.0f ? s / len : 0.0f);
+        if (glm::dot(p - c.finish, dir(c.finish_heading)) > 0.0f && glm::length(p - c.finish) < 30.0f) break;
+        float nearest = 1e9f;
+        for (const Vec2& l : lamps) nearest = std::min(nearest, glm::length(p - l));
+        if (nearest > kLampReach) {
+          faults.push_back("the road at " + at(p) + " is dark: no lamp within " + std::to_string(int(kLampReach)) + " m");
+          i = line.size();
+          break;
+        }
+      }
+    }
+  }
+  return faults;
+}
+
+class ShippedCourse : public LevelTest, public ::testing::WithParamInterface<Shipped> {};
+
+TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
+  const Shipped s = GetParam();
+  const std::string level = content::course_folder(s.mode) + " " + std::to_string(s.level + 1);
+  std::string error;
+  const auto course = content::course_of(s.mode, s.level, &error);
+  ASSERT_NE(course, nullptr) << level << ": " << error;
+  const content::Course& c = *course;
+  for (const std::string& fault : course_faults(c, s.mode)) ADD_FAILURE() << level << ": " << fault;
+
+  ASSERT_NO_FATAL_FAILURE(start(s.mode, s.level));
+  axle::Autopilot& pilot = *car().get<axle::Autopilot>();
+  pilot.driving = true;
+  char root_path[48];
+  std::snprintf(root_path, sizeof root_path, "Levels/%s/Level%02d",
+                std::string(LevelModes::BySelectedMode(s.mode)->word).c_str(), s.level + 1);
+  axle::SceneObject* root = find(root_path);
+  ASSERT_NE(root, nullptr) << root_path;
+  // A mine that goes off makes its explosion under itself.
+  std::map<axle::SceneObject*, std::size_t> mines;
+  root->visit([&](axle::SceneObject& o) {
+    if (o.compare_tag("Mine")) mines[&o] = o.child_count();
+    return true;
+  });
+
+  const auto where = [&] {
+    const axle::Vec3 p = body().position();
+    const std::size_t next = pilot.next_waypoint();
+    char s2[160];
+    std::snprintf(s2, sizeof s2, "at (%.1f, %.1f) going %.0f km/h, driving to route[%zu] of %zu", p.x, p.z,
+                  car().get<axle::VehicleController>()->speed_kmh(), next, c.route.size());
+    return std::string(s2);
+  };
+  constexpr double kFrame = 1.0 / 60.0;
+  constexpr double kGiveUp = 240.0;  // game seconds
+  double t = 2 * kFrame;             // the fixture ran the first two frames
+  double worst_off_road = 0.0;
+  Vec2 worst_at{0.0f};
+  Vec2 last_place = flat(body().position());
+  double last_moved = t;
+  while (!CarHandler::finishReached) {
+    engine.run_frames(1);
+    t += kFrame;
+    const Vec2 p = flat(body().position());
+    for (const auto& [mine, children] : mines)
+      ASSERT_EQ(mine->child_count(), children) << level << ": set off " << mine->name() << " " << where();
+    ASSERT_EQ(CarHandler::lives, 1) << level << ": hit a barrier " << where();
+    ASSERT_FALSE(active("GameplayHud/Fail")) << level << ": the level failed " << where();
+    if (const double off = off_surface(c, p); off > worst_off_road) {
+      worst_off_road = off;
+      worst_at = p;
+    }
+    if (glm::length(p - last_place) > 2.0f) {
+      last_place = p;
+      last_moved = t;
+    }
+    ASSERT_LT(t - last_moved, 6.0) << level << ": stuck " << where();
+    ASSERT_LT(t, kGiveUp) << level << ": no finish after " << kGiveUp << " s, " << where();
+  }
+  EXPECT_LT(worst_off_road, 0.6) << level << ": left the road by " << worst_off_road << " m at (" << worst_at.x << ", "
+                                 << worst_at.y << ")";
+  // How long a clean run takes: what the timer levels' limits are made from.
+  std::printf("%s: the autopilot reached the finish in %.1f s", level.c_str(), t);
+  if (timed(s.mode)) {
+    std::printf(" (limit %d s, %.2f times that)", c.time_limit, c.time_limit / t);
+    EXPECT_LT(t, c.time_limit) << level << ": the autopilot is too slow for the clock";
+    // A limit far above a clean run's time would let a sloppy run through as well.
+    EXPECT_LT(c.time_limit, t * 1.7) << level << ": the limit is a gift";
+  }
+  std::printf("\n");
+  for (int i = 0; i < 3 * 60 && !active("GameplayHud/Complete"); ++i) engine.run_frames(1);
+  EXPECT_TRUE(active("GameplayHud/Complete")) << level;
+  EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300) << level;
+}
+INSTANTIATE_TEST_SUITE_P(All, ShippedCourse, ::testing::ValuesIn(shipped_courses()),
+                         [](const auto& info) { return info.param.name; });
+
+// The whole set: every level of every mode has its course, and each has its own title,
+// objective and layout (the order of its bends and pieces, not only its numbers).
+TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
+  std::map<std::string, std::string> titles, objectives, layouts;
+  for (const LevelModes::LevelMode& m : LevelModes::kModes) {
+    for (int i = 0; i < m.level_count; ++i) {
+      const std::string level = content::course_folder(m.selected_mode) + " " + std::to_string(i + 1);
+      std::string error;
+      const auto c = content::course_of(m.selected_mode, i, &error);
+      if (!c) {
+        ADD_FAILURE() << level << ": " << error;
+        continue;
+      }
+      // The layout: the road's turns (left or right, by the nearest 30 degrees) and the
+      // pieces in the order the route meets them.
+      std::string layout;
+      const std::vector<Vec2>& pts = c->roads.front().points;
+      float turning = 0.0f;
+      const auto close_turn = [&] {
+        const int steps = static_cast<int>(std::lround(turning / 30.0f));
+        if (steps != 0) layout += (steps > 0 ? "R" : "L") + std::to_string(std::abs(steps) * 30) + " ";
+        turning = 0.0f;
+      };
+      for (std::size_t k = 1; k + 1 < pts.size(); ++k) {
+        const Vec2 a = pts[k] - pts[k - 1], b = pts[k + 1] - pts[k];
+        if (glm::length(a) < 0.1f || glm::length(b) < 0.1f) continue;
+        const float turn = glm::degrees(std::atan2(a.x * b.y - a.y * b.x, glm::dot(a, b)));
+        if (turning != 0.0f && (turn > 0.0f) == (turning > 0.0f)) {
+          turning -= turn;
+          continue;
+        }
+        close_turn();
+        turning = -turn;  // clockwise (a right turn) counts positive
+        if (glm::length(b) > 15.0f) close_turn();
+      }
+      close_turn();
+      const std::vector<Vec2> line = route_line(*c);
+      std::vector<std::pair<float, int>> met;
+      for (const content::Piece& p : c->pieces) {
+        if (p.type == content::PieceType::Prop || p.type == content::PieceType::Lamp) continue;
+        float along = 0.0f, best = 1e9f, best_along = 0.0f;
+        for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+          const float d = to_segment(p.at, line[k], line[k + 1]);
+          if (d < best) {
+            best = d;
+            best_along = along + glm::length(p.at - line[k]);
+          }
+          along += glm::length(line[k + 1] - line[k]);
+        }
+        met.push_back({best_along, static_cast<int>(p.type)});
+      }
+      std::sort(met.begin(), met.end());
+      layout += "|";
+      for (const auto& [along, type] : met) layout += " " + std::to_string(type);
+      for (auto [seen, value] : {std::pair{&titles, c->title}, {&objectives, c->objective}, {&layouts, layout}}) {
+        const auto [it, fresh] = seen->emplace(value, level);
+        if (!fresh) ADD_FAILURE() << level << " repeats " << it->second << ": " << value;
+      }
+    }
+  }
+}
+
+}  // namespace
