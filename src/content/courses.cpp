@@ -229,34 +229,52 @@ Course parse_course(std::string_view text, std::string_view origin, bool timed) 
   return c;
 }
 
-Course load_course(const std::filesystem::path& file, bool timed) {
+Course load_course(const std::filesystem::path& file, bool timed, std::string origin) {
+  // Messages name a shipped file by its place in the assets, the way authors know it.
+  if (origin.empty())
+    origin = "courses/" + (file.filename().empty() ? file.string()
+                                                   : file.parent_path().filename().string() + "/" + file.filename().string());
   std::ifstream in(file, std::ios::binary);
-  // Messages name the file by its place in the assets, the way authors know it.
-  const std::string name = file.filename().string().empty() ? file.string() : file.parent_path().filename().string() + "/" + file.filename().string();
-  if (!in) throw std::runtime_error("courses/" + name + ": (file): cannot be read");
+  if (!in || std::filesystem::is_directory(file)) throw std::runtime_error(origin + ": (file): cannot be read");
   std::ostringstream text;
   text << in.rdbuf();
-  return parse_course(text.str(), "courses/" + name, timed);
+  return parse_course(text.str(), origin, timed);
 }
 
+namespace {
+
+// The courses read so far in this process, and the reasons of those that could not be.
+struct CourseCache {
+  std::mutex mutex;
+  std::map<std::pair<int, int>, std::shared_ptr<const Course>> courses;
+  std::map<std::pair<int, int>, std::string> failures;
+};
+CourseCache& cache() {
+  static CourseCache c;
+  return c;
+}
+
+bool is_timed(int content_index) {
+  return content_index == LevelModes::ByGameMode(GameConstants::GameMode::TimerMode)->selected_mode;
+}
+
+}  // namespace
+
 std::shared_ptr<const Course> course_of(int content_index, int level_index, std::string* error) {
-  static std::mutex mutex;
-  static std::map<std::pair<int, int>, std::shared_ptr<const Course>> cache;
-  static std::map<std::pair<int, int>, std::string> failures;
-  const std::lock_guard lock(mutex);
+  CourseCache& c = cache();
+  const std::lock_guard lock(c.mutex);
   const auto key = std::make_pair(content_index, level_index);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (auto it = failures.find(key); it != failures.end()) {
+  if (auto it = c.courses.find(key); it != c.courses.end()) return it->second;
+  if (auto it = c.failures.find(key); it != c.failures.end()) {
     if (error) *error = it->second;
     return nullptr;
   }
   try {
-    auto course = std::make_shared<const Course>(
-        load_course(course_path(content_index, level_index), content_index == LevelModes::ByGameMode(GameConstants::GameMode::TimerMode)->selected_mode));
-    cache[key] = course;
+    auto course = std::make_shared<const Course>(load_course(course_path(content_index, level_index), is_timed(content_index)));
+    c.courses[key] = course;
     return course;
   } catch (const std::exception& e) {
-    failures[key] = e.what();
+    c.failures[key] = e.what();
     if (error) *error = e.what();
     return nullptr;
   }
@@ -271,6 +289,32 @@ void check_shipped_courses() {
       if (!course_of(mode.selected_mode, level, &error)) throw std::runtime_error(error);
     }
   }
+}
+
+bool use_course_file(int content_index, int level_index, const std::filesystem::path& file, std::string* error) {
+  try {
+    auto course = std::make_shared<const Course>(load_course(file, is_timed(content_index), file.string()));
+    CourseCache& c = cache();
+    const std::lock_guard lock(c.mutex);
+    const auto key = std::make_pair(content_index, level_index);
+    c.failures.erase(key);
+    c.courses[key] = std::move(course);
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::path& file) {
+  const std::string folder = file.parent_path().filename().string(), stem = file.stem().string();
+  if (stem.empty() || stem.size() > 3 || !std::all_of(stem.begin(), stem.end(), [](unsigned char ch) { return std::isdigit(ch); }))
+    return std::nullopt;
+  const int number = std::stoi(stem);
+  for (const LevelModes::LevelMode& m : LevelModes::kModes)
+    if (folder == course_folder(m.selected_mode) && number >= 1 && number <= m.level_count)
+      return std::make_pair(m.selected_mode, number - 1);
+  return std::nullopt;
 }
 
 axle::Vec3 heading_direction(float degrees) {

@@ -11,8 +11,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -66,11 +68,18 @@ std::filesystem::path course_path(int content_index, int level_index);
 /// Reads a course from JSON text; throws std::runtime_error "<origin>: <field>: <reason>".
 /// timed: the course is a timer level and must have a time limit.
 Course parse_course(std::string_view json, std::string_view origin, bool timed = false);
-Course load_course(const std::filesystem::path& file, bool timed = false);
+/// Reads a course file; messages name it by origin, or by "courses/<folder>/<file>" when empty.
+Course load_course(const std::filesystem::path& file, bool timed = false, std::string origin = {});
 
 /// The course of a level, read once per process. Null, with the reason in error, when its
 /// file is missing or bad.
 std::shared_ptr<const Course> course_of(int content_index, int level_index, std::string* error = nullptr);
+/// Plays a course file from anywhere as that level from now on in this process (a designer's
+/// draft, axle --course). False, with the reason in error, when the file is missing or bad.
+bool use_course_file(int content_index, int level_index, const std::filesystem::path& file, std::string* error);
+/// The level a course file would be placed as, from its folder and name
+/// ("drafts/night/07.json": night, index 6), if they say so.
+std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::path& file);
 
 /// Reads every course file the game ships (each level's file that is there; a level without
 /// one plays a stand-in) and throws the first bad one's error, so a broken file stops the game
