@@ -4,6 +4,7 @@
 #include "app/run_guard.h"
 #include "app/script_commands.h"
 #include "app/window_runner.h"
+#include "content/courses.h"
 #include "content/game.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -45,6 +46,7 @@ struct Launch {
   bool list_controls = false;
   bool verbose = false;
   std::vector<std::string> level;  // MODE N
+  std::string course_path;         // a course file played in place of the level's own
   bool autopilot = false;
 };
 
@@ -66,6 +68,34 @@ void run_paced(axle::Engine& engine) {
 // One run of the game. Returns the exit status; relaunch_from is set to the script line to go
 // on from when the script asked for a relaunch.
 int run_game(const Launch& launch, int& relaunch_from) {
+  // The level to start on, and a designer's course file standing in for it.
+  std::optional<std::pair<int, int>> level;
+  if (!launch.level.empty()) {
+    int number = 0;
+    try {
+      number = std::stoi(launch.level[1]);
+    } catch (const std::exception&) {
+      number = 0;
+    }
+    level = content::level_by_name(launch.level[0], number);
+    if (!level) {
+      complain("--level " + launch.level[0] + " " + launch.level[1] +
+               ": no such level (career 1-5, night 1-10, rain 1-20, timer 1-40)");
+      return kUsageError;
+    }
+  }
+  if (!launch.course_path.empty()) {
+    // Without --level, a file named like a shipped one (night/07.json) stands in for that
+    // level; any other plays as the first career level.
+    if (!level) level = content::level_of_course_file(launch.course_path);
+    if (!level) level = content::level_by_name("career", 1);
+    std::string error;
+    if (!content::use_course_file(level->first, level->second, launch.course_path, &error)) {
+      complain("--course: " + error);
+      return kUsageError;
+    }
+  }
+
   const app::DataDir data = app::choose_data_dir(launch.data_dir_flag);
   if (!data.error.empty()) {
     complain(data.error);
@@ -94,19 +124,8 @@ int run_game(const Launch& launch, int& relaunch_from) {
     complain(e.what());
     return kUsageError;
   }
-  if (!launch.level.empty()) {
-    const auto mode = content::level_mode_by_name(launch.level[0]);
-    int number = 0;
-    try {
-      number = std::stoi(launch.level[1]);
-    } catch (const std::exception&) {
-      number = 0;
-    }
-    if (!mode || !content::boot_level(engine, *mode, number - 1, launch.autopilot)) {
-      complain("--level " + launch.level[0] + " " + launch.level[1] +
-               ": no such level (career 1-5, night 1-10, rain 1-20, timer 1-40)");
-      return kUsageError;
-    }
+  if (level) {
+    content::boot_level(engine, level->first, level->second, launch.autopilot);
   } else if (launch.test_course) {
     content::boot_test_course(engine);
   } else {
@@ -243,7 +262,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--verbose", launch.verbose, "Log everything, the ad and analytics services' messages too");
   cli.add_option("--level", launch.level, "Start on a level: MODE N, the mode by name (career, night, rain, timer), N from 1")
       ->expected(2);
-  cli.add_flag("--autopilot", launch.autopilot, "With --level: the vehicle drives the course's route by itself");
+  cli.add_option("--course", launch.course_path,
+                 "Play this course file (docs/courses.md) as the level of --level, or as the level its folder and "
+                 "name say (night/07.json), else as career 1");
+  cli.add_flag("--autopilot", launch.autopilot, "With --level or --course: the vehicle drives the course's route by itself");
   cli.add_flag("--version", version, "Print the version and quit");
   cli.footer(
       "Exit codes: 0 done, 1 a script's expectation failed, 2 a usage or configuration error, "

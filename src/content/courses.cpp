@@ -310,11 +310,7 @@ std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::p
   const std::string folder = file.parent_path().filename().string(), stem = file.stem().string();
   if (stem.empty() || stem.size() > 3 || !std::all_of(stem.begin(), stem.end(), [](unsigned char ch) { return std::isdigit(ch); }))
     return std::nullopt;
-  const int number = std::stoi(stem);
-  for (const LevelModes::LevelMode& m : LevelModes::kModes)
-    if (folder == course_folder(m.selected_mode) && number >= 1 && number <= m.level_count)
-      return std::make_pair(m.selected_mode, number - 1);
-  return std::nullopt;
+  return level_by_name(folder, std::stoi(stem));
 }
 
 axle::Vec3 heading_direction(float degrees) {

@@ -84,9 +84,10 @@ void boot(axle::Engine& engine) { engine.load_scene_now(SceneIndex::Splash); }
 
 void boot_test_course(axle::Engine& engine) { engine.load_scene_now(kTestCourse); }
 
-std::optional<int> level_mode_by_name(const std::string& name) {
-  for (int i = 0; i < LevelModes::kModeCount; ++i)
-    if (name == course_folder(i)) return i;
+std::optional<std::pair<int, int>> level_by_name(const std::string& mode, int number) {
+  for (const LevelModes::LevelMode& m : LevelModes::kModes)
+    if (mode == course_folder(m.selected_mode) && number >= 1 && number <= m.level_count)
+      return std::make_pair(m.selected_mode, number - 1);
   return std::nullopt;
 }
 

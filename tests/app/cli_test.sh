@@ -153,6 +153,22 @@ timeout 60 "$axle" --headless --data-dir long --frames 100000000 2>&1 | head -1 
 code=${PIPESTATUS[0]}
 [ "$code" -eq 141 ] || fail "closed_pipe: exit $code, expected 141"
 
+# --- Levels, and a designer's course draft from anywhere --------------------------------------
+run level_unknown 2 "--level night 11: no such level" "$axle" --headless --frames 1 --level night 11
+mkdir -p drafts/night
+cp "$root/assets/courses/night/01.json" drafts/night/07.json
+# A draft named like a shipped course stands in for that level, and the run says how long the
+# autopilot took to reach its finish.
+printf '%s\n' 'set pref int Obj 1' 'frames 2' 'expect text GameplayHud/Level/Number 7' 'expect active Moon true' \
+  'wait until active GameplayHud/Complete 60' >draft.axs
+run course_draft 0 "Course drafts/night/07.json: finish reached at" \
+  "$axle" --headless --data-dir draft --course drafts/night/07.json --autopilot --script draft.axs
+sed 's/"width": 9/"width": 0/' drafts/night/07.json >drafts/bad.json
+run course_bad 2 "--course: drafts/bad.json: roads[0].width: must be from 4 to 40, found 0" \
+  "$axle" --headless --frames 1 --course drafts/bad.json
+run course_missing 2 "--course: drafts/none.json: (file): cannot be read" \
+  "$axle" --headless --frames 1 --course drafts/none.json --level rain 2
+
 # --- scripts/play reads relative paths from the caller's folder --------------------------------
 if [ "$axle" -ef "$root/build/dev/src/app/axle" ]; then
   mkdir -p caller

@@ -281,6 +281,8 @@ void CourseRoot::awake() {
 // By now the loader has put the vehicle on the spawn point.
 void CourseRoot::start() {
   const Course& c = *course_;
+  started_at_ = engine().time().time();
+  reported_ = false;
   GamePlay* gp = GamePlay::Instance.get();
   SceneObject* car = gp ? gp->PlayerCar() : nullptr;
   if (auto* pilot = car ? car->get<axle::Autopilot>() : nullptr) {
@@ -294,6 +296,14 @@ void CourseRoot::start() {
     wet.grip *= kRainGrip;
     controller->set_tuning(wet);
   }
+}
+
+void CourseRoot::update() {
+  if (reported_ || !CarHandler::finishReached) return;
+  reported_ = true;
+  char line[64];
+  std::snprintf(line, sizeof line, ": finish reached at %.1f s", engine().time().time() - started_at_);
+  axle::log::notice("Course " + course_->origin + line);
 }
 
 void build_gameplay(axle::Engine& engine) { build_gameplay_scene(engine, false); }

@@ -38,7 +38,8 @@ GameplayHud build_gameplay_hud(axle::Engine& engine);
 /// A level root: the first time it is activated it builds its course (or a stand-in, with
 /// an error line, when the course's file is missing or bad), puts its spawn point in place,
 /// gives the timer the course's limit and the objective banner its text; when it starts, it
-/// hands the course's route to the driven vehicle's autopilot.
+/// hands the course's route to the driven vehicle's autopilot. It logs how long the run took
+/// to reach the finish (for the course's designer).
 class CourseRoot : public axle::Behaviour {
  public:
   int content_index = 0;
@@ -56,9 +57,12 @@ class CourseRoot : public axle::Behaviour {
  protected:
   void awake() override;
   void start() override;
+  void update() override;
 
  private:
   std::shared_ptr<const Course> course_;
+  double started_at_ = 0.0;
+  bool reported_ = false;
 };
 
 }  // namespace content
