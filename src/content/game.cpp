@@ -114,6 +114,13 @@ void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_drive_commands(runner);
   add_ad_and_analytics_script_commands(runner);
   add_garage_script_commands(runner);
+  runner.add_command(
+      "camera overview",
+      [](axle::Engine& engine, const axle::ScriptArgs&) -> std::optional<std::string> {
+        if (!view_course_from_above(engine)) return std::string("no course is being played");
+        return std::nullopt;
+      },
+      " (look down on the whole course being played, the display hidden: a picture of the course)");
 }
 
 }  // namespace content

@@ -306,6 +306,41 @@ void CourseRoot::update() {
   axle::log::notice("Course " + course_->origin + line);
 }
 
+bool view_course_from_above(axle::Engine& engine) {
+  const Course* course = nullptr;
+  if (SceneObject* levels = engine.find("Levels"))
+    levels->visit([&](SceneObject& o) {
+      if (const auto* root = o.get<CourseRoot>(); root && o.active_in_hierarchy()) course = root->course();
+      return course == nullptr;
+    });
+  SceneObject* eye = engine.find("Main Camera");
+  if (!course || !eye) return false;
+  axle::Vec2 lo = course->finish, hi = course->finish;
+  for (const Road& r : course->roads)
+    for (const axle::Vec2& p : r.points) {
+      lo = glm::min(lo, p - axle::Vec2(r.width));
+      hi = glm::max(hi, p + axle::Vec2(r.width));
+    }
+  if (auto* follow = eye->get<axle::FollowCamera>()) follow->set_enabled(false);
+  if (auto* sky = engine.find("GameManager")->get<SkyAmbient>()) sky->set_enabled(false);
+  float screen_aspect = 16.0f / 9.0f;
+  if (auto* fx = engine.get<axle::Fx>()) {
+    fx->render_settings().fog.enabled = false;
+    if (fx->screen_size().y > 0.0f) screen_aspect = fx->screen_size().x / fx->screen_size().y;
+  }
+  for (const char* display : {"GameplayHud", "DriveControls"})
+    if (SceneObject* o = engine.find(display)) o->set_active(false);
+  // Nearly straight down, north at the top, from high enough for the whole course to fit.
+  const axle::Camera* camera = eye->get<axle::Camera>();
+  const float half_fov = glm::radians((camera ? camera->field_of_view : 60.0f) * 0.5f);
+  const axle::Vec2 centre = (lo + hi) * 0.5f, size = hi - lo;
+  const float height = std::max(size.y, size.x / screen_aspect) * 0.5f / std::tan(half_fov) * 1.05f;
+  const Vec3 look_at = ground(centre);
+  const Vec3 at = look_at + Vec3(0.0f, height, -height * 0.15f);
+  eye->transform().set_position_and_rotation(at, glm::quatLookAtLH(glm::normalize(look_at - at), Vec3(0.0f, 0.0f, 1.0f)));
+  return true;
+}
+
 void build_gameplay(axle::Engine& engine) { build_gameplay_scene(engine, false); }
 
 void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {

@@ -54,6 +54,9 @@ class CourseRoot : public axle::Behaviour {
   /// Courses built so far in this process (for tests of the lazy build).
   inline static int built = 0;
 
+  /// The course this root built (null until then).
+  const Course* course() const { return course_.get(); }
+
  protected:
   void awake() override;
   void start() override;
@@ -64,5 +67,10 @@ class CourseRoot : public axle::Behaviour {
   double started_at_ = 0.0;
   bool reported_ = false;
 };
+
+/// The played course seen from above as a whole, for its designer's pictures: the follow
+/// camera and the fog let go of the main camera, which looks down on the course from where
+/// all of it fits on the screen; the display is hidden. False outside a level.
+bool view_course_from_above(axle::Engine& engine);
 
 }  // namespace content
