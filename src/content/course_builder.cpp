@@ -92,6 +92,13 @@ class Scenery {
     const auto key = std::make_pair(static_cast<int>(std::floor(at.x / kTile)), static_cast<int>(std::floor(at.z / kTile)));
     tiles_[key].add(mesh, at, yaw(heading), Vec3(1.0f), c);
   }
+  /// Grass on every square of ground from lo to hi, so that the lamps light the grass by the
+  /// road wherever it runs (one mesh takes only the few lights nearest it).
+  void grass(const Vec2& lo, const Vec2& hi) {
+    for (float x = std::floor(lo.x / kTile) * kTile; x < hi.x; x += kTile)
+      for (float z = std::floor(lo.y / kTile) * kTile; z < hi.y; z += kTile)
+        add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, pal::kGrass);
+  }
   void build(SceneObject& root) {
     for (auto& [key, builder] : tiles_) {
       SceneObject& o = root.engine().create_object("Scenery", &root);
@@ -189,12 +196,12 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
     }
   }
   // The plaza: a wide round apron with a kerb, flags round its far side.
-  const Vec3 centre = at + ahead * 20.0f;
-  s.add(m::cylinder(18.0f, 0.03f, 48), centre + Vec3(0.0f, 0.006f, 0.0f), 0.0f, kPlaza);
-  s.add(m::cylinder(18.6f, 0.02f, 48), centre + Vec3(0.0f, 0.004f, 0.0f), 0.0f, kKerbRed);
+  const Vec3 centre = at + ahead * kPlazaAhead;
+  s.add(m::cylinder(kPlazaRadius, 0.03f, 48), centre + Vec3(0.0f, 0.006f, 0.0f), 0.0f, kPlaza);
+  s.add(m::cylinder(kPlazaRadius + 0.6f, 0.02f, 48), centre + Vec3(0.0f, 0.004f, 0.0f), 0.0f, kKerbRed);
   for (int i = -3; i <= 3; ++i) {
     const float a = h + static_cast<float>(i) * 22.0f;
-    const Vec3 p = centre + heading_direction(a) * 19.5f;
+    const Vec3 p = centre + heading_direction(a) * (kPlazaRadius + 1.5f);
     s.add(m::cylinder(0.08f, 4.0f, 8), p + Vec3(0, 2.0f, 0), 0.0f, kPaint);
     s.box(Vec3(0.05f, 0.8f, 1.2f), p + Vec3(0, 3.5f, 0) + heading_direction(a + 90.0f) * 0.6f, a + 90.0f,
           i % 2 ? pal::kAmber : pal::kBlue);
@@ -498,6 +505,7 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
   }
   finish(root, scenery, course);
   scatter_trees(scenery, course);
+  scenery.grass(lo - Vec2(60.0f), hi + Vec2(60.0f));
   scenery.build(root);
 }
 

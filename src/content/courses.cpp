@@ -5,6 +5,7 @@
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
 
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
@@ -311,6 +312,21 @@ std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::p
   if (stem.empty() || stem.size() > 3 || !std::all_of(stem.begin(), stem.end(), [](unsigned char ch) { return std::isdigit(ch); }))
     return std::nullopt;
   return level_by_name(folder, std::stoi(stem));
+}
+
+float off_road(const Course& c, const axle::Vec2& p) {
+  const axle::Vec3 ahead = heading_direction(c.finish_heading) * kPlazaAhead;
+  float best = glm::length(p - (c.finish + axle::Vec2(ahead.x, ahead.z))) - kPlazaRadius;
+  for (const Road& r : c.roads) {
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+      const axle::Vec2 a = r.points[i], ab = r.points[i + 1] - a;
+      const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+      best = std::min(best, glm::length(p - (a + ab * t)) - r.width * 0.5f);
+    }
+  }
+  for (const Piece& piece : c.pieces)
+    if (piece.type == PieceType::Turntable) best = std::min(best, glm::length(p - piece.at) - piece.radius);
+  return std::max(best, 0.0f);
 }
 
 axle::Vec3 heading_direction(float degrees) {

@@ -86,6 +86,14 @@ std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::p
 /// at start rather than in the middle of a level.
 void check_shipped_courses();
 
+/// Beyond the finish the road ends in a round plaza: its centre this far ahead of the gate.
+inline constexpr float kPlazaAhead = 20.0f;
+inline constexpr float kPlazaRadius = 18.0f;
+
+/// How far a point on the ground lies outside the course's drivable surface (its roads, the
+/// plaza beyond the finish and its turntables' decks): 0 on it, metres onto the grass.
+float off_road(const Course& course, const axle::Vec2& at);
+
 /// A heading in degrees as a direction on the ground (0: +z, 90: +x).
 axle::Vec3 heading_direction(float degrees);
 axle::Vec3 ground(const axle::Vec2& at, float y = 0.0f);

@@ -7,6 +7,7 @@
 #include "level_fixture.h"
 
 #include "content/courses.h"
+#include "content/scenes/gameplay.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -63,18 +64,6 @@ float to_segment(const Vec2& p, const Vec2& a, const Vec2& b) {
   return glm::length(p - (a + ab * t));
 }
 
-// How far a point is outside the drivable surface: the roads, the plaza beyond the finish
-// and the turntables' decks. 0 on it.
-float off_surface(const content::Course& c, const Vec2& p) {
-  float best = glm::length(p - (c.finish + dir(c.finish_heading) * 20.0f)) - 18.0f;
-  for (const content::Road& r : c.roads)
-    for (std::size_t i = 0; i + 1 < r.points.size(); ++i)
-      best = std::min(best, to_segment(p, r.points[i], r.points[i + 1]) - r.width * 0.5f);
-  for (const content::Piece& piece : c.pieces)
-    if (piece.type == content::PieceType::Turntable) best = std::min(best, glm::length(p - piece.at) - piece.radius);
-  return std::max(best, 0.0f);
-}
-
 bool segments_cross(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
   const auto side = [](const Vec2& o, const Vec2& p, const Vec2& q) {
     return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
@@ -97,10 +86,10 @@ std::vector<std::string> course_faults(const content::Course& c, int mode) {
     std::snprintf(s, sizeof s, "(%.1f, %.1f)", p.x, p.y);
     return std::string(s);
   };
-  if (off_surface(c, c.spawn) > 0.0f) faults.push_back("the spawn point " + at(c.spawn) + " is off the road");
-  if (off_surface(c, c.finish) > 0.0f) faults.push_back("the finish " + at(c.finish) + " is off the road");
+  if (content::off_road(c, c.spawn) > 0.0f) faults.push_back("the spawn point " + at(c.spawn) + " is off the road");
+  if (content::off_road(c, c.finish) > 0.0f) faults.push_back("the finish " + at(c.finish) + " is off the road");
   for (std::size_t i = 0; i < c.route.size(); ++i)
-    if (const Vec2 p = flat(c.route[i].position); off_surface(c, p) > 0.5f)
+    if (const Vec2 p = flat(c.route[i].position); content::off_road(c, p) > 0.5f)
       faults.push_back("route[" + std::to_string(i) + "] " + at(p) + " is off the road");
   const Vec2 across = dir(c.finish_heading + 90.0f) * (c.finish_width * 0.5f);
   const std::vector<Vec2> line = route_line(c);
@@ -111,6 +100,41 @@ std::vector<std::string> course_faults(const content::Course& c, int mode) {
   const Vec2 first_leg = line[1] - line[0];
   if (glm::length(first_leg) > 1.0f && glm::dot(glm::normalize(first_leg), dir(c.spawn_heading)) < 0.7f)
     faults.push_back("the vehicle starts facing away from the route");
+
+  // No way across the grass beats the road: between any two places of the route, crawling
+  // straight over the grass takes longer than driving the road at the route's speeds.
+  {
+    struct Place {
+      Vec2 at;
+      double time;  // s from the spawn along the route
+    };
+    std::vector<Place> places{{line[0], 0.0}};
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      const float len = glm::length(line[i + 1] - line[i]);
+      const double speed = std::max(c.route[i].speed_kmh / 3.6, 1.0);
+      for (float s = 4.0f; s < len + 4.0f; s += 4.0f) {
+        const float f = std::min(s, len);
+        places.push_back({line[i] + (line[i + 1] - line[i]) * (len > 0.0f ? f / len : 0.0f),
+                          places.back().time + std::min(4.0f, len - (s - 4.0f)) / speed});
+        if (f >= len) break;
+      }
+    }
+    const double grass = content::CourseRoot::kGrassKmh / 3.6;
+    double worst = 0.0;
+    std::size_t from = 0, to = 0;
+    for (std::size_t a = 0; a < places.size(); ++a)
+      for (std::size_t b = a + 1; b < places.size(); ++b) {
+        const double saved = (places[b].time - places[a].time) - glm::length(places[b].at - places[a].at) / grass;
+        if (saved > worst) {
+          worst = saved;
+          from = a;
+          to = b;
+        }
+      }
+    if (worst > 2.0)
+      faults.push_back("a shortcut over the grass from " + at(places[from].at) + " to " + at(places[to].at) + " saves " +
+                       std::to_string(static_cast<int>(worst)) + " s");
+  }
 
   if (lit_by_lamps(mode)) {
     std::vector<Vec2> lamps;
@@ -193,7 +217,7 @@ TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
       ASSERT_EQ(mine->child_count(), children) << level << ": set off " << mine->name() << " " << where();
     ASSERT_EQ(CarHandler::lives, 1) << level << ": hit a barrier " << where();
     ASSERT_FALSE(active("GameplayHud/Fail")) << level << ": the level failed " << where();
-    if (const double off = off_surface(c, p); off > worst_off_road) {
+    if (const double off = content::off_road(c, p); off > worst_off_road) {
       worst_off_road = off;
       worst_at = p;
     }
@@ -248,13 +272,11 @@ TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
       for (std::size_t k = 1; k + 1 < pts.size(); ++k) {
         const Vec2 a = pts[k] - pts[k - 1], b = pts[k + 1] - pts[k];
         if (glm::length(a) < 0.1f || glm::length(b) < 0.1f) continue;
-        const float turn = glm::degrees(std::atan2(a.x * b.y - a.y * b.x, glm::dot(a, b)));
-        if (turning != 0.0f && (turn > 0.0f) == (turning > 0.0f)) {
-          turning -= turn;
-          continue;
-        }
-        close_turn();
-        turning = -turn;  // clockwise (a right turn) counts positive
+        // Clockwise (a right turn) counts positive.
+        const float turn = -glm::degrees(std::atan2(a.x * b.y - a.y * b.x, glm::dot(a, b)));
+        if (std::abs(turn) < 0.5f) continue;
+        if (turning == 0.0f || (turn > 0.0f) != (turning > 0.0f)) close_turn();
+        turning += turn;
         if (glm::length(b) > 15.0f) close_turn();
       }
       close_turn();

@@ -29,6 +29,7 @@
 #include "platform/fx/particle_effect.h"
 #include "platform/fx/renderers.h"
 #include "platform/physics/collider.h"
+#include "platform/core/time.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/palette.h"
@@ -199,8 +200,10 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   ui.nightModeLight = {moon};
   loader.object().add<SkyAmbient>().sun = sun;
 
-  // The grass as far as the eye goes; each course brings the ground it is driven on.
+  // The grass as far as the eye goes, a little below the grass each course lays round itself;
+  // each course brings the ground it is driven on.
   SceneObject& ground = engine.create_object("Ground");
+  ground.transform().set_local_position(Vec3(0.0f, -0.05f, 0.0f));
   ground.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(3000.0f), 1)),
                                  axle::make_material(axle::palette::kGrass)).cast_shadows = false;
 
@@ -298,6 +301,24 @@ void CourseRoot::start() {
   }
 }
 
+// The grass is rough: a vehicle with its middle off the road slows to a crawl.
+void CourseRoot::fixed_update() {
+  GamePlay* gp = GamePlay::Instance.get();
+  SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
+  axle::RigidBody* body = controller ? controller->body() : nullptr;
+  if (!body || body->is_kinematic() || !controller->grounded()) return;
+  const Vec3 at = body->position();
+  if (off_road(*course_, axle::Vec2(at.x, at.z)) < 0.3f) return;
+  Vec3 v = body->velocity();
+  const Vec3 flat(v.x, 0.0f, v.z);
+  const float speed = glm::length(flat), slow = kGrassKmh / 3.6f;
+  if (speed <= slow) return;
+  const float dt = static_cast<float>(axle::kFixedStep);
+  v -= flat * (std::min(speed - slow, kGrassDrag * dt) / speed);
+  body->set_velocity(v);
+}
+
 void CourseRoot::update() {
   if (reported_ || !CarHandler::finishReached) return;
   reported_ = true;
@@ -330,14 +351,18 @@ bool view_course_from_above(axle::Engine& engine) {
   }
   for (const char* display : {"GameplayHud", "DriveControls"})
     if (SceneObject* o = engine.find(display)) o->set_active(false);
-  // Nearly straight down, north at the top, from high enough for the whole course to fit.
+  // Nearly straight down, the course's long side across the screen (north at the top, or at
+  // the left for a course longer north to south), from high enough for all of it to fit.
   const axle::Camera* camera = eye->get<axle::Camera>();
   const float half_fov = glm::radians((camera ? camera->field_of_view : 60.0f) * 0.5f);
   const axle::Vec2 centre = (lo + hi) * 0.5f, size = hi - lo;
-  const float height = std::max(size.y, size.x / screen_aspect) * 0.5f / std::tan(half_fov) * 1.05f;
+  const bool upright = size.x >= size.y;
+  const Vec3 up = upright ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(1.0f, 0.0f, 0.0f);
+  const float across = upright ? size.x : size.y, along = upright ? size.y : size.x;
+  const float height = std::max(along, across / screen_aspect) * 0.5f / std::tan(half_fov) * 1.05f;
   const Vec3 look_at = ground(centre);
-  const Vec3 at = look_at + Vec3(0.0f, height, -height * 0.15f);
-  eye->transform().set_position_and_rotation(at, glm::quatLookAtLH(glm::normalize(look_at - at), Vec3(0.0f, 0.0f, 1.0f)));
+  const Vec3 at = look_at + Vec3(0.0f, height, 0.0f) - up * (height * 0.15f);
+  eye->transform().set_position_and_rotation(at, glm::quatLookAtLH(glm::normalize(look_at - at), up));
   return true;
 }
 

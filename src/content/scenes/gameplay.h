@@ -38,8 +38,9 @@ GameplayHud build_gameplay_hud(axle::Engine& engine);
 /// A level root: the first time it is activated it builds its course (or a stand-in, with
 /// an error line, when the course's file is missing or bad), puts its spawn point in place,
 /// gives the timer the course's limit and the objective banner its text; when it starts, it
-/// hands the course's route to the driven vehicle's autopilot. It logs how long the run took
-/// to reach the finish (for the course's designer).
+/// hands the course's route to the driven vehicle's autopilot. Off the road the grass holds the
+/// vehicle to a crawl, so the road is always the quick way to the finish. It logs how long
+/// the run took to reach the finish (for the course's designer).
 class CourseRoot : public axle::Behaviour {
  public:
   int content_index = 0;
@@ -53,6 +54,9 @@ class CourseRoot : public axle::Behaviour {
   inline static bool autopilot = false;
   /// Courses built so far in this process (for tests of the lazy build).
   inline static int built = 0;
+  /// The most a vehicle does on the grass, and how hard the grass slows one going faster.
+  static constexpr float kGrassKmh = 15.0f;
+  static constexpr float kGrassDrag = 6.0f;  // m/s²
 
   /// The course this root built (null until then).
   const Course* course() const { return course_.get(); }
@@ -60,6 +64,7 @@ class CourseRoot : public axle::Behaviour {
  protected:
   void awake() override;
   void start() override;
+  void fixed_update() override;
   void update() override;
 
  private:
