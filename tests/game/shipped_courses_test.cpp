@@ -247,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(All, ShippedCourse, ::testing::ValuesIn(shipped_courses
                          [](const auto& info) { return info.param.name; });
 
 // The whole set: every level of every mode has its course, and each has its own title,
-// objective and layout (the order of its bends and pieces, not only its numbers).
+// objective and layout (the way its roads turn and the order of its pieces, not only its
+// numbers).
 TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
   std::map<std::string, std::string> titles, objectives, layouts;
   for (const LevelModes::LevelMode& m : LevelModes::kModes) {
@@ -259,29 +260,22 @@ TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
         ADD_FAILURE() << level << ": " << error;
         continue;
       }
-      // The layout: the road's turns (left or right, by the nearest 30 degrees) and the
-      // pieces in the order the route meets them.
+      // The layout: the headings each road runs in, by the nearest 15 degrees, in turn, and
+      // the pieces in the order the route meets them.
       std::string layout;
-      const std::vector<Vec2>& pts = c->roads.front().points;
-      float turning = 0.0f;
-      const auto close_turn = [&] {
-        const int steps = static_cast<int>(std::lround(turning / 30.0f));
-        if (steps != 0) layout += (steps > 0 ? "R" : "L") + std::to_string(std::abs(steps) * 30) + " ";
-        turning = 0.0f;
-      };
-      for (std::size_t k = 1; k + 1 < pts.size(); ++k) {
-        const Vec2 a = pts[k] - pts[k - 1], b = pts[k + 1] - pts[k];
-        if (glm::length(a) < 0.1f || glm::length(b) < 0.1f) continue;
-        // Clockwise (a right turn) counts positive.
-        const float turn = -glm::degrees(std::atan2(a.x * b.y - a.y * b.x, glm::dot(a, b)));
-        if (std::abs(turn) < 0.5f) continue;
-        if (turning == 0.0f || (turn > 0.0f) != (turning > 0.0f)) close_turn();
-        turning += turn;
-        if (glm::length(b) > 15.0f) close_turn();
+      for (const content::Road& road : c->roads) {
+        int last = 999;
+        for (std::size_t k = 0; k + 1 < road.points.size(); ++k) {
+          const Vec2 d = road.points[k + 1] - road.points[k];
+          if (glm::length(d) < 0.1f) continue;
+          const int heading = static_cast<int>(std::lround(glm::degrees(std::atan2(d.x, d.y)) / 15.0f)) * 15;
+          if (heading != last) layout += std::to_string(heading) + " ";
+          last = heading;
+        }
+        layout += "/ ";
       }
-      close_turn();
       const std::vector<Vec2> line = route_line(*c);
-      std::vector<std::pair<float, int>> met;
+      std::vector<std::pair<float, std::string>> met;
       for (const content::Piece& p : c->pieces) {
         if (p.type == content::PieceType::Prop || p.type == content::PieceType::Lamp) continue;
         float along = 0.0f, best = 1e9f, best_along = 0.0f;
@@ -293,11 +287,13 @@ TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
           }
           along += glm::length(line[k + 1] - line[k]);
         }
-        met.push_back({best_along, static_cast<int>(p.type)});
+        std::string piece = std::to_string(static_cast<int>(p.type));
+        if (p.type == content::PieceType::Turntable) piece += p.kind == content::TurntableKind::Carry ? "c" : "s";
+        met.push_back({best_along, piece});
       }
       std::sort(met.begin(), met.end());
       layout += "|";
-      for (const auto& [along, type] : met) layout += " " + std::to_string(type);
+      for (const auto& [along, piece] : met) layout += " " + piece;
       for (auto [seen, value] : {std::pair{&titles, c->title}, {&objectives, c->objective}, {&layouts, layout}}) {
         const auto [it, fresh] = seen->emplace(value, level);
         if (!fresh) ADD_FAILURE() << level << " repeats " << it->second << ": " << value;
