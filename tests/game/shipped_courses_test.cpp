@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -260,40 +261,53 @@ TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
         ADD_FAILURE() << level << ": " << error;
         continue;
       }
-      // The layout: the headings each road runs in, by the nearest 15 degrees, in turn, and
-      // the pieces in the order the route meets them.
-      std::string layout;
-      for (const content::Road& road : c->roads) {
-        int last = 999;
-        for (std::size_t k = 0; k + 1 < road.points.size(); ++k) {
-          const Vec2 d = road.points[k + 1] - road.points[k];
-          if (glm::length(d) < 0.1f) continue;
-          const int heading = static_cast<int>(std::lround(glm::degrees(std::atan2(d.x, d.y)) / 15.0f)) * 15;
-          if (heading != last) layout += std::to_string(heading) + " ";
-          last = heading;
-        }
-        layout += "/ ";
-      }
+      // The layout: the bends (left or right; gentle, square or sharp) and the pieces, in the
+      // order the route meets them.
       const std::vector<Vec2> line = route_line(*c);
       std::vector<std::pair<float, std::string>> met;
+      float along = 0.0f, turning = 0.0f, turn_at = 0.0f;
+      const auto close_turn = [&] {
+        const float size = std::abs(turning);
+        if (size >= 20.0f)
+          met.push_back({turn_at, std::string(turning > 0.0f ? "R" : "L") + (size < 50.0f ? "g" : size <= 110.0f ? "m" : "s")});
+        turning = 0.0f;
+      };
+      for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+        const Vec2 leg = line[k + 1] - line[k];
+        if (k > 0) {
+          const Vec2 before = line[k] - line[k - 1];
+          // Clockwise (a right turn) counts positive.
+          const float turn = -glm::degrees(std::atan2(before.x * leg.y - before.y * leg.x, glm::dot(before, leg)));
+          if (turning != 0.0f && (std::abs(turn) < 2.0f || (turn > 0.0f) != (turning > 0.0f))) close_turn();
+          if (std::abs(turn) >= 2.0f) {
+            if (turning == 0.0f) turn_at = along;
+            turning += turn;
+          }
+        }
+        along += glm::length(leg);
+        if (glm::length(leg) > 45.0f) close_turn();
+      }
+      close_turn();
+      static const char* const kNames[] = {"ramp", "checkpoint", "turntable", "mine", "hurdle", "gate", "pipe", "explosion"};
       for (const content::Piece& p : c->pieces) {
         if (p.type == content::PieceType::Prop || p.type == content::PieceType::Lamp) continue;
-        float along = 0.0f, best = 1e9f, best_along = 0.0f;
+        float walked = 0.0f, best = 1e9f, best_along = 0.0f;
         for (std::size_t k = 0; k + 1 < line.size(); ++k) {
           const float d = to_segment(p.at, line[k], line[k + 1]);
           if (d < best) {
             best = d;
-            best_along = along + glm::length(p.at - line[k]);
+            best_along = walked + glm::length(p.at - line[k]);
           }
-          along += glm::length(line[k + 1] - line[k]);
+          walked += glm::length(line[k + 1] - line[k]);
         }
-        std::string piece = std::to_string(static_cast<int>(p.type));
-        if (p.type == content::PieceType::Turntable) piece += p.kind == content::TurntableKind::Carry ? "c" : "s";
+        std::string piece = kNames[static_cast<int>(p.type)];
+        if (p.type == content::PieceType::Turntable) piece += p.kind == content::TurntableKind::Carry ? "(carry)" : "(swing)";
         met.push_back({best_along, piece});
       }
-      std::sort(met.begin(), met.end());
-      layout += "|";
-      for (const auto& [along, piece] : met) layout += " " + piece;
+      std::stable_sort(met.begin(), met.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      std::string layout;
+      for (const auto& [where, what] : met) layout += (layout.empty() ? "" : " ") + what;
+      if (std::getenv("AXLE_PRINT_LAYOUTS")) std::printf("%s: %s\n", level.c_str(), layout.c_str());
       for (auto [seen, value] : {std::pair{&titles, c->title}, {&objectives, c->objective}, {&layouts, layout}}) {
         const auto [it, fresh] = seen->emplace(value, level);
         if (!fresh) ADD_FAILURE() << level << " repeats " << it->second << ": " << value;
