@@ -8,6 +8,7 @@
 
 #include "content/courses.h"
 #include "content/scenes/gameplay.h"
+#include "platform/core/time.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -34,7 +35,12 @@ struct Shipped {
   int mode;   // the "SelectedMode" number
   int level;  // 0-based
   std::string name;
+  // The run starts out of step with the frames, as a level reached by Next or Restart does
+  // (physics steps 50 times a second, frames come 60 times, so a run starts at one of six
+  // phases): a course the autopilot clears only by a lucky bounce fails one way or the other.
+  bool shifted = false;
 };
+constexpr double kShift = 4.0 / 300.0;  // s: two thirds of a physics step
 // "night 7" in test names and messages reads better than gtest's dump of the struct.
 void PrintTo(const Shipped& s, std::ostream* os) { *os << s.name; }
 
@@ -43,7 +49,9 @@ std::vector<Shipped> shipped_courses() {
   for (const LevelModes::LevelMode* m : LevelModes::kUnlockOrder)
     for (int i = 0; i < m->level_count; ++i)
       if (std::filesystem::exists(content::course_path(m->selected_mode, i)))
-        out.push_back({m->selected_mode, i, content::course_folder(m->selected_mode) + std::to_string(i + 1)});
+        for (const bool shifted : {false, true})
+          out.push_back({m->selected_mode, i,
+                         content::course_folder(m->selected_mode) + std::to_string(i + 1) + (shifted ? "_shifted" : ""), shifted});
   return out;
 }
 
@@ -178,8 +186,10 @@ TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
   const auto course = content::course_of(s.mode, s.level, &error);
   ASSERT_NE(course, nullptr) << level << ": " << error;
   const content::Course& c = *course;
-  for (const std::string& fault : course_faults(c, s.mode)) ADD_FAILURE() << level << ": " << fault;
+  if (!s.shifted)
+    for (const std::string& fault : course_faults(c, s.mode)) ADD_FAILURE() << level << ": " << fault;
 
+  if (s.shifted) engine.run_for(kShift, kShift);
   ASSERT_NO_FATAL_FAILURE(start(s.mode, s.level));
   axle::Autopilot& pilot = *car().get<axle::Autopilot>();
   pilot.driving = true;
@@ -232,7 +242,7 @@ TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
   EXPECT_LT(worst_off_road, 0.6) << level << ": left the road by " << worst_off_road << " m at (" << worst_at.x << ", "
                                  << worst_at.y << ")";
   // How long a clean run takes: what the timer levels' limits are made from.
-  std::printf("%s: the autopilot reached the finish in %.1f s", level.c_str(), t);
+  std::printf("%s%s: the autopilot reached the finish in %.1f s", level.c_str(), s.shifted ? " (shifted)" : "", t);
   if (timed(s.mode)) {
     std::printf(" (limit %d s, %.2f times that)", c.time_limit, c.time_limit / t);
     EXPECT_LT(t, c.time_limit) << level << ": the autopilot is too slow for the clock";
