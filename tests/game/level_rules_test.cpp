@@ -4,6 +4,7 @@
 #include "level_fixture.h"
 
 #include "ads/MediationManager.h"
+#include "content/courses.h"
 #include "level/BrakeLight.h"
 #include "level/ExplosionPartiales.h"
 #include "level/RedPipeHurdles.h"
@@ -251,13 +252,17 @@ TEST(TimerFormat, MinutesAndSecondsWithoutLeadingZeros) {
   for (const auto& [seconds, text] : cases) EXPECT_EQ(TimerGameOverLogic::Format(seconds), text) << seconds;
 }
 
+// The first timer course's limit, in seconds.
+int first_timer_limit() { return content::course_of(0, 0)->time_limit; }
+
 TEST_F(LevelTest, TheTimerCountsTheCoursesLimitDownAndAtZeroTheLevelIsLost) {
-  start(0, 0);  // limit 40
+  start(0, 0);
+  const int limit = first_timer_limit();
   const std::string time = "GameplayHud/Timer/Time";
-  EXPECT_EQ(text(time), "0 : 40");
+  EXPECT_EQ(text(time), TimerGameOverLogic::Format(limit));
   run(1.0);
-  EXPECT_EQ(text(time), "0 : 39");
-  run(38.0);
+  EXPECT_EQ(text(time), TimerGameOverLogic::Format(limit - 1));
+  run(limit - 2.0);
   EXPECT_EQ(text(time), "0 : 1");
   EXPECT_FALSE(active("GameplayHud/Fail"));
   run(1.05);
@@ -278,7 +283,7 @@ TEST_F(LevelTest, TheTimerCountsTheCoursesLimitDownAndAtZeroTheLevelIsLost) {
 
 TEST_F(LevelTest, AFinishInTimeClearsEvenIfTheClockRunsOutDuringTheWait) {
   start(0, 0);
-  run(39.0);
+  run(first_timer_limit() - 1.0);
   rules().on_trigger_enter(*find("Levels/Timer/Level01/Finish"));
   run(2.2);
   EXPECT_TRUE(active("GameplayHud/Complete"));
@@ -292,7 +297,7 @@ TEST_F(LevelTest, TheTimerStandsStillWhilePausedAndDoesNotRunInOtherModes) {
   ui().OnPause();
   run(10.0);
   ui().OnResume();
-  EXPECT_EQ(text("GameplayHud/Timer/Time"), "0 : 35");
+  EXPECT_EQ(text("GameplayHud/Timer/Time"), TimerGameOverLogic::Format(first_timer_limit() - 5));
 }
 
 TEST_F(LevelTest, NoTimerRunsOutsideTimerMode) {
