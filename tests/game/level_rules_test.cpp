@@ -166,9 +166,12 @@ TEST_F(LevelOutcome, AReviveAfterAMineLetsTheFinishClear) {
   EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300);
 }
 
+// The first timer course's limit, in seconds.
+int first_timer_limit() { return content::course_of(0, 0)->time_limit; }
+
 TEST_F(LevelOutcome, AReviveWhenTheClockRanOutLetsTheFinishClear) {
-  start(0, 0);  // limit 40
-  run(40.5);
+  start(0, 0);
+  run(first_timer_limit() + 0.5);
   ASSERT_TRUE(active("GameplayHud/Fail"));
   revive();
   EXPECT_FALSE(body().is_kinematic());
@@ -251,9 +254,6 @@ TEST(TimerFormat, MinutesAndSecondsWithoutLeadingZeros) {
   const std::pair<int, const char*> cases[] = {{90, "1 : 30"}, {65, "1 : 5"}, {9, "0 : 9"}, {3600, "0 : 0"}, {3725, "2 : 5"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(TimerGameOverLogic::Format(seconds), text) << seconds;
 }
-
-// The first timer course's limit, in seconds.
-int first_timer_limit() { return content::course_of(0, 0)->time_limit; }
 
 TEST_F(LevelTest, TheTimerCountsTheCoursesLimitDownAndAtZeroTheLevelIsLost) {
   start(0, 0);
