@@ -145,7 +145,7 @@ int run_game(const Launch& launch, int& relaunch_from) {
           e.quit();
           return std::nullopt;
         },
-        " (quit, start the game again in a new process on the same data folder, and go on)");
+        " (quit, start the game again in a new process on the same data folder, and go on)", /*ends_run=*/true);
     const auto result = runner.run_file(engine, launch.script_path, launch.script_from);
     if (app::stopped_status() != 0) {
       // Whatever the script was waiting for when it was stopped, it did not fail.

@@ -149,7 +149,7 @@ void add_base_commands(ScriptRunner& runner) {
         engine.quit();
         return std::nullopt;
       },
-      " (end the run here, as the player quitting would)");
+      " (end the run here, as the player quitting would)", /*ends_run=*/true);
 }
 
 }  // namespace axle

@@ -97,8 +97,8 @@ std::vector<std::string> ScriptRunner::split(const std::string& line, bool& unte
   return words;
 }
 
-void ScriptRunner::add_command(const std::string& name, Handler handler, std::string usage) {
-  commands_[name] = Command{std::move(handler), std::move(usage)};
+void ScriptRunner::add_command(const std::string& name, Handler handler, std::string usage, bool ends_run) {
+  commands_[name] = Command{std::move(handler), std::move(usage), ends_run};
 }
 
 std::string ScriptRunner::usage() const {
@@ -147,6 +147,14 @@ ScriptRunner::Result ScriptRunner::run_text(Engine& engine, const std::string& t
     }
     if (failure) return {false, line_number, where + line + ": " + *failure};
     if (engine.quit_requested()) {
+      if (!command->ends_run) {
+        std::string later;
+        while (std::getline(in, later)) {
+          const std::string rest = trim(later);
+          if (!rest.empty() && rest[0] != '#')
+            return {false, line_number, where + line + ": the game quit here, so the lines after it cannot run"};
+        }
+      }
       Result stopped;
       stopped.quit_line = line_number;
       return stopped;

@@ -34,7 +34,10 @@ class ScriptRunner {
   };
 
   /// name is one to three words ("wait", "expect scene", "expect no log"); the longest match wins.
-  void add_command(const std::string& name, Handler handler, std::string usage = {});
+  /// A command that ends_run quits the game on purpose (`quit`, `relaunch`): the lines after it
+  /// are left for later. When any other command leads the game to quit (a click on the exit
+  /// confirmation), lines still to come fail the run, since they could never be checked.
+  void add_command(const std::string& name, Handler handler, std::string usage = {}, bool ends_run = false);
   bool has_command(const std::string& name) const { return commands_.count(name) != 0; }
   /// "name usage" per line, for --help and the docs.
   std::string usage() const;
@@ -55,6 +58,7 @@ class ScriptRunner {
   struct Command {
     Handler handler;
     std::string usage;
+    bool ends_run = false;
   };
   std::map<std::string, Command> commands_;
 };

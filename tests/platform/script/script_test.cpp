@@ -112,6 +112,33 @@ TEST_F(ScriptRun, ARunCanStartAtALineAndSaysWhereAQuitStoppedIt) {
   EXPECT_EQ(seen, 3);
 }
 
+TEST_F(ScriptRun, LinesLeftWhenTheGameQuitsOfItselfFailTheRun) {
+  runner.add_command("press exit", [](Engine& e, const ScriptArgs&) -> std::optional<std::string> {
+    e.quit();  // as a click on the exit confirmation quits the game
+    return std::nullopt;
+  });
+  struct Case {
+    const char* text;
+    bool ok;
+    int line;
+  };
+  const Case cases[] = {
+      {"press exit\nexpect scene 3\n", false, 1},
+      {"press exit\n\n# nothing more to check\n", true, 0},
+      {"quit\nexpect scene 3\n", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Engine engine;
+    const auto r = runner.run_text(engine, c.text, "t.axs");
+    EXPECT_EQ(r.ok, c.ok) << r.message;
+    EXPECT_EQ(r.line, c.line);
+    if (!c.ok) {
+      EXPECT_NE(r.message.find("t.axs:1: press exit: the game quit here"), std::string::npos) << r.message;
+    }
+  }
+}
+
 TEST_F(ScriptRun, ClockAdvanceMovesTheLocalClock) {
   EXPECT_FALSE(run("clock advance 24").ok);  // no clock in this engine yet
   const auto start = DateTime::from_fields({2026, 12, 23, 10, 0, 0, 0}, 60);
