@@ -34,6 +34,7 @@ wait 1.5
 expect ad ready
 click GameplayHud/Fail/Offers/Card/Revive
 frames 1
+expect active GameplayHud/Fail/NoVideo false
 ad watch
 wait 0.2
 expect active GameplayHud/Fail false
@@ -45,6 +46,19 @@ key down up
 wait until active GameplayHud/Fail/Offers 10
 key up up
 wait 1.5
+# A video closed before its end skips nothing; the offers are back, and no "no video" notice
+# (there was one) comes over them.
+click GameplayHud/Fail/Offers/Card/Skip
+frames 1
+expect active GameplayHud/Fail/NoVideo false
+wait 1
+ad close
+wait 0.3
+expect scene 4
+expect active GameplayHud/Fail/Offers true
+expect active GameplayHud/Fail/NoVideo false
+wait 1.5
+expect ad ready
 click GameplayHud/Fail/Offers/Card/Skip
 frames 1
 ad watch

@@ -275,10 +275,10 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
 
   SceneObject& fail = ui::layer(root, "Fail");
   ui::Dialog offers = ui::dialog(fail, "Offers", 720, 540, "LEVEL FAILED");
-  Button& revive = panel_button(*offers.card, "Revive", {40, 100, 310, 90}, "\u25B6 REVIVE", S::Reward, ui,
-                                &UIHandler::OnClickReviveButton);
-  Button& skip = panel_button(*offers.card, "Skip", {370, 100, 310, 90}, "\u25B6 SKIP LEVEL", S::Reward, ui,
-                              &UIHandler::OnSkipLevel);
+  // With no video to show, the press says so rather than go unanswered. Whether one is ready is
+  // asked before the request: once an ad is on screen none is ready any more.
+  Button& revive = ui::button(*offers.card, "Revive", {40, 100, 310, 90}, "\u25B6 REVIVE", S::Reward);
+  Button& skip = ui::button(*offers.card, "Skip", {370, 100, 310, 90}, "\u25B6 SKIP LEVEL", S::Reward);
   Button& restart = panel_button(*offers.card, "Restart", {40, 220, 310, 88}, "RESTART", S::Primary, ui, &UIHandler::Restart);
   defaults.emplace_back(restart);
   panel_button(*offers.card, "Home", {370, 220, 310, 88}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
@@ -298,11 +298,12 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
     if (SceneObject* o = f.get())
       for (std::size_t i = 0; i < o->child_count(); ++i) o->child(i).set_active(static_cast<int>(i) == group);
   };
-  // With no video to show, say so rather than leave the press unanswered.
   for (Button* b : {&revive, &skip})
     b->on_click.add([show_group] {
       if (!ad_ready()) show_group(1);
     });
+  on_click(revive, ui, [](UIHandler& u) { u.OnClickReviveButton(); });
+  on_click(skip, ui, [](UIHandler& u) { u.OnSkipLevel(); });
   goal.on_click.add([show_group] { show_group(2); });
   no_video.root->set_active(false);
   hint.root->set_active(false);
