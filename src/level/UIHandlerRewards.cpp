@@ -8,6 +8,7 @@
 #include "level/TimerGameOverLogic.h"
 #include "level/UIHandler.h"
 #include "level/UIHandlerShared.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/tween/tweens.h"
 #include "state/Coins.h"
@@ -58,6 +59,9 @@ void UIHandler::GiveReviveReward() {
   if (AnalyticsConnection* a = AnalyticsConnection::instance.get()) a->QVT_Revive_Click();
   uihandler::SetActive(Fail, false);
   SetVehicleKinematic(false);
+  // The failed run stopped the rain's sound; it falls on as the run goes on.
+  if (GameConstants::SelectedMode == GameConstants::GameMode::RainMode)
+    if (axle::AudioSource* rain = rainSound.get()) rain->play();
   // The run goes on from where it stopped, so reaching the finish clears the level again,
   // also after the clock ran out (it stays at "GameOver!": the revive bought the time).
   CarHandler::runLost = false;

@@ -169,6 +169,18 @@ TEST_F(LevelOutcome, AReviveAfterAMineLetsTheFinishClear) {
 // The first timer course's limit, in seconds.
 int first_timer_limit() { return content::course_of(0, 0)->time_limit; }
 
+TEST_F(LevelOutcome, AReviveInTheRainBringsTheRainSoundBack) {
+  start(3, 0);
+  auto& audio = *engine.get<axle::Audio>();
+  ASSERT_TRUE(audio.is_playing("rain"));
+  rules().on_trigger_enter(tagged("Mine"));
+  run(2.1);
+  ASSERT_TRUE(active("GameplayHud/Fail"));
+  EXPECT_FALSE(audio.is_playing("rain"));
+  revive();
+  EXPECT_TRUE(audio.is_playing("rain"));
+}
+
 TEST_F(LevelOutcome, AReviveWhenTheClockRanOutLetsTheFinishClear) {
   start(0, 0);
   run(first_timer_limit() + 0.5);
