@@ -123,11 +123,13 @@ std::filesystem::path TextRenderer::font_file(std::string_view name) {
 std::vector<std::filesystem::path> TextRenderer::fallback_font_files() {
   if (const char* dir = std::getenv("AXLE_FALLBACK_FONT_DIR"); dir && *dir)
     return {std::filesystem::path(dir) / "DroidSansFallbackFull.ttf",
-            std::filesystem::path(dir) / "DroidSansFallback.ttf"};
+            std::filesystem::path(dir) / "DroidSansFallback.ttf", std::filesystem::path(dir) / "Symbola_hint.ttf"};
   // Debian keeps the second one out of fontconfig's folders (both call themselves "Droid Sans
-  // Fallback"); it is read by path here, so that does not matter.
+  // Fallback"); it is read by path here, so that does not matter. Symbola (fonts-symbola) has
+  // the emoji, drawn as outlines like any other glyph, at any size.
   return {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-          "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf"};
+          "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf",
+          "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"};
 }
 
 bool TextRenderer::has_fallback() const {
@@ -154,8 +156,8 @@ TextRenderer::TextRenderer() {
   }
   if (!missing.empty())
     log::error("Fallback font missing: " + missing +
-               " (install fonts-droid-fallback, or set AXLE_FALLBACK_FONT_DIR); characters DejaVu lacks show "
-               "as boxes");
+               " (install fonts-droid-fallback and fonts-symbola, or set AXLE_FALLBACK_FONT_DIR); characters DejaVu "
+               "lacks show as boxes");
 }
 
 TextRenderer::~TextRenderer() {
@@ -399,6 +401,104 @@ Picture TextRenderer::draw_mixed(const std::vector<Font*>& faces, std::string_vi
   return p;
 }
 
+int TextRenderer::line_width(Font& primary, int points, std::string_view line) {
+  std::vector<Font*> faces;
+  const std::vector<Glyph> g = glyphs(primary, points, line, faces);
+  int width = 0;
+  for (std::size_t s = 0; s < g.size();) {
+    std::size_t e = s + 1;
+    while (e < g.size() && g[e].face == g[s].face) ++e;
+    const std::string run(line.substr(g[s].begin, g[e - 1].end - g[s].begin));
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(faces[g[s].face]->ttf, run.c_str(), &w, &h) == 0) width += w;
+    s = e;
+  }
+  return width;
+}
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+// The ends of the characters of text, a combining mark kept with what it marks.
+std::vector<std::size_t> character_ends(std::string_view text) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t cp = next_utf8(text, i);
+    if (is_mark(cp) && !ends.empty())
+      ends.back() = i;
+    else
+      ends.push_back(i);
+  }
+  return ends;
+}
+
+// The longest prefix of text, in whole characters, for which fits(prefix + ellipsis) holds.
+template <class Fits>
+std::string shortened(std::string_view text, std::size_t cap, Fits fits) {
+  std::vector<std::size_t> ends = character_ends(text);
+  if (ends.size() > cap) ends.resize(cap);
+  std::size_t lo = 0, hi = ends.size();  // lo characters fit, hi+1 do not
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    std::string probe(text.substr(0, ends[mid - 1]));
+    probe += kEllipsis;
+    if (fits(probe))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  std::string out(text.substr(0, lo == 0 ? 0 : ends[lo - 1]));
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out + std::string(kEllipsis);
+}
+
+}  // namespace
+
+const std::string& TextRenderer::fit(std::string_view font_name, float line_pixels, std::string_view text,
+                                     int wrap_pixels, int box_width, int box_height) {
+  const auto [file, points] = resolve(font_name, std::max(1.0f, line_pixels));
+  auto key = std::make_tuple(file.string(), points, std::string(text), std::max(0, wrap_pixels), box_width,
+                             box_height);
+  if (auto it = fitted_.find(key); it != fitted_.end()) {
+    it->second.used = frame_;
+    return it->second.text;
+  }
+  Font& f = font(file, points);
+  // No box holds more characters than this: a long name is cut before it is measured.
+  const std::size_t per_line = static_cast<std::size_t>(std::max(1, box_width) / std::max(1, points / 5)) + 8;
+  std::string out;
+  if (wrap_pixels <= 0 || box_height <= 0) {
+    // Line by line, each shortened to the box's width.
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      const std::size_t nl = std::min(text.find('\n', start), text.size());
+      const std::string_view line = text.substr(start, nl - start);
+      const bool fits = box_width <= 0 || (line.size() <= per_line * 4 && line_width(f, points, line) <= box_width);
+      out += fits ? std::string(line) : shortened(line, per_line, [&](const std::string& p) {
+        return line_width(f, points, p) <= box_width;
+      });
+      if (nl >= text.size()) break;
+      out += '\n';
+      start = nl + 1;
+    }
+  } else {
+    // Wrapped: as many lines as the box's height takes (at least one), the last one ending
+    // in an ellipsis when more would follow.
+    const int skip = std::max(1, TTF_FontLineSkip(f.ttf));
+    const int lines = std::max(1, (box_height - TTF_FontHeight(f.ttf)) / skip + 1);
+    const auto fits = [&](std::string_view t) {
+      return draw(file, points, t, wrap_pixels, TextLineAlign::Left).height <= (lines - 1) * skip + TTF_FontHeight(f.ttf);
+    };
+    const std::size_t cap = per_line * (static_cast<std::size_t>(lines) + 1);
+    out = character_ends(text).size() <= cap && fits(text) ? std::string(text) : shortened(text, cap, fits);
+  }
+  Fitted& entry = fitted_[std::move(key)];
+  entry.text = std::move(out);
+  entry.used = frame_;
+  return entry.text;
+}
+
 Picture TextRenderer::picture(std::string_view font_name, float line_pixels, std::string_view text,
                               int wrap_pixels, TextLineAlign align) {
   if (text.empty() || line_pixels < 1.0f) return {};
@@ -435,6 +535,7 @@ const TextImage& TextRenderer::render(std::string_view font_name, float line_pix
 }
 
 void TextRenderer::end_frame() {
+  for (auto it = fitted_.begin(); it != fitted_.end();) it = it->second.used < frame_ ? fitted_.erase(it) : std::next(it);
   for (auto it = images_.begin(); it != images_.end();) {
     if (it->second.used < frame_) {
       glDeleteTextures(1, &it->second.image.texture);

@@ -6,12 +6,16 @@
 // folder is AXLE_FONT_DIR when set, else Debian's /usr/share/fonts/truetype/dejavu. A font
 // file that is missing is a setup error naming the file.
 //
-// Player names come in any script, and DejaVu has no Chinese, Japanese or Korean. Characters
-// the chosen font lacks are drawn, run by run on the chosen font's baseline and line height,
-// with the fonts of fonts-droid-fallback: DroidSansFallbackFull.ttf (the most Han characters),
-// then DroidSansFallback.ttf (the Full one lacks nearly all Hangul syllables). Both are read
-// from AXLE_FALLBACK_FONT_DIR when set, else from where Debian puts them. Without them the game
-// still runs (one error line): those characters show as DejaVu's empty boxes.
+// Player names come in any script, and DejaVu has no Chinese, Japanese or Korean, nor emoji.
+// Characters the chosen font lacks are drawn, run by run on the chosen font's baseline and
+// line height, with the fonts of fonts-droid-fallback: DroidSansFallbackFull.ttf (the most Han
+// characters), then DroidSansFallback.ttf (the Full one lacks nearly all Hangul syllables),
+// then Symbola (fonts-symbola) for emoji and symbols. They are read from AXLE_FALLBACK_FONT_DIR
+// when set, else from where Debian puts them. Without them the game still runs (one error
+// line): those characters show as DejaVu's empty boxes.
+//
+// A text longer than its box is shortened to end in an ellipsis where it still fits (fit()),
+// so a name of any length stays in its box.
 #pragma once
 
 #include "platform/render/screenshot.h"
@@ -72,6 +76,12 @@ class TextRenderer {
                   TextLineAlign align);
   /// How text splits between the font and the fallbacks.
   std::vector<TextRun> runs(std::string_view font, std::string_view text);
+  /// The text as it fits a box of box_width x box_height pixels: unchanged when it fits;
+  /// otherwise cut after the last character that leaves room for an ellipsis, on each line
+  /// that is too wide (no wrap), or on the last line that fits (wrapping at wrap_pixels).
+  /// Remembered while it keeps being asked for.
+  const std::string& fit(std::string_view font, float line_pixels, std::string_view text, int wrap_pixels,
+                         int box_width, int box_height);
 
   /// Frees the pictures not drawn since the last call; call once a frame.
   void end_frame();
@@ -101,6 +111,12 @@ class TextRenderer {
     std::uint64_t used = 0;
   };
   std::map<Key, Entry> images_;
+  struct Fitted {
+    std::string text;
+    std::uint64_t used = 0;
+  };
+  std::map<std::tuple<std::string, int, std::string, int, int, int>, Fitted> fitted_;
+  int line_width(Font& primary, int points, std::string_view line);
   std::uint64_t frame_ = 1;
   TextImage empty_;
 };

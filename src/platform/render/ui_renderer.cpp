@@ -153,7 +153,11 @@ void UiRenderer::draw_text(const Text& text, const ScreenRect& rect, const glm::
   const bool bottom = a == TextAlign::BottomLeft || a == TextAlign::Bottom || a == TextAlign::BottomRight;
   const TextLineAlign lines = left ? TextLineAlign::Left : right ? TextLineAlign::Right : TextLineAlign::Centre;
   const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(rect.width()))) : 0;
-  const TextImage& img = text_.render(text.font, text.font_size * scale.y, text.text, wrap, lines);
+  const float line = text.font_size * scale.y;
+  // Never over the neighbours: a text too long for its rect ends in an ellipsis.
+  const std::string& shown = text_.fit(text.font, line, text.text, wrap, static_cast<int>(std::ceil(rect.width())),
+                                       static_cast<int>(std::ceil(rect.height())));
+  const TextImage& img = text_.render(text.font, line, shown, wrap, lines);
   if (!img.texture) return;
   const Vec2 size(img.size);
   Vec2 at;

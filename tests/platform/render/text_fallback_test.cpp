@@ -21,6 +21,7 @@ using RenderText = RenderFixture;
 constexpr const char* kDejaVu = "DejaVuSans.ttf";
 constexpr const char* kHan = "DroidSansFallbackFull.ttf";
 constexpr const char* kHangul = "DroidSansFallback.ttf";
+constexpr const char* kEmoji = "Symbola_hint.ttf";
 
 int alpha(const Picture& p, int x, int y) {
   return p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4 + 3];
@@ -73,12 +74,15 @@ TEST_F(RenderText, NamesInOtherScriptsDrawWithTheFallbackOnTheSameBaseline) {
     const char* name;
     std::string latin;  // the DejaVu part in front of the rest
     std::vector<TextRun> runs;
+    int below_baseline = 3;  // how far its ink may reach under the Latin baseline, pixels
   };
   const Case cases[] = {
       {"山田 太郎", "", {{"山田", kHan}, {" ", kDejaVu}, {"太郎", kHan}}},
       {"Zoë 山田", "Zoë ", {{"Zoë ", kDejaVu}, {"山田", kHan}}},
       {"김민준", "", {{"김민준", kHangul}}},  // the first fallback has almost no Hangul
       {"Ωμέγα 王さま", "Ωμέγα ", {{"Ωμέγα ", kDejaVu}, {"王さま", kHan}}},
+      // Emoji the name field takes; a car's wheels reach down like a descender.
+      {"Zoë \U0001F697\U0001F3C1", "Zoë ", {{"Zoë ", kDejaVu}, {"\U0001F697\U0001F3C1", kEmoji}}, 8},
   };
   const float line = 40.0f;
   const Picture zo = text.picture("", line, "Zo", 0, TextLineAlign::Left);
@@ -106,7 +110,7 @@ TEST_F(RenderText, NamesInOtherScriptsDrawWithTheFallbackOnTheSameBaseline) {
     const Extent cjk = extent(p, from, p.width, 0, p.height);
     ASSERT_LE(cjk.left, cjk.right) << "no ink after the Latin part";
     EXPECT_GT(ink(p, from, p.width), 255L * 40 * (p.width - from) / 10);
-    EXPECT_NEAR(cjk.bottom, latin_ink.bottom, 3);
+    EXPECT_NEAR(cjk.bottom, latin_ink.bottom, c.below_baseline);
     EXPECT_LT(cjk.top, latin_ink.top + 4);
   }
 }
@@ -211,6 +215,53 @@ TEST_F(RenderText, LongMixedTextsWrapWithinTheWidthAndKeepTheirLineAlignment) {
                   0.03 * static_cast<double>(ink(whole)));
     }
   }
+}
+
+// A text longer than its box keeps to it: cut after the last character that leaves room for an
+// ellipsis, whatever its length or script; a text that fits is left alone.
+TEST_F(RenderText, TextsLongerThanTheirBoxEndInAnEllipsisInsideIt) {
+  TextRenderer& text = render->ui_renderer().text();
+  // s again and again, to at least n bytes.
+  const auto repeat = [](const std::string& s, std::size_t n) {
+    std::string out;
+    while (out.size() < n) out += s;
+    return out;
+  };
+  const std::string ellipsis = "\u2026";
+  const int box = 430;
+  struct Case {
+    std::string text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"Dmitri", true},
+      {repeat("Maximilian ", 60), false},
+      {repeat("Bartholomew-", 400), false},
+      {repeat("Zoë", 10000), false},
+      {repeat("山田太郎", 400), false},
+      {repeat("\U0001F697", 200), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 24) + " (" + std::to_string(c.text.size()) + " bytes)");
+    const std::string& fitted = text.fit("bold", 26.0f, c.text, 0, box, 52);
+    if (c.fits) {
+      EXPECT_EQ(fitted, c.text);
+      continue;
+    }
+    ASSERT_GE(fitted.size(), ellipsis.size());
+    EXPECT_EQ(fitted.substr(fitted.size() - ellipsis.size()), ellipsis);
+    EXPECT_EQ(c.text.rfind(fitted.substr(0, fitted.size() - ellipsis.size()), 0), 0u) << "not a prefix";
+    const Picture p = text.picture("bold", 26.0f, fitted, 0, TextLineAlign::Left);
+    EXPECT_LE(p.width, box);
+    EXPECT_GT(p.width, box - 80) << "cut far too short";
+  }
+  // Wrapping: as many lines as the box is high, the last one ending in the ellipsis.
+  const std::string story = repeat("The red car races past the lamps to the finish. ", 1000);
+  const int skip = text.picture("", 24.0f, "Zo", 0, TextLineAlign::Left).height;
+  const std::string& two = text.fit("", 24.0f, story, 300, 300, 2 * skip + 4);
+  const Picture p = text.picture("", 24.0f, two, 300, TextLineAlign::Left);
+  EXPECT_EQ(p.height, 2 * skip);
+  EXPECT_EQ(two.substr(two.size() - ellipsis.size()), ellipsis);
 }
 
 TEST_F(RenderText, AMissingFallbackFontLogsOnceAndTheLatinStillDraws) {

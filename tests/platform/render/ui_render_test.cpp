@@ -84,9 +84,14 @@ TEST_F(RenderUi, PanelsTextsAndFillsShowWhereTheirRectsAre) {
   EXPECT_GT(covered, 0.08f);
   EXPECT_LT(covered, 0.6f);
   EXPECT_LT(brightest(p, 100, 540, 600, 100), 0.01f);
-  // A longer text under the same rect wraps onto a second line, lower down.
+  // A longer text wraps onto a second line, lower down, when the rect has room for it; when it
+  // has not, the first line ends in an ellipsis and nothing spills out.
   text.text = "AXLE 123 AXLE 123 AXLE 123";
   text.alignment = TextAlign::TopLeft;
+  const Picture cut = frame();
+  EXPECT_GT(brightest(cut, 100, 400, 600, 100), 0.95f);
+  EXPECT_LT(brightest(cut, 100, 522, 600, 80), 0.01f);
+  label.get<UiRect>()->size_delta = {600, 240};
   const Picture wrapped = frame();
   EXPECT_GT(brightest(wrapped, 100, 490, 600, 80), 0.95f);
 }
