@@ -90,15 +90,24 @@ void RenderSystem::draw(Engine& engine) {
   // The particle shapes and skies every scene may name; a game that registered its own
   // pictures under these names keeps them.
   if (!fx->textures().contains(textures::kParticleSoft)) register_builtin_textures(fx->textures());
+  // A menu's opaque backdrop over the whole screen: the world under it is not drawn at all.
   auto start = std::chrono::steady_clock::now();
-  scene_->collect(*fx, size_);
+  ui_->prepare(engine, size_);
+  const bool hidden = ui_->covers_screen();
+  timings_.ui = seconds_since(start);
+  start = std::chrono::steady_clock::now();
+  if (!hidden) scene_->collect(*fx, size_);
   timings_.scene_walk = seconds_since(start);
   start = std::chrono::steady_clock::now();
-  scene_->submit(*fx);
+  timings_.world_hidden = hidden;
+  if (hidden)
+    glViewport(0, 0, size_.x, size_.y);  // every pixel is the backdrop's: nothing to clear
+  else
+    scene_->submit(*fx);
   timings_.submit = seconds_since(start);
   start = std::chrono::steady_clock::now();
   ui_->draw(engine, scene_->cache(), size_);
-  timings_.ui = seconds_since(start);
+  timings_.ui += seconds_since(start);
 }
 
 void RenderSystem::on_render(Engine& engine) {

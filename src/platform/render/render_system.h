@@ -30,6 +30,8 @@ struct FrameTimings {
   double submit = 0.0;
   double ui = 0.0;
   double swap = 0.0;
+  /// An opaque panel over the whole screen hid the 3D world, which was not drawn.
+  bool world_hidden = false;
 };
 
 class RenderSystem final : public System {

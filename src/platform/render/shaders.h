@@ -282,5 +282,13 @@ uniform sampler2D u_texture;
 out vec4 frag;
 void main() { frag = texture(u_texture, v_uv) * v_color; }
 )";
+// Plain panels: the colour alone, no texture to read (a software rasteriser pays for every
+// texel it reads, and panels are most of the UI's pixels).
+inline constexpr const char* kSolidFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 frag;
+void main() { frag = v_color; }
+)";
 
 }  // namespace axle::shaders

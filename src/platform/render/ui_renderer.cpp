@@ -38,7 +38,9 @@ ScreenRect fit(const ScreenRect& r, float aspect) {
 
 }  // namespace
 
-UiRenderer::UiRenderer() : program_("ui", shaders::kQuadVertex, shaders::kQuadFragment) {
+UiRenderer::UiRenderer()
+    : program_("ui", shaders::kQuadVertex, shaders::kQuadFragment),
+      solid_program_("ui solid", shaders::kQuadVertex, shaders::kSolidFragment) {
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vbo_);
@@ -64,6 +66,7 @@ void UiRenderer::quad(const ScreenRect& r, const ScreenRect& uv, const glm::vec4
   const Vertex d{r.min.x, r.max.y, uv.min.x, uv.max.y, c.r, c.g, c.b, c.a};
   const Vertex e{r.max.x, r.max.y, uv.max.x, uv.max.y, c.r, c.g, c.b, c.a};
   vertices_.insert(vertices_.end(), {a, b, d, d, b, e});
+  batch_opaque_ = batch_opaque_ && c.a >= 0.999f;
   ++quads_;
 }
 
@@ -82,16 +85,32 @@ void UiRenderer::flush() {
   const int x1 = static_cast<int>(std::ceil(clip_.max.x));
   const int y1 = static_cast<int>(std::ceil(clip_.max.y));
   glScissor(x0, screen_.y - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  // Plain colour needs no texture, and opaque plain colour no blending.
+  const bool solid = texture_ == white_;
+  (solid ? solid_program_ : program_).use();
+  if (solid && batch_opaque_)
+    glDisable(GL_BLEND);
+  else
+    glEnable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   vertices_.clear();
+  batch_opaque_ = true;
 }
 
-void UiRenderer::draw_image(const Image& image, const ScreenRect& rect, const TextureRegistry* registry,
-                            gl::GpuCache& cache) {
-  const glm::vec4 color = image.draw_color();
+glm::vec4 UiRenderer::shade(const glm::vec4& c) const {
+  if (!greyed_) return c;
+  // Greyed: the colour's own lightness, pulled toward the disabled grey, and faded.
+  const float lum = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  const glm::vec3 grey = glm::mix(glm::vec3(lum), glm::vec3(palette::kDisabled), palette::kDisabledMix);
+  return {grey, c.a * palette::kDisabledAlpha};
+}
+
+void UiRenderer::draw_image(const Image& image, const ScreenRect& rect, const glm::vec2& scale,
+                            const TextureRegistry* registry, gl::GpuCache& cache) {
+  const glm::vec4 color = shade(image.draw_color());
   if (color.a <= 0.0f) return;
   GLuint texture = cache.white();
   ScreenRect r = rect;
@@ -141,11 +160,31 @@ void UiRenderer::draw_image(const Image& image, const ScreenRect& rect, const Te
   }
   const ScreenRect filled = image.filled_rect(r);
   if (filled.width() <= 0.0f || filled.height() <= 0.0f) return;
+  if (image.slice > 0.0f && texture != cache.white()) {
+    // Nine pieces: the corners at their own size, the edges stretched one way, the middle both.
+    const Vec2 corner = glm::min(Vec2(image.slice) * scale, r.size() * 0.5f);
+    const float xs[4] = {r.min.x, r.min.x + corner.x, r.max.x - corner.x, r.max.x};
+    const float ys[4] = {r.min.y, r.min.y + corner.y, r.max.y - corner.y, r.max.y};
+    const float us[4] = {0.0f, 0.25f, 0.75f, 1.0f};
+    for (int j = 0; j < 3; ++j) {
+      for (int i = 0; i < 3; ++i) {
+        const ScreenRect piece{{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}};
+        // A fill cuts the pieces where it ends.
+        const ScreenRect part = piece.intersect(filled);
+        if (part.width() <= 0.0f || part.height() <= 0.0f) continue;
+        const ScreenRect within = uv_of(part, piece);
+        const Vec2 uv0(us[i], us[j]), uv1(us[i + 1], us[j + 1]);
+        quad(part, {uv0 + (uv1 - uv0) * within.min, uv0 + (uv1 - uv0) * within.max}, color);
+      }
+    }
+    return;
+  }
   quad(filled, uv_of(filled, r), color);
 }
 
 void UiRenderer::draw_text(const Text& text, const ScreenRect& rect, const glm::vec2& scale) {
   if (text.text.empty() || text.color.a <= 0.0f) return;
+  const glm::vec4 color = shade(text.color);
   const TextAlign a = text.alignment;
   const bool left = a == TextAlign::TopLeft || a == TextAlign::Left || a == TextAlign::BottomLeft;
   const bool right = a == TextAlign::TopRight || a == TextAlign::Right || a == TextAlign::BottomRight;
@@ -166,7 +205,7 @@ void UiRenderer::draw_text(const Text& text, const ScreenRect& rect, const glm::
   // Whole pixels: glyphs drawn between pixels go soft.
   at = glm::floor(at + 0.5f);
   use(img.texture, clip_);
-  quad({at, at + size}, kFullUv, text.color);
+  quad({at, at + size}, kFullUv, color);
 }
 
 void UiRenderer::ring(const ScreenRect& r, float w, const glm::vec4& color, GLuint white) {
@@ -177,18 +216,48 @@ void UiRenderer::ring(const ScreenRect& r, float w, const glm::vec4& color, GLui
   quad({{r.max.x, r.min.y}, {r.max.x + w, r.max.y}}, kFullUv, color);
 }
 
+void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
+  items_.clear();
+  first_shown_ = 0;
+  covered_ = false;
+  prepared_ = true;
+  UiSystem* ui = engine.get<UiSystem>();
+  if (!ui) return;
+  screen_ = glm::max(screen, glm::ivec2(1));
+  ui->layout();
+  items_ = ui->draw_list();
+  const ScreenRect whole{{0.0f, 0.0f}, Vec2(screen_)};
+  const auto covers = [&](const ScreenRect& r) {
+    return r.min.x <= whole.min.x && r.min.y <= whole.min.y && r.max.x >= whole.max.x && r.max.y >= whole.max.y;
+  };
+  // The last opaque plain panel over the whole screen: nothing drawn before it shows.
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    const UiDrawItem& item = items_[i];
+    if (!covers(item.rect) || !covers(item.clip)) continue;
+    const Image* image = item.object->get<Image>();
+    if (!image || !image->enabled() || !image->sprite.empty() || item.disabled) continue;
+    if (image->fill_direction != FillDirection::None && image->fill_amount() < 1.0f) continue;
+    if (image->draw_color().a < 0.999f) continue;
+    first_shown_ = i;
+    covered_ = true;
+    break;
+  }
+}
+
 void UiRenderer::draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen) {
   quads_ = 0;
   UiSystem* ui = engine.get<UiSystem>();
   const Fx* fx = engine.get<Fx>();
   const TextureRegistry* registry = fx ? &fx->textures() : nullptr;
+  white_ = cache.white();
+  if (!prepared_ || glm::max(screen, glm::ivec2(1)) != screen_) prepare(engine, screen);
+  prepared_ = false;
   if (ui) {
-    screen_ = glm::max(screen, glm::ivec2(1));
-    ui->layout();
-    const std::vector<UiDrawItem> items = ui->draw_list();
     const Selectable* focus = ui->focus();
-    program_.use();
-    glUniform2f(program_.uniform("u_screen"), static_cast<float>(screen_.x), static_cast<float>(screen_.y));
+    for (gl::Program* p : {&solid_program_, &program_}) {
+      p->use();
+      glUniform2f(p->uniform("u_screen"), static_cast<float>(screen_.x), static_cast<float>(screen_.y));
+    }
     glUniform1i(program_.uniform("u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
@@ -200,17 +269,20 @@ void UiRenderer::draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen) {
     glEnable(GL_SCISSOR_TEST);
     texture_ = 0;
     clip_ = {};
-    for (const UiDrawItem& item : items) {
+    for (std::size_t i = first_shown_; i < items_.size(); ++i) {
+      const UiDrawItem& item = items_[i];
       if (item.clip.width() <= 0.0f || item.clip.height() <= 0.0f) continue;
       use(texture_, item.clip);
+      greyed_ = item.disabled;
       for (const auto& c : item.object->components()) {
         if (!c->enabled()) continue;
         if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-          draw_image(*image, item.rect, registry, cache);
+          draw_image(*image, item.rect, item.scale, registry, cache);
         } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
           draw_text(*text, item.rect, item.scale);
         }
       }
+      greyed_ = false;
       if (focus && &focus->object() == item.object) {
         // White with a dark edge: seen on light buttons and dark panels alike.
         const float w = std::max(2.0f, 3.0f * item.scale.y);

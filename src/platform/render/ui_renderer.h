@@ -7,6 +7,7 @@
 #include "platform/render/gl_program.h"
 #include "platform/render/text_renderer.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/ui_system.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -29,7 +30,13 @@ class UiRenderer {
   UiRenderer();
   ~UiRenderer();
 
-  /// Draws the engine's UI (nothing when it has no UI system) over the bound framebuffer.
+  /// Lays the UI out for a frame and finds what of it shows: call before the 3D picture, which
+  /// need not be drawn when covers_screen() says so.
+  void prepare(Engine& engine, glm::ivec2 screen);
+  /// An opaque plain panel over the whole screen (a menu's backdrop) hides everything under it.
+  bool covers_screen() const { return covered_; }
+  /// Draws the engine's UI (nothing when it has no UI system) over the bound framebuffer,
+  /// from the panel that covers the screen, if one does.
   void draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen);
   int quads_drawn() const { return quads_; }
   TextRenderer& text() { return text_; }
@@ -42,16 +49,27 @@ class UiRenderer {
   void quad(const ScreenRect& r, const ScreenRect& uv, const glm::vec4& color);
   void use(GLuint texture, const ScreenRect& clip);
   void flush();
-  void draw_image(const Image& image, const ScreenRect& rect, const TextureRegistry* registry, gl::GpuCache& cache);
+  void draw_image(const Image& image, const ScreenRect& rect, const glm::vec2& scale, const TextureRegistry* registry,
+                  gl::GpuCache& cache);
+  /// The colour to draw with: as given, or greyed inside a disabled control.
+  glm::vec4 shade(const glm::vec4& c) const;
   void draw_text(const Text& text, const ScreenRect& rect, const glm::vec2& scale);
   void ring(const ScreenRect& r, float width, const glm::vec4& color, GLuint white);
+  bool greyed_ = false;  // the item being drawn is inside a disabled control
 
   gl::Program program_;
+  gl::Program solid_program_;
+  std::vector<UiDrawItem> items_;
+  std::size_t first_shown_ = 0;
+  bool covered_ = false;
+  bool prepared_ = false;
+  bool batch_opaque_ = true;  // every quad of the batch is opaque: drawn without blending
   TextRenderer text_;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   std::vector<Vertex> vertices_;
   GLuint texture_ = 0;
+  GLuint white_ = 0;
   ScreenRect clip_;
   glm::ivec2 screen_{1, 1};
   int quads_ = 0;

@@ -62,6 +62,10 @@ class Image final : public Component {
   bool raycast_target = true;
   /// Keep the sprite's aspect inside the rect instead of stretching it.
   bool preserve_aspect = false;
+  /// Nine-slice: the sprite's outer quarter on each side is drawn this many canvas units
+  /// wide and high, unstretched (rounded corners, a lower lip), and only its middle stretches
+  /// to the rect. 0 stretches the whole picture.
+  float slice = 0.0f;
 
   float fill_amount() const { return fill_amount_; }
   /// Clamped to 0..1.

@@ -15,7 +15,8 @@ class UiSystem;
 struct ColorBlock {
   Color normal{1.0f, 1.0f, 1.0f, 1.0f};
   Color pressed{0.78f, 0.78f, 0.78f, 1.0f};
-  Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+  /// On top of the grey look every disabled control and its insides are drawn with.
+  Color disabled{1.0f, 1.0f, 1.0f, 1.0f};
   Color focused{0.96f, 0.96f, 0.96f, 1.0f};
 };
 
@@ -24,6 +25,10 @@ enum class SelectableLook { Normal, Focused, Pressed, Disabled };
 class Selectable : public Component {
  public:
   ColorBlock colors;
+  /// While not interactable, it and everything inside it (labels, icons) are drawn greyed,
+  /// desaturated and faded (palette::kDisabledMix, kDisabledAlpha). A control with a locked
+  /// look of its own may turn it off.
+  bool grey_when_disabled = true;
   /// The image the looks tint; empty means the Image on this control's own object.
   Ref<Image> target_graphic;
 

@@ -160,20 +160,24 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
   for (Canvas* canvas : sorted_canvases()) {
     const ScreenRect screen{Vec2(0.0f), canvas->screen_size()};
     // Depth first, parents before children; the clip narrows inside each clipping view.
-    auto walk = [&](auto& self, SceneObject& o, const UiPlacement& placement,
-                    const ScreenRect& clip) -> void {
+    auto walk = [&](auto& self, SceneObject& o, const UiPlacement& placement, const ScreenRect& clip,
+                    bool disabled) -> void {
       const ScreenRect rect = placement.screen();
-      items.push_back({&o, canvas, rect, placement.mapping.scale, clip});
+      for (const auto& c : o.components()) {
+        const auto* s = dynamic_cast<const Selectable*>(c.get());
+        if (s && s->enabled() && !s->interactable() && s->grey_when_disabled) disabled = true;
+      }
+      items.push_back({&o, canvas, rect, placement.mapping.scale, clip, disabled});
       ScreenRect inner = clip;
       if (const ScrollView* v = o.get<ScrollView>(); v && v->enabled() && v->clip)
         inner = clip.intersect(rect);
       for (std::size_t i = 0; i < o.child_count(); ++i) {
         SceneObject& child = o.child(i);
         if (!child.active_self() || child.destroying() || own_order(child)) continue;
-        self(self, child, ui_child_placement(child, placement), inner);
+        self(self, child, ui_child_placement(child, placement), inner, disabled);
       }
     };
-    walk(walk, canvas->object(), ui_placement(canvas->object()), screen);
+    walk(walk, canvas->object(), ui_placement(canvas->object()), screen, false);
   }
   return items;
 }

@@ -58,6 +58,8 @@ struct UiDrawItem {
   Vec2 scale{1.0f};
   /// The part of the screen it may draw in (scroll views clip their content).
   ScreenRect clip;
+  /// It is, or is inside, a control that cannot be used now: drawn greyed.
+  bool disabled = false;
 };
 
 /// What a screen point lands on.

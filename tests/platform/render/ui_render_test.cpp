@@ -110,10 +110,22 @@ TEST_F(RenderUi, ButtonsShowTheirPressedDisabledAndFocusedLooks) {
   input.pointer_up(550 * kScale, 260 * kScale);
   frame();
 
+  // Disabled: greyed toward kDisabled and faded, the face and what is on it alike, so a red
+  // label does not stay red on a disabled button.
+  SceneObject& mark = box(o, "Mark", 20, 20, 60, 60);
+  mark.add<Image>(palette::kRed);
   button.set_interactable(false);
-  const Color disabled = face(frame());
-  const Color d = button.colors.disabled;
-  EXPECT_TRUE(near_color(disabled, Color(d.r * d.a, d.g * d.a, d.b * d.a, 1)));  // over black
+  const Picture off = frame();
+  const auto greyed = [](const Color& c) {
+    const float lum = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const float k = palette::kDisabledMix, a = palette::kDisabledAlpha;
+    return Color((lum + (palette::kDisabled.r - lum) * k) * a, (lum + (palette::kDisabled.g - lum) * k) * a,
+                 (lum + (palette::kDisabled.b - lum) * k) * a, 1.0f);  // over black
+  };
+  EXPECT_TRUE(near_color(mean(off, 520, 220, 160, 80), greyed(kWhite)));
+  const Color inside = mean(off, 425, 225, 50, 50);
+  EXPECT_NEAR(inside.r, inside.g, 0.1f);
+  mark.set_active(false);
 
   button.set_interactable(true);
   ui->set_focus(&button);
@@ -122,6 +134,45 @@ TEST_F(RenderUi, ButtonsShowTheirPressedDisabledAndFocusedLooks) {
   const int left_edge = static_cast<int>(400 * kScale);
   EXPECT_GT(brightness(focused.pixel(left_edge - 1, static_cast<int>(260 * kScale))), 0.9f);
   EXPECT_LT(brightest(focused, 0, 600, 300, 100), 0.01f);
+}
+
+// A menu's opaque backdrop over the whole screen hides the world, which is then not drawn at
+// all; a see-through one, a picture or one that leaves a strip uncovered does not.
+TEST_F(RenderUi, AnOpaqueFullScreenPanelHidesTheWorldUnderIt) {
+  SceneObject& eye = engine.create_object("Camera");
+  eye.transform().set_position({0, 0, -5});
+  eye.add<Camera>().set_main(true);
+  MaterialPtr red = make_material(palette::kRed);
+  red->unlit = true;
+  engine.create_object("Box").add<MeshRenderer>(share(meshes::box(Vec3(20.0f, 20.0f, 1.0f))), red);
+  Image& back = panel(0, 0, 1280, 720, palette::kPanel);
+  struct Case {
+    const char* what;
+    Color color;
+    std::string sprite;
+    Vec2 size;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"opaque", palette::kPanel, "", {1280, 720}, true},
+      {"see-through", Color(palette::kPanel.r, palette::kPanel.g, palette::kPanel.b, 0.5f), "", {1280, 720}, false},
+      {"a strip uncovered", palette::kPanel, "", {1280, 700}, false},
+      {"a picture", palette::kPanel, "white", {1280, 720}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    back.color = c.color;
+    back.sprite = c.sprite;
+    back.object().get<UiRect>()->size_delta = c.size;
+    const Picture p = frame();
+    EXPECT_EQ(render->timings().world_hidden, c.hides);
+    const Color middle = mean(p, 600, 300, 80, 80);
+    if (c.hides) {
+      EXPECT_TRUE(near_color(middle, palette::kPanel));
+    } else if (c.color.a < 1.0f) {
+      EXPECT_GT(middle.r, palette::kPanel.r + 0.2f);  // the red box shows through
+    }
+  }
 }
 
 TEST_F(RenderUi, ScrollViewsClipTheirContent) {
