@@ -1,5 +1,6 @@
 #include "content/hud_icons.h"
 
+#include "content/sdf_shapes.h"
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"
 
@@ -15,24 +16,7 @@ namespace {
 using axle::Color;
 using axle::Vec2;
 
-// Signed distances in the picture's own space: -1..1 across, y down.
-float box(Vec2 p, Vec2 half) {
-  const Vec2 d = glm::abs(p) - half;
-  return glm::length(glm::max(d, Vec2(0.0f))) + std::min(std::max(d.x, d.y), 0.0f);
-}
-float rounded(Vec2 p, Vec2 half, float r) { return box(p, half - Vec2(r)) - r; }
-float circle(Vec2 p, float r) { return glm::length(p) - r; }
-float segment(Vec2 p, Vec2 a, Vec2 b, float r) {
-  const Vec2 pa = p - a, ba = b - a;
-  const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-  return glm::length(pa - ba * h) - r;
-}
-// A chevron pointing up with its tip at y.
-float chevron(Vec2 p, float y, float w) {
-  return std::min(segment(p, Vec2(-0.42f, y + 0.32f), Vec2(0.0f, y), w), segment(p, Vec2(0.42f, y + 0.32f), Vec2(0.0f, y), w));
-}
-// Coverage of a shape at distance d, with an edge about a pixel and a half wide.
-float cover(float d, float px) { return std::clamp(0.5f - d / px, 0.0f, 1.0f); }
+using namespace sdf;
 
 const char* name_of(HudIcon icon) {
   switch (icon) {

@@ -109,22 +109,63 @@ axle::Text& label(axle::SceneObject& parent, const std::string& name, const Box&
   return t;
 }
 
-axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box,
-                     const std::string& text, Style style, float size) {
+axle::Image& card(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& color,
+                  bool blocking) {
+  axle::Image& image = panel(parent, name, box, color, blocking);
+  image.sprite = card_face(parent.engine());
+  image.slice = std::min(kCorner, std::min(box.w, box.h) * 0.5f);
+  return image;
+}
+
+axle::Image& icon(axle::SceneObject& parent, const std::string& name, const Box& box, MenuIcon which,
+                  const axle::Color& color) {
+  axle::Image& image = panel(parent, name, box, color, false);
+  image.sprite = menu_icon(parent.engine(), which);
+  image.preserve_aspect = true;
+  return image;
+}
+
+namespace {
+
+axle::Button& button_with(axle::SceneObject& parent, const std::string& name, const Box& box,
+                          const std::string& text, Style style, const MenuIcon* which, float size) {
   const Look look = look_of(style);
   axle::SceneObject& o = group(parent, name, box);
-  o.add<axle::Image>(look.face);
+  axle::Image& face = o.add<axle::Image>(look.face);
+  // Tabs lie flat in their row; every other button stands on a darker lip.
+  face.sprite = style == Style::Tab ? card_face(parent.engine()) : button_face(parent.engine());
+  face.slice = std::min(kCorner, std::min(box.w, box.h) * 0.5f);
   auto& b = o.add<axle::Button>();
-  // Disabled controls fade well back, so a locked mode reads as locked at a glance.
-  b.colors.disabled = {0.5f, 0.5f, 0.56f, 1.0f};
+  // The lip takes the bottom eighth: icon and label sit in the middle of the rest.
+  const float lip = style == Style::Tab ? 0.0f : std::min(8.0f, box.h * 0.08f);
+  const float side = std::min(box.h * 0.5f, 48.0f);
+  float text_left = 0.0f;
+  if (which) {
+    if (text.empty()) {
+      icon(o, "Icon", centred(side * 1.2f, side * 1.2f, box.w * 0.5f, (box.h - lip) * 0.5f), *which, look.text);
+    } else {
+      icon(o, "Icon", {side * 0.45f, (box.h - lip - side) * 0.5f, side, side}, *which, look.text);
+      text_left = side * 1.35f;
+    }
+  }
   if (!text.empty()) {
-    axle::SceneObject& l = layer(o, "Label");
-    auto& t = l.add<axle::Text>(text);
-    t.font_size = size;
-    t.color = look.text;
-    t.font = "bold";
+    axle::Text& t = label(o, "Label", {text_left, 0.0f, box.w - text_left - (which ? side * 0.3f : 0.0f), box.h - lip},
+                          text, size, look.text, axle::TextAlign::Centre, true);
+    t.wrap = false;
   }
   return b;
+}
+
+}  // namespace
+
+axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box,
+                     const std::string& text, Style style, float size) {
+  return button_with(parent, name, box, text, style, nullptr, size);
+}
+
+axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box,
+                     const std::string& text, Style style, MenuIcon which, float size) {
+  return button_with(parent, name, box, text, style, &which, size);
 }
 
 axle::Text& label_of(axle::Button& button) {
@@ -145,7 +186,7 @@ axle::Image& coin(axle::SceneObject& parent, const std::string& name, const Box&
 }
 
 axle::Text& coin_balance(axle::SceneObject& parent, const std::string& name, const Box& box) {
-  axle::Image& back = panel(parent, name, box, axle::Color(0.0f, 0.0f, 0.0f, 0.35f), false);
+  axle::Image& back = card(parent, name, box, kChip, false);
   const float icon = box.h - 12.0f;
   coin(back.object(), "Coin", {8.0f, 6.0f, icon, icon});
   return label(back.object(), "Amount", {icon + 18.0f, 0.0f, box.w - icon - 28.0f, box.h}, "0", box.h * 0.55f,
@@ -154,23 +195,17 @@ axle::Text& coin_balance(axle::SceneObject& parent, const std::string& name, con
 
 axle::SceneObject& padlock(axle::SceneObject& parent, const std::string& name, const Box& box,
                            const axle::Color& color) {
-  axle::SceneObject& o = group(parent, name, box);
-  const float w = box.w, h = box.h;
-  const float t = std::max(3.0f, w * 0.12f);
-  // The shackle: two posts and a top bar over the body.
-  panel(o, "ShackleLeft", {w * 0.22f, h * 0.05f, t, h * 0.45f}, color, false);
-  panel(o, "ShackleRight", {w * 0.78f - t, h * 0.05f, t, h * 0.45f}, color, false);
-  panel(o, "ShackleTop", {w * 0.22f, h * 0.05f, w * 0.56f, t}, color, false);
-  panel(o, "Body", {w * 0.1f, h * 0.45f, w * 0.8f, h * 0.5f}, color, false);
-  panel(o, "Keyhole", {w * 0.5f - t * 0.5f, h * 0.58f, t, h * 0.22f}, kInk, false);
-  return o;
+  return icon(parent, name, box, MenuIcon::Lock, color).object();
 }
 
 axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& box,
                  const axle::Color& fill) {
-  axle::Image& track = panel(parent, name, box, axle::Color(1.0f, 1.0f, 1.0f, 0.12f), false);
+  axle::Image& track = card(parent, name, box, axle::Color(1.0f, 1.0f, 1.0f, 0.12f), false);
+  track.slice = box.h * 0.5f;
   axle::SceneObject& f = layer(track.object(), "Fill");
   auto& image = f.add<axle::Image>(fill);
+  image.sprite = card_face(parent.engine());
+  image.slice = box.h * 0.5f;
   image.raycast_target = false;
   image.fill_direction = axle::FillDirection::LeftToRight;
   return image;
@@ -180,12 +215,11 @@ Dialog dialog(axle::SceneObject& parent, const std::string& name, float w, float
               const std::string& title) {
   Dialog d;
   d.root = &backdrop(parent, name, kDim).object();
-  d.card = &panel(*d.root, "Card", centred(w, h), kCard).object();
+  d.card = &card(*d.root, "Card", centred(w, h), kCard).object();
   d.w = w;
   d.h = h;
-  panel(*d.card, "Stripe", {0.0f, 0.0f, w, 8.0f}, kAccent, false);
-  label(*d.card, "Title", {24.0f, 28.0f, w - 48.0f, 56.0f}, title, kHeadingSize, kText,
-        axle::TextAlign::Centre, true);
+  label(*d.card, "Title", {24.0f, 24.0f, w - 48.0f, 60.0f}, title, kHeadingSize, kText, axle::TextAlign::Centre,
+        true).wrap = false;
   return d;
 }
 

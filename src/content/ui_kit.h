@@ -11,6 +11,7 @@
 #include "platform/fx/color.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/palette.h"
+#include "content/menu_icons.h"
 
 #include <initializer_list>
 #include <string>
@@ -44,12 +45,18 @@ inline constexpr axle::Color kLocked = axle::rgb(0x3A4257);
 inline const axle::Color kGlow{1.0f, 0.78f, 0.2f, 0.55f};
 inline const axle::Color kDim{0.03f, 0.05f, 0.1f, 0.78f};
 inline const axle::Color kClear{0.0f, 0.0f, 0.0f, 0.0f};  // drawn as nothing, still catches the pointer
+inline const axle::Color kChip{0.0f, 0.0f, 0.0f, 0.35f};    // the top bar's name, level and coins
 
-inline constexpr float kTitleSize = 48.0f;
-inline constexpr float kHeadingSize = 34.0f;
-inline constexpr float kButtonSize = 28.0f;
-inline constexpr float kBodySize = 24.0f;
-inline constexpr float kSmallSize = 20.0f;
+// Text sizes (line heights): nothing under 28 on the 1280 x 720 canvas (docs/look.md).
+inline constexpr float kTitleSize = 60.0f;
+inline constexpr float kHeadingSize = 40.0f;
+inline constexpr float kButtonSize = 32.0f;
+inline constexpr float kBodySize = 30.0f;
+inline constexpr float kSmallSize = 28.0f;
+/// The smallest side of a control the thumb presses.
+inline constexpr float kTouch = 96.0f;
+/// How round the corners of buttons and cards are, canvas units.
+inline constexpr float kCorner = 18.0f;
 
 struct Box {
   float x = 0.0f, y = 0.0f, w = 100.0f, h = 100.0f;
@@ -87,21 +94,30 @@ axle::SceneObject& layer(axle::SceneObject& parent, const std::string& name);
 /// A filled box; blocking ones catch the pointer so nothing under them can be pressed.
 axle::Image& panel(axle::SceneObject& parent, const std::string& name, const Box& box,
                    const axle::Color& color, bool blocking = true);
+/// A filled box with rounded corners (cards, chips, the faces of dialogs).
+axle::Image& card(axle::SceneObject& parent, const std::string& name, const Box& box, const axle::Color& color,
+                  bool blocking = true);
+/// An icon in the menus' style, tinted, kept square inside box.
+axle::Image& icon(axle::SceneObject& parent, const std::string& name, const Box& box, MenuIcon which,
+                  const axle::Color& color = kText);
 /// A full-screen blocking backdrop over its parent.
 axle::Image& backdrop(axle::SceneObject& parent, const std::string& name, const axle::Color& color);
 axle::Text& label(axle::SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
                   float size = kBodySize, const axle::Color& color = kText,
                   axle::TextAlign align = axle::TextAlign::Centre, bool bold = false);
-/// A button with its face and a "Label" text child.
+/// A button with its face (rounded, a darker lower lip) and a "Label" text child.
 axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box,
                      const std::string& text, Style style = Style::Primary, float size = kButtonSize);
+/// The same with an "Icon" before the label, or alone in the middle when the text is empty.
+axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box,
+                     const std::string& text, Style style, MenuIcon which, float size = kButtonSize);
 /// The button's label text.
 axle::Text& label_of(axle::Button& button);
 /// A coin and the amount beside it; returns the amount's text (named "Amount").
 axle::Text& coin_balance(axle::SceneObject& parent, const std::string& name, const Box& box);
 /// A round coin.
 axle::Image& coin(axle::SceneObject& parent, const std::string& name, const Box& box);
-/// A padlock drawn from rects (body and shackle), inside box.
+/// A padlock icon inside box.
 axle::SceneObject& padlock(axle::SceneObject& parent, const std::string& name, const Box& box,
                            const axle::Color& color = kTextDim);
 /// A bar with a track and a left-to-right fill; returns the fill image.

@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -363,15 +365,85 @@ float podium_scale(const StoreVehicle& v) {
   return std::min({1.0f, kLength / v.size.z, kHeight / v.size.y});
 }
 
+namespace {
+
+// A flat disc facing up, its colour by distance from the middle (a studio floor with the light
+// pooled round the podium, a contact shadow fading out).
+axle::Mesh disc(float radius, int rings, int segments, const std::function<axle::Color(float)>& color_at) {
+  axle::Mesh m;
+  for (int r = 0; r <= rings; ++r) {
+    const float t = static_cast<float>(r) / static_cast<float>(rings);
+    for (int k = 0; k < (r == 0 ? 1 : segments); ++k) {
+      const float a = 2.0f * 3.14159265f * static_cast<float>(k) / static_cast<float>(segments);
+      m.positions.push_back({std::cos(a) * radius * t, 0.0f, std::sin(a) * radius * t});
+      m.normals.push_back({0.0f, 1.0f, 0.0f});
+      m.uvs.push_back({0.0f, 0.0f});
+      m.colors.push_back(color_at(t));
+    }
+  }
+  const auto at = [&](int r, int k) {
+    return r == 0 ? 0u : static_cast<std::uint32_t>(1 + (r - 1) * segments + (k % segments));
+  };
+  for (int r = 0; r < rings; ++r) {
+    for (int k = 0; k < segments; ++k) {
+      // Wound so the face looks up.
+      if (r == 0) {
+        m.indices.insert(m.indices.end(), {at(0, 0), at(1, k + 1), at(1, k)});
+      } else {
+        m.indices.insert(m.indices.end(), {at(r, k), at(r, k + 1), at(r + 1, k + 1)});
+        m.indices.insert(m.indices.end(), {at(r, k), at(r + 1, k + 1), at(r + 1, k)});
+      }
+    }
+  }
+  m.recompute_bounds();
+  return m;
+}
+
+// The curved wall behind the podium, facing it: a studio backdrop darkening upward.
+axle::Mesh backdrop_wall(float radius, float height, float degrees, int segments, const axle::Color& low,
+                         const axle::Color& high) {
+  axle::Mesh m;
+  for (int k = 0; k <= segments; ++k) {
+    const float a = glm::radians(-degrees * 0.5f + degrees * static_cast<float>(k) / static_cast<float>(segments));
+    for (int row = 0; row <= 4; ++row) {
+      const float t = static_cast<float>(row) / 4.0f;
+      m.positions.push_back({std::sin(a) * radius, height * t, std::cos(a) * radius});
+      m.normals.push_back({-std::sin(a), 0.0f, -std::cos(a)});
+      m.uvs.push_back({0.0f, 0.0f});
+      m.colors.push_back(low + (high - low) * std::sqrt(t));
+    }
+  }
+  for (int k = 0; k < segments; ++k) {
+    for (int row = 0; row < 4; ++row) {
+      const auto i = static_cast<std::uint32_t>(k * 5 + row);
+      const std::uint32_t right = i + 5;
+      m.indices.insert(m.indices.end(), {i, i + 1, right});
+      m.indices.insert(m.indices.end(), {right, i + 1, right + 1});
+    }
+  }
+  m.recompute_bounds();
+  return m;
+}
+
+axle::MaterialPtr painted(const axle::Color& tint = axle::kWhite) {
+  axle::MaterialPtr m = axle::make_material(tint);
+  m->unlit = true;
+  return m;
+}
+
+}  // namespace
+
 Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye,
                         const axle::Vec3& target) {
+  using axle::Color;
   using axle::Vec3;
   Showroom s;
   s.root = &engine.create_object(name);
+  const Color wall_low = axle::rgb(0x18213A), wall_high = axle::rgb(0x0B1020);
   if (auto* fx = engine.get<axle::Fx>()) {
     // The menus' own sky and light, whatever a level left behind.
     auto& rs = fx->render_settings();
-    rs.sky = axle::make_material(axle::rgb(0x1B2740));
+    rs.sky = axle::make_material(wall_high);
     rs.ambient = axle::Color(0.55f, 0.58f, 0.68f, 1.0f);
     rs.ambient_intensity = 1.0f;
     rs.fog.enabled = false;
@@ -381,26 +453,37 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
   axle::SceneObject& camera = engine.create_object(name + "Camera");
   camera.transform().set_position_and_rotation(eye, axle::Quat(Vec3(0, 0, 1), glm::normalize(target - eye)));
   auto& cam = camera.add<axle::Camera>();
-  cam.field_of_view = 40.0f;
+  cam.field_of_view = 36.0f;
   cam.set_main(true);
 
+  // A key light from above the camera's left and a cool fill; no shadow map: the vehicle
+  // stands in a soft contact shadow of its own.
   axle::SceneObject& sun = engine.create_object("Sun", s.root);
-  sun.transform().set_rotation(axle::Quat(Vec3(0, 0, 1), glm::normalize(Vec3(-0.5f, -1.0f, 0.7f))));
-  sun.add<axle::Light>(axle::LightType::Directional, axle::rgb(0xFFF1DC), 1.1f).cast_shadows = true;
+  sun.transform().set_rotation(axle::Quat(Vec3(0, 0, 1), glm::normalize(Vec3(0.5f, -1.0f, 0.6f))));
+  sun.add<axle::Light>(axle::LightType::Directional, axle::rgb(0xFFF1DC), 1.0f);
   axle::SceneObject& fill = engine.create_object("Fill", s.root);
-  fill.transform().set_position(Vec3(0.0f, 4.0f, -5.0f));
-  fill.add<axle::Light>(axle::LightType::Point, axle::rgb(0x9CC9FF), 0.8f).range = 14.0f;
+  fill.transform().set_position(Vec3(-3.0f, 3.5f, -4.0f));
+  fill.add<axle::Light>(axle::LightType::Point, axle::rgb(0x9CC9FF), 0.7f).range = 12.0f;
 
+  // The stage: a floor lit round the podium, fading into a curved backdrop.
   axle::SceneObject& floor = engine.create_object("Floor", s.root);
+  floor.transform().set_position(Vec3(0.0f, -0.1f, 0.0f));
   floor
-      .add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(60.0f), 1)),
-                               axle::make_material(axle::rgb(0x243049)))
+      .add<axle::MeshRenderer>(axle::share(disc(26.0f, 8, 48,
+                                               [&](float t) {
+                                                 const Color pool = axle::rgb(0x3A4B74), mid = axle::rgb(0x22304D);
+                                                 return t < 0.25f ? pool + (mid - pool) * (t / 0.25f)
+                                                                  : mid + (wall_low - mid) * std::min(1.0f, (t - 0.25f) / 0.55f);
+                                               })),
+                               painted())
       .cast_shadows = false;
+  engine.create_object("Backdrop", s.root)
+      .add<axle::MeshRenderer>(axle::share(backdrop_wall(21.0f, 16.0f, 150.0f, 24, wall_low, wall_high)), painted())
+      .cast_shadows = false;
+
   axle::SceneObject& ring = engine.create_object("PodiumBase", s.root);
   // Its top stays clear of the podium's underside: faces that meet would flicker.
-  ring.transform().set_position(Vec3(0.0f, 0.0f, 0.0f));
-  // The podium only takes shadows: one that cast its own would speckle its top.
-  ring.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.6f, 0.2f, 48)),
+  ring.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(2.75f, 0.2f, 48)),
                                axle::make_material(axle::rgb(0xFFB627)))
       .cast_shadows = false;
 
@@ -409,10 +492,22 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
   s.podium->transform().set_local_euler_angles(Vec3(0.0f, 215.0f, 0.0f));  // the front three-quarters first
   axle::SceneObject& top = engine.create_object("Top", s.podium);
   top.transform().set_position(Vec3(0.0f, 0.1f, 0.0f));
-  top.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(3.3f, 0.2f, 48)),
+  top.add<axle::MeshRenderer>(axle::share(axle::meshes::cylinder(2.55f, 0.2f, 48)),
                               axle::make_material(axle::rgb(0x39476B)))
       .cast_shadows = false;
   s.podium->add<ui::Spin>().degrees_per_second = 18.0f;
+
+  // The contact shadow lies on the podium's top and does not turn (it is round).
+  axle::SceneObject& shadow = engine.create_object("ContactShadow", s.root);
+  shadow.transform().set_position(Vec3(0.0f, 0.405f, 0.0f));
+  shadow
+      .add<axle::MeshRenderer>(axle::share(disc(2.5f, 6, 40,
+                                               [](float t) {
+                                                 const float a = 1.0f - t;
+                                                 return Color(0.0f, 0.0f, 0.0f, 0.6f * a * a);
+                                               })),
+                               painted(Color(1.0f, 1.0f, 1.0f, 0.99f)))
+      .cast_shadows = false;
   return s;
 }
 

@@ -24,6 +24,7 @@ namespace {
 using axle::Button;
 using axle::SceneObject;
 using axle::TextAlign;
+using content::MenuIcon;
 
 // The shown vehicle's name, from the vehicle data, under the title.
 class VehicleNameLabel : public axle::Behaviour {
@@ -67,7 +68,7 @@ axle::ParticleSettings sparkle(int burst, const axle::Color& color, std::uint32_
 void build_vehicle_store(axle::Engine& engine) {
   const auto& vehicles = store_vehicles();
 
-  Showroom room = build_showroom(engine, "Showroom", {0.0f, 2.6f, -10.0f}, {0.0f, 1.2f, 0.0f});
+  Showroom room = build_showroom(engine, "Showroom", {0.0f, 2.4f, -11.0f}, {0.0f, 0.5f, 0.0f});
 
   SceneObject& root = ui::canvas(engine, "VehicleStore");
   auto& store = root.add<VehicleSelection>();
@@ -97,21 +98,21 @@ void build_vehicle_store(axle::Engine& engine) {
   store.CarBuyParticle = bought.add<axle::ParticleEffect>(sparkle(80, ui::kCoin, 7));
 
   // --- Top bar -------------------------------------------------------------------------------
-  Button& back = ui::button(root, "Back", {30, 20, 170, 60}, "\u25C0 BACK", ui::Style::Secondary);
+  Button& back = ui::button(root, "Back", {24, 16, 200, ui::kTouch}, "BACK", ui::Style::Secondary, MenuIcon::Back);
   back.on_click.add(store, &VehicleSelection::Back);
   ui::bind_escape(engine, back);
-  ui::label(root, "Title", {440, 16, 400, 60}, "VEHICLES", ui::kTitleSize, ui::kText, TextAlign::Centre,
+  ui::label(root, "Title", {400, 14, 480, 76}, "VEHICLES", ui::kTitleSize, ui::kText, TextAlign::Centre,
             true);
-  store.TotalEarning = ui::coin_balance(root, "Coins", {1010, 20, 240, 60});
+  store.TotalEarning = ui::coin_balance(root, "Coins", {1016, 32, 240, 64});
   auto& name_label = root.add<VehicleNameLabel>();
-  name_label.text = ui::label(root, "VehicleName", {390, 84, 500, 50}, "", ui::kHeadingSize, ui::kAccent,
+  name_label.text = ui::label(root, "VehicleName", {390, 90, 500, 52}, "", ui::kHeadingSize, ui::kAccent,
                               TextAlign::Centre, true);
   name_label.names = names;
 
   // --- Browsing ------------------------------------------------------------------------------
-  Button& previous = ui::button(root, "Previous", {40, 290, 110, 110}, "\u25C0", ui::Style::Secondary, 48.0f);
+  Button& previous = ui::button(root, "Previous", {32, 270, 116, 116}, "", ui::Style::Secondary, MenuIcon::Back);
   previous.on_click.add(store, &VehicleSelection::Pre);
-  Button& next = ui::button(root, "Next", {1130, 290, 110, 110}, "\u25B6", ui::Style::Secondary, 48.0f);
+  Button& next = ui::button(root, "Next", {1132, 270, 116, 116}, "", ui::Style::Secondary, MenuIcon::Next);
   next.on_click.add(store, &VehicleSelection::Next);
   store.left = previous;
   store.right = next;
@@ -119,57 +120,58 @@ void build_vehicle_store(axle::Engine& engine) {
     ui_system->bind_key("left", previous);
     ui_system->bind_key("right", next);
   }
-  store.imgLock = ui::padlock(root, "Lock", ui::centred(56, 68, 640, 176), ui::kText);
+  store.imgLock = ui::padlock(root, "Lock", ui::centred(64, 64, 640, 184), ui::kText);
 
   // --- Stats ---------------------------------------------------------------------------------
-  axle::Image& stats = ui::panel(root, "Stats", {40, 480, 440, 200}, {0.0f, 0.0f, 0.0f, 0.45f}, false);
+  axle::Image& stats = ui::card(root, "Stats", {24, 504, 500, 192}, {0.0f, 0.0f, 0.0f, 0.45f}, false);
   const char* stat_names[3] = {"Balance", "Speed", "Acceleration"};
   const char* stat_titles[3] = {"BALANCE", "SPEED", "ACCELERATION"};
   axle::Image* fills[3] = {};
   for (int i = 0; i < 3; ++i) {
-    const float y = 24.0f + 56.0f * static_cast<float>(i);
-    ui::label(stats.object(), std::string(stat_names[i]) + "Caption", {20, y, 190, 40}, stat_titles[i],
+    const float y = 18.0f + 56.0f * static_cast<float>(i);
+    ui::label(stats.object(), std::string(stat_names[i]) + "Caption", {22, y, 250, 44}, stat_titles[i],
               ui::kSmallSize, ui::kTextDim, TextAlign::Left, true);
-    fills[i] = &ui::bar(stats.object(), stat_names[i], {210, y + 10, 210, 20});
+    fills[i] = &ui::bar(stats.object(), stat_names[i], {280, y + 11, 196, 22});
   }
   store.blncFill = *fills[0];
   store.speedFill = *fills[1];
   store.accelFill = *fills[2];
 
   // --- Price, buy and select -----------------------------------------------------------------
-  axle::Image& tag = ui::panel(root, "PriceTag", {840, 480, 400, 70}, {0.0f, 0.0f, 0.0f, 0.45f}, false);
-  ui::coin(tag.object(), "Coin", {16, 11, 48, 48});
+  axle::Image& tag = ui::card(root, "PriceTag", {816, 488, 440, 72}, {0.0f, 0.0f, 0.0f, 0.45f}, false);
+  ui::coin(tag.object(), "Coin", {16, 12, 48, 48});
   store.price =
-      ui::label(tag.object(), "Price", {76, 0, 300, 70}, " ", 34.0f, ui::kCoin, TextAlign::Left, true);
+      ui::label(tag.object(), "Price", {80, 0, 340, 72}, " ", 40.0f, ui::kCoin, TextAlign::Left, true);
   store.priceImg = tag.object();
-  Button& buy = ui::button(root, "Buy", {840, 570, 400, 110}, "BUY", ui::Style::Primary, 40.0f);
+  Button& buy = ui::button(root, "Buy", {816, 576, 440, 120}, "BUY", ui::Style::Primary, MenuIcon::Coins, 44.0f);
   buy.on_click.add(store, &VehicleSelection::Unlock);
   store.buy = buy.object();
-  Button& select = ui::button(root, "Select", {840, 570, 400, 110}, "SELECT", ui::Style::Primary, 40.0f);
+  Button& select =
+      ui::button(root, "Select", {816, 576, 440, 120}, "SELECT", ui::Style::Primary, MenuIcon::Check, 44.0f);
   select.on_click.add(store, &VehicleSelection::Select);
   store.select = select.object();
 
   // --- Cash dialog ---------------------------------------------------------------------------
-  ui::Dialog cash = ui::dialog(root, "CashDialog", 640, 400, "NOT ENOUGH COINS");
+  ui::Dialog cash = ui::dialog(root, "CashDialog", 680, 460, "NOT ENOUGH COINS");
   cash.root->set_active(false);
   store.cashDialog = *cash.root;
-  ui::label(*cash.card, "Text", {40, 100, 560, 70}, "Watch a short video to get 100 coins.", ui::kBodySize,
+  ui::label(*cash.card, "Text", {40, 100, 600, 80}, "Watch a short video to get 100 coins.", ui::kBodySize,
             ui::kTextDim);
-  Button& video =
-      ui::button(*cash.card, "Video", {60, 190, 520, 80}, "\u25B6 WATCH VIDEO  +100", ui::Style::Reward);
+  Button& video = ui::button(*cash.card, "Video", {60, 200, 560, ui::kTouch}, "WATCH VIDEO  +100",
+                             ui::Style::Reward, MenuIcon::Video);
   video.on_click.add(store, &VehicleSelection::show_RewardedVideo);
   video.on_click.add(store, &VehicleSelection::RequestCashVideo);
-  Button& ok = ui::button(*cash.card, "Ok", {220, 296, 200, 72}, "OK", ui::Style::Secondary);
+  Button& ok = ui::button(*cash.card, "Ok", {230, 324, 220, ui::kTouch}, "OK", ui::Style::Secondary);
   ok.on_click.add(store, &VehicleSelection::Ok);
   ui::bind_escape(engine, ok);
 
   // --- No video right now --------------------------------------------------------------------
-  ui::Dialog no_ads = ui::dialog(root, "NoAdsPanel", 600, 300, "NO VIDEO RIGHT NOW");
+  ui::Dialog no_ads = ui::dialog(root, "NoAdsPanel", 640, 340, "NO VIDEO RIGHT NOW");
   no_ads.root->set_active(false);
   store.noAdsPanel = no_ads.root->get<axle::Image>();
-  ui::label(*no_ads.card, "Text", {40, 96, 520, 60}, "Please try again in a moment.", ui::kBodySize,
+  ui::label(*no_ads.card, "Text", {40, 104, 560, 60}, "Please try again in a moment.", ui::kBodySize,
             ui::kTextDim);
-  Button& no_ads_ok = ui::button(*no_ads.card, "Ok", {200, 196, 200, 72}, "OK", ui::Style::Primary);
+  Button& no_ads_ok = ui::button(*no_ads.card, "Ok", {210, 206, 220, ui::kTouch}, "OK", ui::Style::Primary);
   no_ads_ok.on_click.add(store, &VehicleSelection::noAdsCancel);
   ui::bind_escape(engine, no_ads_ok);
 

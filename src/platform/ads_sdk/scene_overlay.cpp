@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/palette.h"
 #include "platform/ui/rect.h"
 
 #include <cmath>
@@ -12,9 +13,10 @@
 namespace axle::ads {
 namespace {
 
-constexpr Color kBackdrop{0.05f, 0.05f, 0.08f, 0.96f};
-constexpr Color kLight{0.95f, 0.95f, 0.95f, 1.0f};
-constexpr Color kBar{1.0f, 0.78f, 0.1f, 1.0f};
+// In the game's palette: the game dimmed behind a panel holding the video, its bold title,
+// the time left and the countdown on a track.
+constexpr Color kBackdrop{palette::kNight.x, palette::kNight.y, palette::kNight.z, 0.88f};
+constexpr Color kVideo{0.05f, 0.07f, 0.12f, 1.0f};
 
 std::string time_left_text(const OverlayModel& model) {
   if (model.reward_earned) return "Reward earned";
@@ -41,34 +43,42 @@ class SceneOverlay final : public AdOverlay {
       if (fn) fn();
     });
 
-    SceneObject& title = engine_.create_object("Title", &panel);
-    title.add<UiRect>().place({0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 60.0f}, {800.0f, 80.0f});
-    auto& title_text = title.add<Text>(model.title);
-    title_text.font_size = 56.0f;
-    title_text.color = kLight;
+    const auto place = [&](SceneObject& parent, const char* name, Vec2 anchor, Vec2 at, Vec2 size) -> SceneObject& {
+      SceneObject& o = engine_.create_object(name, &parent);
+      o.add<UiRect>().place(anchor, anchor, at, size);
+      return o;
+    };
+    const auto text = [&](SceneObject& o, const std::string& s, float size, const Color& color) -> Text& {
+      auto& t = o.add<Text>(s);
+      t.font = "bold";
+      t.font_size = size;
+      t.color = color;
+      t.wrap = false;
+      return t;
+    };
+    const Vec2 middle(0.5f, 0.5f);
+    place(panel, "Card", middle, {0.0f, 10.0f}, {780.0f, 520.0f}).add<Image>(palette::kPanel).raycast_target = false;
+    SceneObject& video = place(panel, "Video", middle, {0.0f, -10.0f}, {700.0f, 290.0f});
+    video.add<Image>(kVideo).raycast_target = false;
+    text(place(video, "Play", middle, {8.0f, 0.0f}, {200.0f, 200.0f}), "\u25B6", 150.0f, palette::kTextMuted);
 
-    SceneObject& left = engine_.create_object("TimeLeft", &panel);
-    left.add<UiRect>().place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -90.0f}, {600.0f, 40.0f});
-    auto& left_text = left.add<Text>();
-    left_text.font_size = 30.0f;
-    left_text.color = kLight;
-
-    SceneObject& bar = engine_.create_object("Countdown", &panel);
-    bar.add<UiRect>().place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {1000.0f, 16.0f});
-    auto& bar_image = bar.add<Image>(kBar);
+    text(place(panel, "Title", middle, {0.0f, -210.0f}, {700.0f, 70.0f}), model.title, 48.0f, palette::kText);
+    Text& left_text = text(place(panel, "TimeLeft", middle, {0.0f, 175.0f}, {700.0f, 44.0f}), "", 32.0f,
+                           palette::kText);
+    place(panel, "Track", middle, {0.0f, 225.0f}, {700.0f, 22.0f}).add<Image>(palette::kNight).raycast_target = false;
+    auto& bar_image = place(panel, "Countdown", middle, {0.0f, 225.0f}, {700.0f, 22.0f}).add<Image>(palette::kAmber);
     bar_image.fill_direction = FillDirection::LeftToRight;
     bar_image.raycast_target = false;
 
-    SceneObject& close_object = engine_.create_object("Close", &panel);
-    close_object.add<UiRect>().place({1.0f, 0.0f}, {1.0f, 0.0f}, {-24.0f, 24.0f}, {72.0f, 72.0f});
-    close_object.add<Image>(kLight);
+    // A thumb-sized close control in the corner.
+    SceneObject& close_object = place(panel, "Close", {1.0f, 0.0f}, {-72.0f, 72.0f}, {96.0f, 96.0f});
+    close_object.add<Image>(palette::kPanel);
     close_object.add<Button>().on_click.add([fn = std::move(on_close)] {
       if (fn) fn();
     });
     SceneObject& cross = engine_.create_object("Label", &close_object);
     cross.add<UiRect>().fill_parent();
-    auto& cross_text = cross.add<Text>("X");
-    cross_text.font_size = 40.0f;
+    text(cross, "\u2715", 48.0f, palette::kText);
 
     root_ = root;
     time_left_ = left_text;
