@@ -1,5 +1,6 @@
 // Every screen of the front end and the garage on the 1280 x 720 canvas: in each state a player can reach,
-// the controls they can press lie inside the screen and none overlaps another.
+// the controls they can press lie inside the screen, none overlaps another, and each is at least
+// thumb-sized (96 x 96 units on the menus, docs/look.md).
 #include "frontend/Main.h"
 #include "garage/GridController.h"
 #include "garage/Vorn_ReferenceManager.h"
@@ -35,7 +36,7 @@ class FrontendLayout : public FrontendTest {
     });
     return out;
   }
-  void check(const std::string& state, std::size_t at_least) {
+  void check(const std::string& state, std::size_t at_least, float smallest = 96.0f) {
     SCOPED_TRACE(state);
     const auto controls = reachable_controls();
     EXPECT_GE(controls.size(), at_least);
@@ -43,8 +44,8 @@ class FrontendLayout : public FrontendTest {
     for (std::size_t i = 0; i < controls.size(); ++i) {
       const auto& [path, r] = controls[i];
       EXPECT_EQ(r.intersect(screen), r) << path << " runs off the screen";
-      EXPECT_GE(r.width(), 44.0f) << path << " is too small to press";
-      EXPECT_GE(r.height(), 44.0f) << path << " is too small to press";
+      EXPECT_GE(r.width(), smallest) << path << " is too small to press";
+      EXPECT_GE(r.height(), smallest) << path << " is too small to press";
       for (std::size_t j = i + 1; j < controls.size(); ++j) {
         const axle::ScreenRect both = r.intersect(controls[j].second);
         EXPECT_TRUE(both.width() <= 0.0f || both.height() <= 0.0f)
@@ -122,7 +123,7 @@ TEST_F(FrontendLayout, LevelSelectionScreens) {
 TEST_F(FrontendLayout, GarageScreens) {
   Prefs::SetInt(PrefKeys::TotalScore, 500);
   enter(SceneIndex::MergeGarage);
-  check("garage", 2);
+  check("garage", 2, 44.0f);
   // No control or panel lies over a cell, so every cell takes the pointer.
   auto* ui = engine.get<axle::UiSystem>();
   for (const auto& cell : MergeSystem::Vorn_ReferenceManager::instance->gridController->cellData) {
@@ -133,7 +134,7 @@ TEST_F(FrontendLayout, GarageScreens) {
   click("Garage/Buy");
   click("Garage/Buy");
   engine.run_for(0.4);  // the card has popped in
-  check("free coins", 1);
+  check("free coins", 1, 44.0f);
 }
 
 }  // namespace

@@ -51,14 +51,14 @@ TEST_F(FrontendPrivacy, AcceptLetsTimeRunStoresTheConsentAndDropsTheLogoHome) {
   engine.run_for(0.6);
   const axle::Vec2 home = logo_place();
   EXPECT_GT(halfway.y, waiting.y);
-  EXPECT_FLOAT_EQ(home.y, 92.0f);  // where the main panel places it
+  EXPECT_FLOAT_EQ(home.y, 96.0f);  // where the main panel places it
   EXPECT_EQ(at("MainMenu/MainPanel/Logo").transform().local_position(), axle::Vec3(0.0f));
 
   // Later starts: no panel, and the logo is home from the first frame.
   engine.time().set_scale(0.5f);
   go(SceneIndex::MainMenu);
   EXPECT_FALSE(shown("MainMenu/PrivacyPanel"));
-  EXPECT_FLOAT_EQ(logo_place().y, 92.0f);
+  EXPECT_FLOAT_EQ(logo_place().y, 96.0f);
 }
 
 TEST_F(FrontendPrivacy, LaterClosesThePanelForNowOnly) {

@@ -2,6 +2,7 @@
 // scrolls, the try-any-level pass, the panel the stored mode shows, and starting a level.
 #include "frontend/LevelSelection.h"
 #include "frontend_fixture.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/scroll.h"
 #include "state/PrefKeys.h"
 
@@ -163,6 +164,41 @@ TEST_F(LevelSelectionTest, ALevelButtonStoresItsIndexAndOpensTheDrivingLevel) {
   click("LevelSelection/Night/View/Content/Level3");
   EXPECT_EQ(engine.scenes().active_index(), SceneIndex::Gameplay);
   EXPECT_EQ(pref(PrefKeys::CurrentLevel), 2);
+}
+
+// Every paged mode reads row by row: a row of five, the next five under it, then the next
+// page to the right; levels below the progress are cleared, the progress is the one to play,
+// the rest are locked, and each look is its own.
+TEST_F(LevelSelectionTest, LevelsReadRowByRowAndShowClearedNextAndLocked) {
+  Prefs::SetInt(PrefKeys::LevelsRain, 12);
+  open_for(kRain);
+  engine.run_frames(1);
+  const auto box = [&](int index) { return axle::ui_placement(at(button(kRain, index))).screen(); };
+  for (int page = 0; page < 2; ++page) {
+    const int first = page * 10;
+    for (int i = first + 1; i < first + 5; ++i) {
+      EXPECT_NEAR(box(i).min.y, box(first).min.y, 0.5f) << i + 1 << " is on the first row";
+      EXPECT_GT(box(i).min.x, box(i - 1).max.x) << i + 1 << " is right of " << i;
+    }
+    for (int i = first + 5; i < first + 10; ++i) {
+      EXPECT_NEAR(box(i).min.x, box(i - 5).min.x, 0.5f) << i + 1 << " is under " << i - 4;
+      EXPECT_GT(box(i).min.y, box(i - 5).max.y) << i + 1 << " is under " << i - 4;
+    }
+  }
+  EXPECT_GT(box(10).min.x, box(4).max.x) << "the second page lies to the right of the first";
+  struct Look {
+    int index;
+    bool cleared, next, open;
+  };
+  for (const Look l : {Look{0, true, false, true}, Look{11, true, false, true}, Look{12, false, true, true},
+                       Look{13, false, false, false}}) {
+    SCOPED_TRACE(l.index + 1);
+    const std::string b = button(kRain, l.index);
+    EXPECT_EQ(opened(kRain, l.index), l.open);
+    EXPECT_EQ(shown(b + "/Open/Cleared"), l.open && l.cleared);
+    EXPECT_EQ(shown(b + "/Open/Current"), l.open && l.next);
+    EXPECT_EQ(shown(b + "/Locked"), !l.open);
+  }
 }
 
 TEST_F(LevelSelectionTest, ALockedButtonDoesNothingAndBackReturnsToTheMenu) {

@@ -33,6 +33,7 @@ using axle::SceneObject;
 using axle::TextAlign;
 using ui::Box;
 using ui::Style;
+using content::MenuIcon;
 
 // The look of a day cell: the background of a day not yet open, and the warm one of a day
 // that is open or claimed.
@@ -256,8 +257,9 @@ DailyRewardsInterface& build_daily_rewards(axle::Engine& engine) {
   ui::Dialog d = ui::dialog(root, "Window", 1040, 560, "DAILY REWARD");
   window.canvas = *d.root;
   SceneObject& card = *d.card;
-  ui::label(card, "Hint", {40, 84, 960, 34}, "Come back every day: the prizes grow.", ui::kBodySize, ui::kTextDim);
-  Button& close_window = ui::button(card, "CloseWindow", {1040 - 76, 20, 56, 56}, "X", Style::Secondary);
+  ui::label(card, "Hint", {120, 84, 800, 36}, "Come back every day: the prizes grow.", ui::kSmallSize, ui::kTextDim);
+  Button& close_window =
+      ui::button(card, "CloseWindow", {1040 - 112, 16, ui::kTouch, ui::kTouch}, "", Style::Secondary, MenuIcon::Close);
   window.buttonCloseWindow = close_window;
   ui::bind_escape(engine, close_window);
 
@@ -279,9 +281,9 @@ DailyRewardsInterface& build_daily_rewards(axle::Engine& engine) {
 
   window.textTimeDue =
       ui::label(card, "Status", {40, 372, 960, 44}, "", ui::kHeadingSize * 0.8f, ui::kText, TextAlign::Centre, true);
-  Button& claim = ui::button(card, "Claim", {370, 438, 300, 86}, "CLAIM", Style::Primary, 36.0f);
+  Button& claim = ui::button(card, "Claim", {370, 434, 300, ui::kTouch}, "CLAIM", Style::Primary, 36.0f);
   window.buttonClaim = claim;
-  Button& close = ui::button(card, "Close", {370, 438, 300, 86}, "CLOSE", Style::Secondary, 32.0f);
+  Button& close = ui::button(card, "Close", {370, 434, 300, ui::kTouch}, "CLOSE", Style::Secondary, 32.0f);
   window.buttonClose = close;
 
   // The developer's panel: moves the calendar's own clock, forgets the claims, reloads.
@@ -306,7 +308,7 @@ DailyRewardsInterface& build_daily_rewards(axle::Engine& engine) {
   window.imageReward = picture;
   window.textReward =
       ui::label(*prize.card, "Text", {30, 290, 500, 50}, "", ui::kHeadingSize, ui::kCoin, TextAlign::Centre, true);
-  Button& ok = ui::button(*prize.card, "Ok", {150, 350, 260, 72}, "GREAT!", Style::Primary);
+  Button& ok = ui::button(*prize.card, "Ok", {150, 336, 260, ui::kTouch}, "GREAT!", Style::Primary);
   window.buttonCloseReward = ok;
   ui::bind_escape(engine, ok);
 

@@ -32,7 +32,7 @@ constexpr float kGap = 36.0f;
 constexpr float kPitch = kCell + kGap;
 constexpr int kColumns = 5;  // a page: two rows of five
 constexpr int kRows = 2;
-const Box kView{80, 212, 1120, 412};
+const Box kView{80, 202, 1120, 412};
 
 // How each mode's panel lays out its levels, by "SelectedMode" number (timer, career, night,
 // rain); the modes' names and level counts come from their table.
@@ -140,7 +140,7 @@ void build_level_selection(axle::Engine& engine) {
     SceneObject& panel = ui::layer(root, std::string(LevelModes::kModes[m].word));
     controller.levelTypes.emplace_back(panel);
     ui::label(panel, "Title", {240, 100, 800, 70}, p.title, ui::kTitleSize, ui::kText, TextAlign::Centre, true);
-    ui::label(panel, "Hint", {240, 164, 800, 40}, "Pick a level", ui::kSmallSize, ui::kTextDim);
+    ui::label(panel, "Hint", {240, 160, 800, 40}, "Pick a level", ui::kSmallSize, ui::kTextDim);
 
     const LevelModes::LevelMode& mode = LevelModes::kModes[m];
     std::vector<Button*> buttons;
@@ -168,11 +168,11 @@ void build_level_selection(axle::Engine& engine) {
         fade.sprite = edge_fade(engine, left);
       }
       // A finger-sized bar drawn as a thin line with a grip.
-      axle::Image& track = ui::panel(panel, "Scrollbar", {80, 636, 1120, 48}, ui::kClear);
-      ui::card(track.object(), "Line", {0, 19, 1120, 10}, {1.0f, 1.0f, 1.0f, 0.12f}, false).slice = 5;
+      axle::Image& track = ui::panel(panel, "Scrollbar", {80, 618, 1120, ui::kTouch}, ui::kClear);
+      ui::card(track.object(), "Line", {0, 43, 1120, 10}, {1.0f, 1.0f, 1.0f, 0.12f}, false).slice = 5;
       auto& bar = track.object().add<axle::Scrollbar>();
       SceneObject& handle = ui::layer(track.object(), "Handle");
-      axle::Image& grip = ui::card(handle, "Grip", {0, 12, 0, 24}, ui::kAccent, false);
+      axle::Image& grip = ui::card(handle, "Grip", {0, 36, 0, 24}, ui::kAccent, false);
       grip.slice = 12;
       grip.object().get<axle::UiRect>()->anchor_max = {1.0f, 0.0f};  // as wide as the handle
       bar.handle = handle.get<axle::UiRect>();
