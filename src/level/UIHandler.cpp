@@ -106,6 +106,10 @@ void UIHandler::OnComplete() {
       // The event reports the progress before the clear raises it.
       uihandler::Send(mode, &LevelModes::LevelMode::cleared);
       advancedLevel_ = AdvanceProgress(false);
+      // Passing the mode's last level opens the next mode with the clear itself (Next writes it
+      // again): Home from this panel, or the game ending here, must not lose it.
+      if (advancedLevel_ && GameConstants::Current_Level() >= mode->level_count && !mode->unlocks_key.empty())
+        Prefs::SetInt(mode->unlocks_key, 1);
     }
   });
   SetActive(Complete, true);

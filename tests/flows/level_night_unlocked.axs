@@ -13,7 +13,8 @@ set pref int LevelsCareer 4
 wait until active GameplayHud/Complete 60
 expect pref int LevelsCareer 5
 expect pref int "Current Level" 5
-expect pref int NightInteractible 0
+# The clear itself opens night, so Home from here would keep it too.
+expect pref int NightInteractible 1
 click GameplayHud/Complete/Card/Next
 expect scene 1
 expect pref int NightInteractible 1

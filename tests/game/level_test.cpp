@@ -102,7 +102,7 @@ struct Clear {
   int mode, level, progress;
   bool rewarded_try;
   int coins, progress_after, level_after, next_scene;
-  const char* unlocked;  // the key Next writes, or null
+  const char* unlocked;  // the next mode's key, written by the clear itself (then Next), or null
 };
 class LevelClear : public LevelTest, public ::testing::WithParamInterface<Clear> {};
 
@@ -113,6 +113,13 @@ TEST_P(LevelClear, OnCompletePaysAdvancesAndOnNextLeads) {
     Prefs::SetInt(mode->progress_key, c.progress);
     Prefs::SetInt(PrefKeys::RewardedLevelPlay, c.rewarded_try ? 1 : 0);
   });
+  const auto expect_unlocks = [&](const char* when) {
+    for (const auto& m : LevelModes::kModes) {
+      if (m.unlocks_key.empty()) continue;
+      const bool written = c.unlocked && m.unlocks_key == c.unlocked;
+      EXPECT_EQ(Prefs::GetInt(m.unlocks_key), written ? 1 : 0) << m.unlocks_key << " " << when;
+    }
+  };
   ui().OnComplete();
   EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), c.coins);
   EXPECT_EQ(Prefs::GetInt(mode->progress_key), c.progress_after);
@@ -121,13 +128,12 @@ TEST_P(LevelClear, OnCompletePaysAdvancesAndOnNextLeads) {
   EXPECT_TRUE(active("GameplayHud/Complete"));
   EXPECT_EQ(find("GameplayHud/Complete/Card/Score")->get<axle::Text>()->text, "300");
   EXPECT_EQ(engine.time().scale(), c.rewarded_try ? 1.0f : 0.0f);
+  // Passing a mode's last level opens the next mode with the clear, so Home from the complete
+  // panel, or the game ending there, keeps it.
+  expect_unlocks("after the clear");
   ui().OnNext();
   EXPECT_EQ(scene_after_frames(), c.next_scene);
-  for (const auto& m : LevelModes::kModes) {
-    if (m.unlocks_key.empty()) continue;
-    const bool written = c.unlocked && m.unlocks_key == c.unlocked;
-    EXPECT_EQ(Prefs::GetInt(m.unlocks_key), written ? 1 : 0) << m.unlocks_key;
-  }
+  expect_unlocks("after Next");
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelClear,
@@ -136,7 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
         Clear{"ReplayRaisesProgressByOne", 1, 1, 3, false, 300, 4, 2, SceneIndex::Gameplay, nullptr},
         Clear{"AboveTheProgressPaysOnly", 2, 3, 1, false, 300, 1, 3, SceneIndex::Gameplay, nullptr},
         Clear{"RewardedTryPaysNothing", 3, 6, 2, true, 0, 2, 6, SceneIndex::MainMenu, nullptr},
-        Clear{"LastTimerLevelUnlocksNothing", 0, 39, 39, false, 300, 40, 40, SceneIndex::MainMenu, nullptr}),
+        Clear{"LastTimerLevelUnlocksNothing", 0, 39, 39, false, 300, 40, 40, SceneIndex::MainMenu, nullptr},
+        Clear{"LastNightLevelUnlocksRain", 2, 9, 9, false, 300, 10, 10, SceneIndex::MainMenu, "RainInteractible"},
+        Clear{"LastRainLevelUnlocksTimer", 3, 19, 19, false, 300, 20, 20, SceneIndex::MainMenu, "TimerInteractible"},
+        Clear{"AReplayRaisingProgressToTheCountUnlocksNothing", 1, 0, 4, false, 300, 5, 1, SceneIndex::Gameplay, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTest, TheClearEventReportsTheProgressBeforeTheClear) {
