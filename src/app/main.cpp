@@ -276,6 +276,10 @@ int main(int argc, char** argv) {
     std::cout << "axle " << AXLE_VERSION << "\n";
     return kDone;
   }
+  if (launch.autopilot && launch.level.empty() && launch.course_path.empty()) {
+    complain("--autopilot drives a level: give it --level MODE N or --course FILE");
+    return kUsageError;
+  }
   if (launch.headless && !launch.screenshot_path.empty()) {
     complain("--screenshot needs the window; drop --headless (use xvfb-run where there is no display)");
     return kUsageError;

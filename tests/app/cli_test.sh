@@ -51,6 +51,7 @@ run stray_argument 2 "extra" "$axle" --headless extra
 run missing_script 2 "nope.axs" "$axle" --headless --script nope.axs
 run missing_settings 2 "nope.json" "$axle" --headless --settings nope.json
 run no_display 2 "no display" env -u DISPLAY "$axle" --frames 1 --data-dir data
+run autopilot_alone 2 "--autopilot drives a level" "$axle" --headless --frames 1 --autopilot --data-dir data
 run help 0 "" "$axle" --help
 grep -q -- "--list-controls" help.out || fail "help: --list-controls not listed"
 
