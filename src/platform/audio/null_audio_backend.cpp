@@ -6,6 +6,8 @@ namespace axle {
 
 void NullAudioBackend::start(const Voice& voice, const AudioClip& /*clip*/) {
   plays_.push_back(voice);
+  if (plays_.size() > kKeptPlays) plays_.pop_front();
+  ++counts_[voice.clip];
   live_.push_back(voice);
 }
 
@@ -31,8 +33,8 @@ void NullAudioBackend::set_loop(VoiceId id, bool loop) {
 }
 
 std::size_t NullAudioBackend::play_count(std::string_view clip) const {
-  return static_cast<std::size_t>(
-      std::count_if(plays_.begin(), plays_.end(), [&](const Voice& v) { return v.clip == clip; }));
+  const auto it = counts_.find(clip);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 bool NullAudioBackend::is_playing(std::string_view clip) const { return find_live(clip) != nullptr; }

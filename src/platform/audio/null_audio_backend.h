@@ -4,6 +4,11 @@
 
 #include "platform/audio/audio_backend.h"
 
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +23,10 @@ class NullAudioBackend final : public AudioBackend {
   void set_loop(VoiceId id, bool loop) override;
   void set_paused(bool paused) override { paused_ = paused; }
 
-  /// Every start, oldest first, as it was when it started (its volume then, its times).
-  const std::vector<Voice>& plays() const { return plays_; }
+  /// The most recent starts (kKeptPlays of them), oldest first, each as it was when it started
+  /// (its volume then, its times). A headless game that plays for hours stays its size.
+  static constexpr std::size_t kKeptPlays = 4096;
+  const std::deque<Voice>& plays() const { return plays_; }
   /// Starts of the clip since the beginning (or the last clear()).
   std::size_t play_count(std::string_view clip) const;
   /// Voices started and not yet stopped, with their volume and pitch as they are now.
@@ -30,12 +37,16 @@ class NullAudioBackend final : public AudioBackend {
   const Voice* find_live(std::string_view clip) const;
   bool paused() const { return paused_; }
   /// Forget the history (live voices stay).
-  void clear() { plays_.clear(); }
+  void clear() {
+    plays_.clear();
+    counts_.clear();
+  }
 
  private:
   Voice* live_voice(VoiceId id);
 
-  std::vector<Voice> plays_;
+  std::deque<Voice> plays_;
+  std::map<std::string, std::size_t, std::less<>> counts_;  // starts by clip
   std::vector<Voice> live_;
   bool paused_ = false;
 };

@@ -183,6 +183,20 @@ TEST_F(AudioTest, AnInactiveSourceDoesNotPlayAndPlayOnEnableReplays) {
   EXPECT_EQ(rec.play_count("rain"), 2u);
 }
 
+TEST_F(AudioTest, AHeadlessRunKeepsTheRecentStartsAndCountsThemAll) {
+  // A headless game that plays for hours writes down every click, tick and loop it starts.
+  AudioSource& src = make_source("click");
+  const std::size_t starts = NullAudioBackend::kKeptPlays * 3 + 5;
+  for (std::size_t i = 0; i < starts; ++i) src.play_one_shot("click");
+  src.play_one_shot("rain");
+  EXPECT_EQ(rec.plays().size(), NullAudioBackend::kKeptPlays);
+  EXPECT_EQ(rec.plays().back().clip, "rain");
+  EXPECT_EQ(rec.play_count("click"), starts);
+  EXPECT_EQ(rec.play_count("rain"), 1u);
+  rec.clear();
+  EXPECT_EQ(rec.play_count("click"), 0u);
+}
+
 TEST_F(AudioTest, AnUnknownClipIsReportedAndNothingPlays) {
   AudioSource& src = make_source("horn");
   src.play();
