@@ -410,6 +410,9 @@ void build(axle::Engine& engine, Scene scene) {
   switch (scene) {
     case Scene::MainMenu:
       engine.load_scene_now(SceneIndex::MainMenu);
+      // The main panel itself, once the day's reward is seen to.
+      engine.run_frames(2);
+      if (axle::SceneObject* daily = engine.find("DailyRewards/Window")) daily->set_active(false);
       break;
     case Scene::Store:
       engine.load_scene_now(SceneIndex::VehicleStore);

@@ -119,7 +119,8 @@ int run_game(const Launch& launch, int& relaunch_from) {
   try {
     content::install_game(engine, options);
     if (!launch.headless && !(window = app::WindowRunner::open(engine))) return kUsageError;
-    if (window) window->start(engine);
+    // Counted frames draw the same picture every time: the quality stays as set.
+    if (window) window->start(engine, /*measure_quality=*/!options.frame_clock);
   } catch (const std::exception& e) {
     complain(e.what());
     return kUsageError;

@@ -34,11 +34,16 @@ WindowRunner::WindowRunner(axle::RenderSystem& render) : render_(render) {}
 std::unique_ptr<axle::AudioBackend> WindowRunner::open_sound_device() { return axle::MixerBackend::open(); }
 WindowRunner::~WindowRunner() = default;
 
-void WindowRunner::start(axle::Engine& engine) {
+void WindowRunner::start(axle::Engine& engine, bool measure_quality) {
   axle::Window& window = render_.window();
   if (const axle::Settings* settings = engine.get<axle::Settings>()) {
     window.set_size(settings->get_int("window.width", 1280), settings->get_int("window.height", 720));
     if (settings->get_bool("window.fullscreen", false)) window.set_fullscreen(true);
+    // "auto" (the default) lets the frame time choose; the others fix the quality.
+    const std::string quality = settings->get_string("window.quality", "auto");
+    render_.auto_quality = quality == "auto" && measure_quality;
+    if (quality == "high") render_.set_quality(axle::RenderQuality::High);
+    if (quality == "low") render_.set_quality(axle::RenderQuality::Low);
   }
   devices_ = std::make_unique<axle::SdlDevices>(engine, render_);
   // Render every clip now rather than at its first play, in the middle of a scene.

@@ -27,7 +27,9 @@ class WindowRunner {
 
   /// Then: window size and fullscreen from the settings, devices,
   /// sound clips rendered for the mixer, and the window shown.
-  void start(axle::Engine& engine);
+  /// measure_quality lets the frame time choose the render quality when the settings say
+  /// "auto" (window.quality); without it "auto" keeps the game's look (medium).
+  void start(axle::Engine& engine, bool measure_quality = true);
   /// Real-time frames (real frame times, paced by vsync or to 60 a second) until the game
   /// quits.
   void run(axle::Engine& engine);

@@ -280,7 +280,20 @@ void ground_and_roads(axle::Engine& engine) {
     road(engine, roads, last, p, unit, false);
     last = p;
   }
-  road(engine, roads, last, Vec3(kRouteEnd + 15.0f, 0.0f, kEastZ), unit);
+  const Vec3 end(kRouteEnd + 15.0f, 0.0f, kEastZ);
+  road(engine, roads, last, end, unit);
+  // A disc of road at every bend, so no grass shows through the joins, and the road ends in a
+  // round apron with a kerb rather than in the grass.
+  const axle::MeshPtr join = axle::share(axle::meshes::cylinder(kRoadWidth * 0.5f, 0.01f, 32));
+  for (int i = 0; i <= 12; ++i) {
+    const float a = glm::radians(7.5f * static_cast<float>(i));
+    shape(engine, "Join", join, axle::palette::kAsphalt,
+          kCurveCentre + Vec3(-kCurveRadius * std::cos(a), 0.004f, kCurveRadius * std::sin(a)), axle::kIdentity, &roads);
+  }
+  shape(engine, "Apron", axle::share(axle::meshes::cylinder(11.0f, 0.01f, 48)), axle::rgb(0x4A4E55),
+        end + Vec3(0.0f, 0.003f, 0.0f), axle::kIdentity, &roads);
+  shape(engine, "Kerb", axle::share(axle::meshes::cylinder(11.6f, 0.008f, 48)), axle::palette::kRed,
+        end + Vec3(0.0f, 0.002f, 0.0f), axle::kIdentity, &roads);
 
   // Cones round the outside of the curve, a few trees beside the straights.
   const axle::MeshPtr cone = axle::share(axle::meshes::cone(0.3f, 0.8f, 14));

@@ -111,12 +111,54 @@ void RenderSystem::draw(Engine& engine) {
 }
 
 void RenderSystem::on_render(Engine& engine) {
+  const auto begin = std::chrono::steady_clock::now();
   draw(engine);
   const auto start = std::chrono::steady_clock::now();
   window_->swap();
   if (finish_after_swap) glFinish();
   timings_.swap = seconds_since(start);
   ++frames_drawn_;
+  if (auto_quality) {
+    const RenderQuality next = chooser_.frame(quality_, seconds_since(begin));
+    if (next != quality_) set_quality(next);
+  }
+}
+
+void RenderSystem::set_quality(RenderQuality quality) {
+  quality_ = quality;
+  SceneRenderOptions& o = scene_->options();
+  o.samples = quality == RenderQuality::High ? 4 : 1;
+  o.shadows = quality != RenderQuality::Low;
+}
+
+RenderQuality QualityChooser::frame(RenderQuality now, double seconds) {
+  if (now != judged_) {
+    // Changed since the last judgement (by us or by hand): measure it afresh.
+    judged_ = now;
+    frames_ = 0;
+    seconds_ = 0.0;
+  }
+  if (++frames_ <= kSettle) return now;
+  seconds_ += seconds;
+  if (frames_ < kSettle + kMeasure) return now;
+  const double ms = 1e3 * seconds_ / kMeasure;
+  frames_ = 0;
+  seconds_ = 0.0;
+  RenderQuality next = now;
+  if (now == RenderQuality::High && ms > 12.0) {
+    high_too_slow_ = true;
+    next = RenderQuality::Medium;
+  } else if (now == RenderQuality::Medium && ms < 6.0 && !high_too_slow_) {
+    next = RenderQuality::High;
+  } else if (now == RenderQuality::Medium && ms > 15.0) {
+    next = RenderQuality::Low;
+  }
+  if (next != now) {
+    static constexpr const char* kNames[] = {"low", "medium", "high"};
+    log::info("Render quality: " + std::string(kNames[static_cast<int>(next)]) + " (frames took " +
+              std::to_string(static_cast<int>(ms + 0.5)) + " ms)");
+  }
+  return next;
 }
 
 Picture RenderSystem::capture(Engine& engine) {

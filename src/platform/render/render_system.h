@@ -34,6 +34,28 @@ struct FrameTimings {
   bool world_hidden = false;
 };
 
+/// How much the picture costs: High multisamples the world (4x), Medium is the game's look
+/// (the sun's shadows, no multisampling) and Low leaves the shadows out too.
+enum class RenderQuality { Low, Medium, High };
+
+/// Chooses the quality from frame times: from Medium up to High while frames take well under a
+/// sixtieth of a second, back to Medium for good when High is too slow, down to Low when even
+/// Medium is. Each judgement averages kMeasure frames after kSettle ignored ones (a change
+/// of quality costs some compiling and uploading).
+class QualityChooser {
+ public:
+  static constexpr int kSettle = 30;
+  static constexpr int kMeasure = 90;
+  /// One frame's time; the quality to draw with from now on.
+  RenderQuality frame(RenderQuality now, double seconds);
+
+ private:
+  bool high_too_slow_ = false;
+  int frames_ = 0;
+  double seconds_ = 0.0;
+  RenderQuality judged_ = RenderQuality::Medium;
+};
+
 class RenderSystem final : public System {
  public:
   /// Opens the window (throws DisplayError when it cannot) and compiles the shaders.
@@ -55,6 +77,13 @@ class RenderSystem final : public System {
 
   /// Glass-to-glass: wait for the swap to finish (benchmarks; the game lets the GPU run on).
   bool finish_after_swap = false;
+
+  RenderQuality quality() const { return quality_; }
+  void set_quality(RenderQuality quality);
+  /// Let the measured frame time choose the quality: from Medium up to High while a frame is
+  /// drawn well inside a sixtieth of a second, down again (for good) when High is too slow,
+  /// and down to Low when even Medium is.
+  bool auto_quality = false;
 
   /// Draws what the scene holds now (the state the last frame showed) and reads it back.
   Picture capture(Engine& engine);
@@ -79,6 +108,8 @@ class RenderSystem final : public System {
   glm::ivec2 size_{0, 0};
   FrameTimings timings_;
   std::uint64_t frames_drawn_ = 0;
+  RenderQuality quality_ = RenderQuality::Medium;
+  QualityChooser chooser_;
 };
 
 }  // namespace axle

@@ -230,6 +230,7 @@ SceneRenderer::MeshProgram& SceneRenderer::mesh_program(unsigned variant) {
   m.normal_matrix = p.uniform("u_normal_matrix");
   m.view_proj = p.uniform("u_view_proj");
   m.shadow_matrix = p.uniform("u_shadow_matrix");
+  m.shadow_offset = p.uniform("u_shadow_offset");
   m.uv_transform = p.uniform("u_uv_transform");
   m.color = p.uniform("u_color");
   m.ambient = p.uniform("u_ambient");
@@ -689,6 +690,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
       m->program.use();
       glUniformMatrix4fv(m->view_proj, 1, GL_FALSE, glm::value_ptr(view_proj_));
       glUniformMatrix4fv(m->shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
+      glUniform1f(m->shadow_offset, 2.0f * options_.shadow_radius / static_cast<float>(options_.shadow_map_size) * 1.5f);
       glUniform3fv(m->ambient, 1, glm::value_ptr(ambient_));
       glUniform3fv(m->camera, 1, glm::value_ptr(camera_position_));
       glUniform3fv(m->camera_forward, 1, glm::value_ptr(camera_forward_));

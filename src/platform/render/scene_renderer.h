@@ -53,7 +53,7 @@ struct SceneRenderOptions {
   bool shadows = true;
   int shadow_map_size = 2048;
   /// Half the side of the square around the camera that the shadow map covers, scene units.
-  float shadow_radius = 30.0f;
+  float shadow_radius = 22.0f;
   /// Samples per pixel of the scene (multisampled anti-aliasing); 1 draws straight into the
   /// framebuffer. Mesa's software rasteriser pays more than the rest of a frame for 2 or 4.
   int samples = 1;
@@ -115,7 +115,7 @@ class SceneRenderer {
   };
   struct MeshProgram {
     gl::Program program;
-    GLint model, normal_matrix, view_proj, shadow_matrix, uv_transform, color, ambient, camera, camera_forward,
+    GLint model, normal_matrix, view_proj, shadow_matrix, shadow_offset, uv_transform, color, ambient, camera, camera_forward,
         sun_count, sun_dir, sun_color, vlight_count, vlight_pos, vlight_dir, vlight_color, plight_pos, plight_dir,
         plight_color, fog, fog_color, texture, shadow_map;
   };

@@ -32,6 +32,7 @@ uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_matrix;
+uniform float u_shadow_offset;  // world units a lookup moves out along the normal
 uniform vec4 u_uv_transform;  // xy scale, zw offset
 uniform vec4 u_color;
 uniform vec3 u_ambient;
@@ -85,7 +86,8 @@ void main() {
   float unlit = a_emission.w;
 #if SHADOWS
   v_sun = sun * (1.0 - unlit);
-  v_shadow = u_shadow_matrix * world;
+  // Looked up a little off the surface, along its normal, so a face never shades itself.
+  v_shadow = u_shadow_matrix * vec4(world.xyz + n * u_shadow_offset, 1.0);
 #else
   light += sun;
 #endif

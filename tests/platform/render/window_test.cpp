@@ -235,3 +235,64 @@ TEST(WindowIcon, IsAnAmberRoundedSquareWithATyre) {
 
 }  // namespace
 }  // namespace axle::test
+
+namespace axle::test {
+namespace {
+
+// The quality follows the frame time: up to High while frames are quick, back for good when
+// High is slow, down to Low when even Medium is; each judgement waits for a settled average.
+TEST(RenderQualityChooser, FollowsTheMeasuredFrameTime) {
+  QualityChooser chooser;
+  RenderQuality q = RenderQuality::Medium;
+  const auto run = [&](double ms, int frames) {
+    for (int i = 0; i < frames; ++i) q = chooser.frame(q, ms / 1e3);
+    return q;
+  };
+  const int judgement = QualityChooser::kSettle + QualityChooser::kMeasure;
+  EXPECT_EQ(run(4.0, judgement - 1), RenderQuality::Medium) << "not before a whole judgement";
+  EXPECT_EQ(run(4.0, 1), RenderQuality::High);
+  EXPECT_EQ(run(20.0, judgement), RenderQuality::Medium) << "High too slow";
+  EXPECT_EQ(run(4.0, 3 * judgement), RenderQuality::Medium) << "High is not tried again";
+  EXPECT_EQ(run(20.0, judgement), RenderQuality::Low);
+  EXPECT_EQ(run(2.0, 3 * judgement), RenderQuality::Low) << "Low stays";
+  // A slow start (compiling) does not count: the settling frames are ignored.
+  QualityChooser fresh;
+  q = RenderQuality::Medium;
+  for (int i = 0; i < QualityChooser::kSettle; ++i) q = fresh.frame(q, 0.5);
+  for (int i = 0; i < QualityChooser::kMeasure; ++i) q = fresh.frame(q, 0.004);
+  EXPECT_EQ(q, RenderQuality::High);
+}
+
+// High multisamples the world: an edge between two colours gets in-between pixels, which
+// Medium's picture has none of.
+using RenderQualityLook = RenderFixture;
+
+TEST_F(RenderQualityLook, HighSmoothsEdges) {
+  SceneObject& eye = engine.create_object("Camera");
+  eye.transform().set_position({0, 0, -5});
+  eye.add<Camera>().set_main(true);
+  MaterialPtr white = make_material(kWhite);
+  white->unlit = true;
+  SceneObject& slab = engine.create_object("Slab");
+  slab.transform().set_local_euler_angles({0, 0, 17});  // a slanted edge
+  slab.add<MeshRenderer>(share(meshes::box(Vec3(3.0f, 3.0f, 0.1f))), white);
+  fx->render_settings().sky->color = kBlack;
+  const auto greys = [](const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const float b = p.pixel(x, y).r;
+        if (b > 0.1f && b < 0.9f) ++n;
+      }
+    return n;
+  };
+  render->set_quality(RenderQuality::Medium);
+  const int medium = greys(frame());
+  render->set_quality(RenderQuality::High);
+  const int high = greys(frame());
+  EXPECT_LT(medium, 20);
+  EXPECT_GT(high, 200);
+}
+
+}  // namespace
+}  // namespace axle::test
