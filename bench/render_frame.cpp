@@ -7,9 +7,11 @@
 // no batching, no sky, particles or UI. Interleaving the two keeps the ratio fair on a busy
 // machine. Mesa's shader cache is warmed before anything is timed.
 //
-// The goal: at 1280 x 720 with LP_NUM_THREADS=2 every scene holds 60 frames a second and the
-// renderer stays within 1.3x of its bare loop. Run it under xvfb-run in a Release build:
+// The goal: at 1280 x 720 with LP_NUM_THREADS=2 the main menu, the store and the rain level
+// hold 60 frames a second and the renderer stays within 1.3x of its bare loop, at the game's
+// look (medium quality: shadows, no multisampling). Run it under xvfb-run in a Release build:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_render_frame
+// (AXLE_BENCH_QUALITY=high or low measures another quality; the bare loop follows its samples.)
 #include "content/game.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -450,7 +452,12 @@ void RenderScene(benchmark::State& state, Scene scene) {
     return;
   }
   render->finish_after_swap = true;
-  if (const char* s = std::getenv("AXLE_BENCH_SAMPLES")) render->scene_renderer().options().samples = std::atoi(s);
+  // AXLE_BENCH_QUALITY=high or low measures another quality than the game's look.
+  if (const char* q = std::getenv("AXLE_BENCH_QUALITY")) {
+    const std::string quality = q;
+    if (quality == "high") render->set_quality(axle::RenderQuality::High);
+    if (quality == "low") render->set_quality(axle::RenderQuality::Low);
+  }
   build(engine, scene);
   BareLoop bare;
   const glm::ivec2 size(1280, 720);
@@ -515,14 +522,16 @@ class FrameReporter : public benchmark::ConsoleReporter {
     for (const Run& r : rows_) {
       const std::string name = r.benchmark_name();
       const std::string scene = name.substr(name.find('/') + 1, name.find("/min_time") - name.find('/') - 1);
-      const bool goal = scene != "DemoDay";  // the demo day is for comparison with earlier figures
+      // The demo day compares with earlier figures; the test course's rainy night stood in for
+      // the rain level until the level came, and stays for comparison.
+      const bool goal = scene != "DemoDay" && scene != "RainCourse";
       const double ratio = c(r, "frame_ms") / c(r, "bare_ms");
       if (goal) met = met && c(r, "fps") >= 60.0 && ratio <= 1.3;
       std::printf("  %-12s %7.1f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6.2f %6.0f %6.0f\n", scene.c_str(), c(r, "fps"),
                   c(r, "frame_ms"), c(r, "walk_ms"), c(r, "submit_ms"), c(r, "ui_ms"), c(r, "swap_ms"), c(r, "bare_ms"),
                   ratio, c(r, "draws"), c(r, "bare_draws"));
     }
-    std::printf("Goal with LP_NUM_THREADS=2: the menu, the store and both rain scenes at 60 fps or more and within "
+    std::printf("Goal with LP_NUM_THREADS=2: the menu, the store and the rain level at 60 fps or more and within "
                 "1.3x of their bare loops: %s\n",
                 met ? "met" : "NOT met");
   }
