@@ -38,21 +38,29 @@ axle::analytics::DependencyStatus dependency_status(const axle::Settings& s) {
 
 axle::ads::AdNetwork* network_of(axle::Engine& engine) { return engine.get<axle::ads::AdNetwork>(); }
 
-Failure watch_ad(axle::Engine& engine) {
+// Plays the ad on screen to the end on real time (the game's time scale does not matter), then
+// presses its close control.
+Failure watch_ad(axle::Engine& engine, axle::ScriptRunner::Continuation& then) {
+  using Turn = axle::ScriptRunner::Turn;
   auto* network = network_of(engine);
   if (!network) return std::string("no ad network in this run");
-  auto screen = network->screen();
+  const auto screen = network->screen();
   if (!screen.showing) return std::string("no ad is showing");
-  // Play it to the end on real time (the game's time scale does not matter), then close it.
   const double limit = screen.length + 1.0;
-  for (double waited = 0.0; !screen.reward_earned; waited += axle::kHeadlessFrame) {
-    if (waited > limit) return std::string("the ad never finished");
-    engine.run_frame(axle::kHeadlessFrame);
-    screen = network->screen();
-    if (!screen.showing) return std::string("the ad went away before its end");
-  }
-  // The player's close control, through the real input path.
-  return axle::UiDriver::click(engine, axle::ads::kOverlayClose);
+  then = [limit, waited = 0.0](axle::Engine& e) mutable {
+    auto* net = network_of(e);
+    const auto now = net ? net->screen() : axle::ads::AdNetwork::Screen{};
+    if (waited > 0.0 && !now.showing) return Turn::failed("the ad went away before its end");
+    if (!now.reward_earned) {
+      if (waited > limit) return Turn::failed("the ad never finished");
+      waited += axle::kHeadlessFrame;
+      return Turn::frame();
+    }
+    // The player's close control, through the real input path.
+    if (auto f = axle::UiDriver::click(e, axle::ads::kOverlayClose)) return Turn::failed(*f);
+    return Turn::done();
+  };
+  return std::nullopt;
 }
 
 std::optional<double> non_negative(const std::string& text) {
@@ -148,8 +156,11 @@ void create_long_lived_services(axle::Engine& engine) {
 }
 
 void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner) {
-  runner.add_command(
-      "ad watch", [](axle::Engine& engine, const axle::ScriptArgs&) { return watch_ad(engine); },
+  runner.add_waiting_command(
+      "ad watch",
+      [](axle::Engine& engine, const axle::ScriptArgs&, axle::ScriptRunner::Continuation& then) {
+        return watch_ad(engine, then);
+      },
       " (play the ad on screen to its end, then close it)");
   runner.add_command(
       "ad close",

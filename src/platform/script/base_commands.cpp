@@ -72,23 +72,26 @@ Failure pref_command(Engine& engine, const ScriptArgs& a, bool set) {
 }  // namespace
 
 void add_base_commands(ScriptRunner& runner) {
-  runner.add_command(
+  runner.add_waiting_command(
       "wait",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
+      [](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
         if (auto f = need_words(a, 1, "wait SECONDS")) return f;
         auto s = parse_number(a.words[0]);
         if (!s || *s < 0) return "not a number of seconds: " + a.words[0];
-        engine.run_for(*s);
+        then = frames_until(engine.time().real_time() + *s);
         return std::nullopt;
       },
       "SECONDS  (real seconds on the virtual clock, whatever the time scale)");
-  runner.add_command(
+  runner.add_waiting_command(
       "frames",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
+      [](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
         if (auto f = need_words(a, 1, "frames N")) return f;
         auto n = parse_integer(a.words[0]);
         if (!n || *n < 0) return "not a frame count: " + a.words[0];
-        engine.run_frames(static_cast<std::uint64_t>(*n));
+        const std::uint64_t until = engine.time().frame() + static_cast<std::uint64_t>(*n);
+        then = [until](Engine& e) {
+          return e.time().frame() < until ? ScriptRunner::Turn::frame() : ScriptRunner::Turn::done();
+        };
         return std::nullopt;
       },
       "N");

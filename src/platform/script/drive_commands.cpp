@@ -6,15 +6,12 @@
 #include "platform/core/time.h"
 #include "platform/script/script.h"
 #include "platform/ui/ui_driver.h"
-#include "platform/device/vibration.h"
 #include "platform/vehicle/autopilot.h"
-#include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 #include <glm/geometric.hpp>
 
 #include <cmath>
-#include <functional>
 #include <cstdio>
 
 namespace axle {
@@ -70,18 +67,22 @@ void add_drive_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "on|off  (the player's autopilot drives its route, through the on-screen controls)");
-  runner.add_command(
+  runner.add_waiting_command(
       "hold",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
+      [](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
         if (a.words.size() != 2) return std::string("expected: hold PATH SECONDS");
         const auto seconds = parse_number(a.words[1]);
         if (!seconds || *seconds < 0) return "not a number of seconds: " + a.words[1];
         // The press runs the first frame of the hold; the release is seen the frame after
         // the last one, so the control is down for exactly SECONDS of frames.
         if (auto f = UiDriver::press(engine, a.words[0])) return f;
-        const double rest = *seconds - kHeadlessFrame;
-        if (rest > kTimeEpsilon) engine.run_for(rest);
-        return UiDriver::release(engine, a.words[0]);
+        const auto held = frames_until(engine.time().real_time() + *seconds - kHeadlessFrame);
+        then = [held, path = a.words[0]](Engine& e) {
+          if (held(e).kind == ScriptRunner::Turn::Frame) return ScriptRunner::Turn::frame();
+          if (auto f = UiDriver::release(e, path)) return ScriptRunner::Turn::failed(*f);
+          return ScriptRunner::Turn::done();
+        };
+        return std::nullopt;
       },
       "PATH SECONDS  (pointer down on the control, held for SECONDS of real time, then up)");
   runner.add_command(
@@ -130,99 +131,25 @@ void add_drive_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       " (the player's autopilot has reached the last waypoint of its route)");
-  runner.add_command(
+  runner.add_waiting_command(
       "wait until finished",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
+      [](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
         if (a.words.size() != 1) return std::string("expected: wait until finished SECONDS");
         const auto seconds = parse_number(a.words[0]);
         if (!seconds || *seconds < 0) return "not a number of seconds: " + a.words[0];
         SceneObject* object = nullptr;
         Autopilot* pilot = nullptr;
         if (auto f = find_pilot(engine, object, pilot)) return f;
-        Ref<Autopilot> ref(pilot);
         const double until = engine.time().real_time() + *seconds;
-        while (ref && !ref->finished() && !engine.quit_requested() &&
-               engine.time().real_time() + kTimeEpsilon < until)
-          engine.run_frames(1);
-        if (engine.quit_requested()) return std::nullopt;  // the run ends here, and the script with it
-        if (!ref) return std::string("the player's autopilot was destroyed on the way");
-        if (!ref->finished())
-          return progress(*ref) + format(" after %.1f s; ", *seconds) + where(ref->object());
+        then = [ref = Ref<Autopilot>(pilot), until, seconds = *seconds](Engine& e) {
+          if (!ref) return ScriptRunner::Turn::failed("the player's autopilot was destroyed on the way");
+          if (ref->finished()) return ScriptRunner::Turn::done();
+          if (e.time().real_time() + kTimeEpsilon < until) return ScriptRunner::Turn::frame();
+          return ScriptRunner::Turn::failed(progress(*ref) + format(" after %.1f s; ", seconds) + where(ref->object()));
+        };
         return std::nullopt;
       },
       "SECONDS  (frames until the autopilot reaches the end of its route, failing after SECONDS of real time)");
-  // Frames until want() holds, at most SECONDS of real time (the first word after the others).
-  const auto wait_until = [](Engine& engine, const std::string& seconds_word, const std::function<bool()>& want,
-                             const std::function<std::string()>& why) -> Failure {
-    const auto seconds = parse_number(seconds_word);
-    if (!seconds || *seconds < 0) return "not a number of seconds: " + seconds_word;
-    const double until = engine.time().real_time() + *seconds;
-    while (!want() && engine.time().real_time() + kTimeEpsilon < until) engine.run_frames(1);
-    if (!want()) return why() + format(" after %.1f s", *seconds);
-    return std::nullopt;
-  };
-  for (const bool wanted : {true, false}) {
-    runner.add_command(
-        wanted ? "wait until active" : "wait until inactive",
-        [wait_until, wanted](Engine& engine, const ScriptArgs& a) -> Failure {
-          if (a.words.size() != 2) return std::string("expected: wait until ") + (wanted ? "" : "in") + "active PATH SECONDS";
-          const auto active = [&] {
-            const SceneObject* o = engine.find(a.words[0]);
-            return o && o->active_in_hierarchy() == wanted;
-          };
-          return wait_until(engine, a.words[1], active, [wanted] { return std::string(wanted ? "still not active" : "still active"); });
-        },
-        wanted ? "PATH SECONDS  (frames until the object is active, failing after SECONDS of real time)"
-               : "PATH SECONDS  (frames until the object is not active, failing after SECONDS of real time)");
-  }
-  runner.add_command(
-      "wait until vibrations",
-      [wait_until](Engine& engine, const ScriptArgs& a) -> Failure {
-        const auto n = a.words.size() == 2 ? parse_number(a.words[0]) : std::nullopt;
-        if (!n) return std::string("expected: wait until vibrations COUNT SECONDS");
-        const auto count = [&] {
-          const auto* v = engine.get<Vibration>();
-          return v ? static_cast<double>(v->count()) : 0.0;
-        };
-        return wait_until(engine, a.words[1], [&] { return count() >= *n; },
-                          [&] { return format("the device has vibrated %g times", count()); });
-      },
-      "COUNT SECONDS  (frames until the device has vibrated COUNT times in all)");
-  runner.add_command(
-      "expect camera",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
-        if (a.words.size() != 2) return std::string("expected: expect camera DISTANCE HEIGHT");
-        const auto d = parse_number(a.words[0]), h = parse_number(a.words[1]);
-        if (!d || !h) return std::string("expected two numbers: expect camera DISTANCE HEIGHT");
-        const FollowCamera* follow = nullptr;
-        for (SceneObject* o : engine.find_with_tag("MainCamera"))
-          if ((follow = o->get<FollowCamera>())) break;
-        if (!follow) return std::string("no active camera tagged \"MainCamera\" has a follow camera");
-        if (std::abs(follow->distance() - *d) > 1e-3 || std::abs(follow->height() - *h) > 1e-3)
-          return format("the follow camera is set to distance %.2f, height %.2f", follow->distance(), follow->height());
-        return std::nullopt;
-      },
-      "DISTANCE HEIGHT  (the follow camera's distance and height, as last set)");
-  runner.add_command(
-      "expect time scale",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
-        const auto v = a.words.size() == 1 ? parse_number(a.words[0]) : std::nullopt;
-        if (!v) return std::string("expected: expect time scale VALUE");
-        if (std::abs(engine.time().scale() - *v) > 1e-6) return format("the time scale is %g", engine.time().scale());
-        return std::nullopt;
-      },
-      "VALUE  (the global time scale: 0 while the game is held, 1 while it runs)");
-  runner.add_command(
-      "expect vibrations",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
-        const auto v = a.words.size() == 1 ? parse_number(a.words[0]) : std::nullopt;
-        if (!v) return std::string("expected: expect vibrations COUNT");
-        const auto* vibration = engine.get<Vibration>();
-        const double count = vibration ? static_cast<double>(vibration->count()) : 0.0;
-        if (count != *v) return format("the device has vibrated %g times", count);
-        return std::nullopt;
-      },
-      "COUNT  (the device has vibrated COUNT times since the start)");
 }
 
 }  // namespace axle

@@ -159,5 +159,61 @@ TEST_F(ScriptRun, ExpectLogFindsTextInAnyLine) {
   EXPECT_FALSE(run("expect no log MainMenu").ok);
 }
 
+// The browser runs a script a frame at a time: each step must end on exactly one new frame, and
+// the steps together must run the frames a whole run does, in the same order.
+TEST_F(ScriptRun, ASessionStepsOneFrameAtATimeThroughTheSameFramesAsAWholeRun) {
+  std::vector<std::uint64_t> seen;  // the frame each "note" command ran at
+  runner.add_command("note", [&](Engine& e, const ScriptArgs&) -> std::optional<std::string> {
+    seen.push_back(e.time().frame());
+    return std::nullopt;
+  });
+  const std::string script = "note\nframes 3\nnote\nwait 0.05\nnote\nset pref int A 1\nframes 0\nwait 0\nnote\nframes 1\n";
+  ASSERT_TRUE(run(script).ok);
+  const std::vector<std::uint64_t> whole = seen;
+  const std::uint64_t whole_frames = engine.time().frame();
+
+  seen.clear();
+  const std::uint64_t start = engine.time().frame();
+  ScriptRunner::Session session(runner, script, "t.axs");
+  int steps = 0;
+  for (std::uint64_t before = engine.time().frame(); session.step(engine); before = engine.time().frame()) {
+    EXPECT_EQ(engine.time().frame(), before + 1) << "step " << steps;
+    ++steps;
+  }
+  EXPECT_TRUE(session.result().ok) << session.result().message;
+  EXPECT_EQ(engine.time().frame() - start, whole_frames);
+  EXPECT_EQ(static_cast<std::uint64_t>(steps), whole_frames);
+  ASSERT_EQ(seen.size(), whole.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i] - start, whole[i]) << "note " << i;
+}
+
+TEST_F(ScriptRun, AWaitingCommandCanFailOrIdleUntilThePageMovesItOn) {
+  bool page_ready = false;
+  runner.add_waiting_command("await page", [&](Engine&, const ScriptArgs&, ScriptRunner::Continuation& then) {
+    then = [&](Engine&) { return page_ready ? ScriptRunner::Turn::done() : ScriptRunner::Turn::idle(); };
+    return std::optional<std::string>();
+  });
+  runner.add_waiting_command("give up", [](Engine&, const ScriptArgs&, ScriptRunner::Continuation& then) {
+    then = [](Engine& e) {
+      return e.time().frame() < 3 ? ScriptRunner::Turn::frame() : ScriptRunner::Turn::failed("gave up at frame 3");
+    };
+    return std::optional<std::string>();
+  });
+
+  ScriptRunner::Session session(runner, "await page\nframes 1\n# and then\ngive up\nframes 100\n", "t.axs");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(session.step(engine));
+    EXPECT_TRUE(session.idle());
+  }
+  EXPECT_EQ(engine.time().frame(), 0u);  // idle steps run no frame
+  page_ready = true;
+  while (session.step(engine)) EXPECT_FALSE(session.idle());
+  EXPECT_FALSE(session.result().ok);
+  EXPECT_EQ(session.result().line, 4);
+  EXPECT_NE(session.result().message.find("t.axs:4: give up: gave up at frame 3"), std::string::npos)
+      << session.result().message;
+  EXPECT_EQ(engine.time().frame(), 3u);
+}
+
 }  // namespace
 }  // namespace axle

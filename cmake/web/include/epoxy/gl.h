@@ -1,0 +1,4 @@
+// The web build's stand-in for libepoxy: the browser's WebGL 2 is OpenGL ES 3.0, whose
+// functions emscripten links directly, so there is nothing to load.
+#pragma once
+#include <GLES3/gl3.h>
