@@ -128,8 +128,12 @@ void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& opti
   axle::Settings empty;
   const axle::Settings& settings = engine.get<axle::Settings>() ? *engine.get<axle::Settings>() : empty;
 
-  engine.emplace_system<axle::ads::AdNetwork>(ad_network_config(settings, options.headless),
-                                              axle::ads::make_scene_overlay(engine));
+  // Without threads of their own, the SDKs' callbacks come through the engine's queue.
+  std::function<void(std::function<void()>)> post;
+  if (!options.sdk_threads) post = [&engine](std::function<void()> fn) { engine.post(std::move(fn)); };
+  axle::ads::AdNetworkConfig network = ad_network_config(settings, options.headless);
+  network.post = post;
+  engine.emplace_system<axle::ads::AdNetwork>(std::move(network), axle::ads::make_scene_overlay(engine));
 
   axle::analytics::AnalyticsOptions analytics;
   analytics.data_dir = options.data_dir;
@@ -137,6 +141,7 @@ void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& opti
   analytics.app_name = settings.get_string("app.package_id", "axle");
   analytics.clock = engine.get<axle::LocalClock>();
   analytics.lockstep = options.headless;
+  analytics.post = post;
   engine.emplace_system<axle::analytics::Analytics>(std::move(analytics));
 }
 

@@ -36,6 +36,9 @@ struct GameOptions {
   /// Makes the sound device's backend (the app passes one in the window build). Empty, or
   /// returning null when there is no device: what plays is only recorded.
   std::function<std::unique_ptr<axle::AudioBackend>()> audio_backend;
+  /// The SDK stand-ins answer from worker threads of their own, as real SDKs do; false (the
+  /// default of a build without threads: the web), through the engine's main-thread queue.
+  bool sdk_threads = AXLE_THREADS;
 };
 
 /// The folder of the shipped data: AXLE_ASSETS_DIR, else assets/ beside the executable's

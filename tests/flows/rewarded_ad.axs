@@ -15,7 +15,9 @@ wait 1.6
 expect log "Rewarded ad loaded with response : "
 expect ad ready
 ad request second press
-frames 1
+# The show's events come in the next frame; where they pass through the main-thread queue (the
+# browser build has no threads) in the one after.
+frames 2
 expect log "Rewarded ad full screen content opened."
 expect log "Rewarded ad paid 2500 USD."
 ad watch

@@ -39,13 +39,25 @@ void guarded(F&& f) {
   }
 }
 
-// One thread running callbacks in order; the main thread can wait for a batch to be done.
+// Runs callbacks in order: on a thread of its own, where the main thread can wait for a batch to
+// be done; or, handed a poster (a build without threads), on the engine's main-thread queue.
 class Worker {
  public:
-  Worker() : thread_([this] { run(); }) {}
+  explicit Worker(const std::function<void(std::function<void()>)>& post) : post_(post) {
+#if AXLE_THREADS
+    if (!post_) thread_ = std::thread([this] { run(); });
+#endif
+  }
   ~Worker() { stop(); }
 
   std::uint64_t submit(std::vector<std::function<void()>> batch) {
+    if (post_ || !threaded()) {
+      for (auto& fn : batch) {
+        if (post_) post_([fn = std::move(fn)] { guarded(fn); });
+        else guarded(fn);
+      }
+      return 0;
+    }
     std::lock_guard lock(mutex_);
     if (stopping_) return submitted_;
     for (auto& fn : batch) queue_.push_back(std::move(fn));
@@ -53,15 +65,19 @@ class Worker {
     wake_.notify_one();
     return submitted_;
   }
+  // Waiting is for a worker thread's batches; the main-thread queue runs them in a frame to come.
   void wait_for(std::uint64_t ticket) {
+    if (!threaded()) return;
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return stopping_ || finished_ >= ticket; });
   }
   void wait_idle() {
+    if (!threaded()) return;
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return stopping_ || finished_ >= submitted_; });
   }
   void stop() {
+    if (!threaded()) return;
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
@@ -74,6 +90,12 @@ class Worker {
   }
 
  private:
+#if AXLE_THREADS
+  bool threaded() const { return !post_; }
+#else
+  bool threaded() const { return false; }
+#endif
+
   void run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -90,6 +112,7 @@ class Worker {
     }
   }
 
+  const std::function<void(std::function<void()>)> post_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
@@ -163,7 +186,7 @@ struct NetworkState : std::enable_shared_from_this<NetworkState> {
 
   Worker worker;
 
-  explicit NetworkState(AdNetworkConfig c) : config(std::move(c)), random(config.seed) {}
+  explicit NetworkState(AdNetworkConfig c) : config(std::move(c)), random(config.seed), worker(config.post) {}
 
   // The rest is called with the mutex held.
   void queue(double delay, std::function<void()> fn) {

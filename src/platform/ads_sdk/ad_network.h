@@ -1,7 +1,8 @@
 // The rewarded-video network the game talks to: start-up with a readiness report per adapter,
 // rewarded ads loaded after a latency (failing by a fill rate), shown full screen with a
 // countdown, and the six events of a shown ad. Every callback arrives on the network's own
-// worker thread, as a real network's do; timing follows the engine's real (unscaled) time.
+// worker thread, as a real network's do (or, without threads, through the engine's main-thread
+// queue); timing follows the engine's real (unscaled) time.
 #pragma once
 
 #include "platform/core/system.h"
@@ -94,6 +95,10 @@ struct AdNetworkConfig {
   /// The frame waits for the callbacks it hands out, so a run is repeatable (headless);
   /// otherwise they run whenever the worker gets to them, as a real network's do.
   bool lockstep = true;
+  /// Where the callbacks run. Empty: on the network's own worker thread. Set (a build without
+  /// threads: the web), each due callback is handed to it, the engine's main-thread queue, and
+  /// runs at the start of the next frame; the delays are the same. Read when the network is made.
+  std::function<void(std::function<void()>)> post;
 };
 
 struct NetworkState;

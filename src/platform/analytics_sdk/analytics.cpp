@@ -73,9 +73,11 @@ std::optional<DependencyStatus> parse_status(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The worker thread: jobs in order, and a way to wait until it has none left.
+// The worker: jobs in order on a thread of its own, and a way to wait until it has none left; or,
+// handed a poster (a build without threads), jobs on the engine's main-thread queue.
 
 struct Analytics::Worker {
+  const std::function<void(std::function<void()>)> poster;
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable idle;
@@ -84,7 +86,11 @@ struct Analytics::Worker {
   bool stopping = false;
   std::thread thread;
 
-  Worker() : thread([this] { run(); }) {}
+  explicit Worker(std::function<void(std::function<void()>)> post) : poster(std::move(post)) {
+#if AXLE_THREADS
+    if (!poster) thread = std::thread([this] { run(); });
+#endif
+  }
   ~Worker() {
     {
       std::lock_guard lock(mutex);
@@ -92,10 +98,16 @@ struct Analytics::Worker {
       jobs.clear();
     }
     wake.notify_all();
-    thread.join();
+    if (thread.joinable()) thread.join();
   }
 
   void post(std::function<void()> job) {
+    if (!thread.joinable()) {
+      // No thread: the engine's queue, or (no engine either) at once.
+      if (poster) poster([job = std::move(job)] { guarded("a dependency-check continuation", job); });
+      else guarded("a dependency-check continuation", job);
+      return;
+    }
     {
       std::lock_guard lock(mutex);
       if (stopping) return;
@@ -105,6 +117,7 @@ struct Analytics::Worker {
   }
 
   void wait_idle() {
+    if (!thread.joinable()) return;
     std::unique_lock lock(mutex);
     idle.wait(lock, [&] { return stopping || (jobs.empty() && !running_job); });
   }
@@ -186,7 +199,7 @@ Analytics::Analytics(AnalyticsOptions options)
       file_(events_path(options_.data_dir)),
       store_(std::make_unique<Store>()) {
   // Shared so that a check's state can tell whether the worker is still there.
-  worker_shared_ = std::make_shared<Worker>();
+  worker_shared_ = std::make_shared<Worker>(options_.post);
 }
 
 Analytics::~Analytics() { worker_shared_.reset(); }

@@ -1,6 +1,7 @@
 // The analytics service the game reports to: a dependency check that completes on the
-// service's worker thread, the collection switch, and named events with text parameters,
-// each appended as one JSON line to events.jsonl in the data directory and kept in memory.
+// service's worker thread (without threads: through the engine's main-thread queue), the
+// collection switch, and named events with text parameters, each appended as one JSON line to
+// events.jsonl in the data directory and kept in memory.
 #pragma once
 
 #include "platform/core/system.h"
@@ -75,6 +76,10 @@ struct AnalyticsOptions {
   /// Each frame starts by waiting for the worker thread, so what a check's continuation does
   /// is there by the next frame and a headless run is repeatable.
   bool lockstep = false;
+  /// Where checks complete and continuations run. Empty: the service's own worker thread. Set
+  /// (a build without threads: the web), they are handed to it, the engine's main-thread
+  /// queue, and run at the start of the next frame.
+  std::function<void(std::function<void()>)> post;
 };
 
 class Analytics;

@@ -122,6 +122,39 @@ TEST_F(AdsNetwork, ALoadCompletesAfterTheLatencyWithAShowableAd) {
   EXPECT_EQ(network.loads_started(), 1u);
 }
 
+// A build without threads hands each callback to the engine's queue: none runs before it is
+// drained, all on the main thread, due at the same times as the worker's.
+TEST_F(AdsNetwork, WithoutAThreadCallbacksGoToThePosterWhenDue) {
+  std::vector<std::function<void()>> queue;
+  auto config = quick(1.5);
+  config.post = [&](std::function<void()> fn) { queue.push_back(std::move(fn)); };
+  AdNetwork network(config);
+  const auto drain = [&] {
+    for (auto& fn : std::exchange(queue, {})) fn();
+    return recorder.take();
+  };
+  std::shared_ptr<RewardedAd> ad;
+  network.load_rewarded("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> a, std::optional<AdError>) {
+    recorder.add("loaded");
+    ad = std::move(a);
+  });
+  network.pump(1.49);
+  EXPECT_TRUE(queue.empty());
+  network.pump(1.5);
+  EXPECT_TRUE(recorder.take().empty());  // handed over, not run
+  EXPECT_EQ(drain(), Strings{"loaded"});
+  ASSERT_TRUE(ad);
+  recorder.watch(*ad);
+  ad->show([&](const Reward&) { recorder.add("earned"); });
+  network.pump(1.5);
+  EXPECT_EQ(drain(), (Strings{"opened", "impression", "paid 2500 USD"}));
+  network.pump(6.49);
+  EXPECT_TRUE(drain().empty());
+  network.pump(6.5);
+  EXPECT_EQ(drain(), Strings{"earned"});
+  EXPECT_EQ(recorder.on_main, 5);
+}
+
 TEST_F(AdsNetwork, FailedLoadsCarryTheirErrorText) {
   struct Case {
     const char* what;

@@ -95,6 +95,28 @@ TEST_F(AnalyticsSdk, DependencyCheckCompletesOnTheWorkerThreadWithTheConfiguredS
   EXPECT_EQ(parse_status(""), std::nullopt);
 }
 
+// Without threads the check completes, and its continuations run, when the main-thread queue
+// they were handed to is drained; a continuation attached then waits for the next drain.
+TEST_F(AnalyticsSdk, WithoutAThreadTheCheckCompletesThroughThePoster) {
+  std::vector<std::function<void()>> queue;
+  AnalyticsOptions options;
+  options.dependency_status = DependencyStatus::UnavailableMissing;
+  options.post = [&](std::function<void()> fn) { queue.push_back(std::move(fn)); };
+  Analytics analytics(options);
+  std::vector<DependencyStatus> seen;
+  auto check = analytics.check_and_fix_dependencies();
+  check.then([&](DependencyStatus s) { seen.push_back(s); });
+  analytics.wait_idle();  // nothing to wait for: it returns
+  EXPECT_TRUE(seen.empty());
+  ASSERT_EQ(queue.size(), 1u);
+  for (auto& fn : std::exchange(queue, {})) fn();
+  EXPECT_EQ(seen, std::vector<DependencyStatus>{DependencyStatus::UnavailableMissing});
+  check.then([&](DependencyStatus s) { seen.push_back(s); });
+  EXPECT_EQ(seen.size(), 1u);
+  for (auto& fn : std::exchange(queue, {})) fn();
+  EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(AnalyticsSdk, EachEventIsOneJsonLineOfLocalTimeNameAndParameters) {
   Analytics analytics(on_disk());
   analytics.log_event("QVT_LevelStart_Timer", {{"QVT_Current_Level", "QVT_Timer_Level_0"}});
