@@ -5,6 +5,13 @@ target_compile_options(axle_options INTERFACE -Wall -Wextra -Wpedantic -Wno-miss
 # GCC 12 reports string concatenation in optimised builds as overlapping copies (a known false
 # positive of its -Wrestrict inside libstdc++); it would make the release build noisy for nothing.
 target_compile_options(axle_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# The web build: C++ exceptions are off in emscripten unless asked for, and the game's setup
+# errors and guards rely on them.
+if(EMSCRIPTEN)
+  # Its libc++ 13 has coroutines only as std::experimental, which clang 14 calls deprecated.
+  target_compile_options(axle_options INTERFACE -fexceptions -Wno-deprecated-experimental-coroutine)
+  target_link_options(axle_options INTERFACE -fexceptions)
+endif()
 if(AXLE_WERROR)
   target_compile_options(axle_options INTERFACE -Werror)
 endif()

@@ -8,9 +8,23 @@
 //   start_routine(Play());
 #pragma once
 
-#include <coroutine>
 #include <functional>
 #include <utility>
+
+// libc++ 13 (the web build's) has coroutines under their pre-standard names only.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace axle::coro {
+using coro::coroutine_handle;
+using coro::suspend_always;
+}  // namespace axle::coro
+#else
+#include <experimental/coroutine>
+namespace axle::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace axle::coro
+#endif
 
 namespace axle {
 
@@ -24,13 +38,13 @@ class Routine {
     double deadline = -1.0;        // set by the scheduler when it sees a new timed wait
     std::function<bool()> until;   // for WaitKind::Until
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,7 +67,11 @@ class DateTime {
 
   /// Equal when instant and offset are both equal; ordered by instant first.
   friend bool operator==(const DateTime&, const DateTime&) = default;
-  friend auto operator<=>(const DateTime&, const DateTime&) = default;
+  // Spelled out: libc++ 13 (the web build's) gives durations no <=> to default from.
+  friend std::strong_ordering operator<=>(const DateTime& a, const DateTime& b) {
+    if (const auto c = a.utc_.count() <=> b.utc_.count(); c != 0) return c;
+    return a.offset_ <=> b.offset_;
+  }
 
   /// The round-trip text: local date and time, seven fractional digits and the offset, e.g.
   /// "2026-12-23T10:15:30.1234567+02:00". Offset 0 is written "+00:00", never "Z", so every

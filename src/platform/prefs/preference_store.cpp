@@ -42,8 +42,11 @@ using Value = std::variant<std::int32_t, float, std::string>;
 // Same type and same value. Floats compare by their bits: 0 and -0 differ, a NaN equals itself.
 bool same(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
-  if (const float* f = std::get_if<float>(&a))
-    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  if (const float* f = std::get_if<float>(&a)) {
+    // memcmp rather than std::bit_cast, which libc++ 13 (the web build's) lacks.
+    const float g = std::get<float>(b);
+    return std::memcmp(f, &g, sizeof g) == 0;
+  }
   return a == b;
 }
 

@@ -27,6 +27,9 @@ bool invisible_driver(std::string_view driver) { return driver == "offscreen" ||
 }  // namespace
 
 std::optional<std::string> Window::display_problem() {
+#if !defined(__linux__) || defined(__ANDROID__)
+  return std::nullopt;  // a browser page or a phone always has its screen
+#endif
   if (env_set("SDL_VIDEODRIVER") || env_set("DISPLAY") || env_set("WAYLAND_DISPLAY")) return std::nullopt;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
     std::error_code ec;

@@ -2,3 +2,6 @@
 // functions emscripten links directly, so there is nothing to load.
 #pragma once
 #include <GLES3/gl3.h>
+
+// The page asks the browser for WebGL 2 and no less, so a context is ES 3.0.
+inline int epoxy_gl_version() { return 30; }

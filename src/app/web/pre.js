@@ -1,0 +1,115 @@
+// The page's side of the game, run before the game's code starts: the saves' folder /data kept
+// in IndexedDB (read back before main, written after every frame that changed it and when the
+// page is hidden), a script named in the address (?script=NAME, a file of this site), the
+// hooks a test driver watches, and sound allowed by the first tap.
+Module.arguments = Module.arguments || [];
+Module.axle = { frames: 0, saves: 0, script: null, screenshot: null };
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('axle-data');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('axle: the saves could not be read from IndexedDB: ' + err);
+    removeRunDependency('axle-data');
+  });
+
+  var name = new URLSearchParams(location.search).get('script');
+  if (!name) return;
+  // Only a file of this site: a script can change the saves.
+  var url = new URL(name, location.href);
+  if (url.origin !== location.origin) {
+    console.error('axle: a script comes from this site only: ' + name);
+    return;
+  }
+  var file = '/scripts/' + url.pathname.split('/').pop();
+  addRunDependency('axle-script');
+  fetch(url.href).then(function (r) {
+    if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+    return r.text();
+  }).then(function (text) {
+    FS.mkdirTree('/scripts');
+    FS.writeFile(file, text);
+    Module.arguments.push('--script', file);
+  }).catch(function (e) {
+    console.error('axle: cannot load the script ' + name + ': ' + e);
+  }).finally(function () {
+    removeRunDependency('axle-script');
+  });
+});
+
+// One write to IndexedDB at a time; asked again meanwhile, another follows at its end.
+(function () {
+  var busy = false;
+  var again = false;
+  Module.axleSyncData = function () {
+    if (busy) {
+      again = true;
+      return;
+    }
+    busy = true;
+    FS.syncfs(false, function (err) {
+      busy = false;
+      if (err) console.error('axle: the saves could not be written to IndexedDB: ' + err);
+      else Module.axle.saves++;
+      if (again) {
+        again = false;
+        Module.axleSyncData();
+      }
+    });
+  };
+})();
+
+Module.axleGameStarted = function () {
+  Module.axle.started = performance.now();
+  var status = document.getElementById('status');
+  if (status) status.style.display = 'none';
+};
+Module.axleFrame = function () {
+  if (Module.axle.frames++ === 0) Module.axle.firstFrame = performance.now();
+};
+Module.axleScriptEnded = function (ok, message) {
+  Module.axle.script = { ok: !!ok, message: message };
+  console.log('axle: script ' + (ok ? 'passed' : 'failed: ' + message));
+};
+Module.axleGameEnded = function () {
+  Module.axle.ended = true;
+  var status = document.getElementById('status');
+  if (status) {
+    status.textContent = 'Thanks for playing. Reload the page to play again.';
+    status.style.display = 'flex';
+  }
+};
+
+// The page hidden (another tab, the phone locked, the tab closing) pauses the game, which saves
+// what it keeps, and the folder goes to IndexedDB at once.
+function axlePageHidden(hidden) {
+  if (Module.calledRun && Module._axle_page_hidden) Module._axle_page_hidden(hidden ? 1 : 0);
+}
+document.addEventListener('visibilitychange', function () { axlePageHidden(document.visibilityState === 'hidden'); });
+window.addEventListener('pagehide', function () { axlePageHidden(true); });
+window.addEventListener('pageshow', function () { if (document.visibilityState === 'visible') axlePageHidden(false); });
+
+// Browsers keep sound off until the player touches the page: the first tap starts it. On a
+// phone the same tap asks for the whole screen, turned sideways.
+(function () {
+  function resume() {
+    var sdl = Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+  }
+  ['pointerdown', 'pointerup', 'touchend', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, resume, true);
+  });
+  var asked = false;
+  document.addEventListener('touchend', function () {
+    if (asked || Module.axle.driven) return;
+    asked = true;
+    var page = document.documentElement;
+    if (!document.fullscreenElement && page.requestFullscreen) {
+      page.requestFullscreen().then(function () {
+        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+      }).catch(function () {});
+    }
+  }, true);
+})();

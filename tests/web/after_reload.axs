@@ -1,0 +1,13 @@
+# The page loaded again after the first visit: the name and the coins came back from the
+# browser's storage, and the first-launch panels stay away.
+expect scene 0
+expect pref text User_Name "Sam"
+expect pref int TotalScore 250
+expect pref int POLICY 1
+wait 5.1
+expect scene 1
+frames 1
+expect active MainMenu/NameEntry false
+expect active MainMenu/PrivacyPanel false
+expect text MainMenu/TopBar/Coins/Amount 250
+expect text MainMenu/TopBar/Player/Name "Sam"

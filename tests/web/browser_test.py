@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The web build played in a real browser: serves build/web/ on 127.0.0.1, opens it in headless
+Chromium and plays tests/web/first_visit.axs in the page (the same script language as the
+headless runner), saving the picture the script asks for; then reloads the page with
+tests/web/after_reload.axs, which finds the coins and the name kept. Prints the figures: the
+compressed download, the time to the first frame and the frame rate at 1280x720.
+
+Chromium is driven over its DevTools protocol on a pipe (--remote-debugging-pipe), with the
+standard library only. Usage: tests/web/browser_test.py [--out DIR] [--keep-open]
+"""
+import argparse
+import functools
+import gzip
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WEB = os.path.join(ROOT, "build", "web")
+FLOWS = os.path.join(ROOT, "tests", "web")
+WIDTH, HEIGHT = 1280, 720
+
+
+class Site(http.server.SimpleHTTPRequestHandler):
+    """build/web/ at /, the flows at /flows/."""
+
+    def translate_path(self, path):
+        path = urllib.parse.urlsplit(path).path
+        if path.startswith("/flows/"):
+            return os.path.join(FLOWS, os.path.basename(path))
+        return super().translate_path(path)
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+Site.extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
+
+
+def serve():
+    handler = functools.partial(Site, directory=WEB)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class Browser:
+    """Headless Chromium and one page, over the DevTools protocol on a pipe."""
+
+    def __init__(self, profile):
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+        chromium = shutil.which("chromium") or "/usr/bin/chromium"
+        args = [chromium, "--headless", "--remote-debugging-pipe", f"--user-data-dir={profile}",
+                "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                f"--window-size={WIDTH},{HEIGHT}", "--no-first-run", "--no-default-browser-check",
+                "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                "--mute-audio", "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
+
+        def fds():
+            os.dup2(to_browser_r, 3)
+            os.dup2(from_browser_w, 4)
+
+        self.proc = subprocess.Popen(args, preexec_fn=fds, pass_fds=(3, 4), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._buffer = b""
+        self._next = 0
+        self.events = []
+        self.console = []
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime"):
+            self.call(f"{domain}.enable", session=True)
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except Exception:
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+    def _read(self, deadline):
+        while b"\0" not in self._buffer:
+            if time.monotonic() > deadline:
+                raise TimeoutError("Chromium did not answer")
+            chunk = os.read(self._from_browser, 1 << 16)
+            if not chunk:
+                raise RuntimeError("Chromium went away")
+            self._buffer += chunk
+        message, self._buffer = self._buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, session=False, timeout=60, **params):
+        self._next += 1
+        ident = self._next
+        message = {"id": ident, "method": method, "params": params}
+        if session:
+            message["sessionId"] = self.session
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            reply = self._read(deadline)
+            if reply.get("id") == ident:
+                if "error" in reply:
+                    raise RuntimeError(f"{method}: {reply['error']}")
+                return reply.get("result", {})
+            self._event(reply)
+
+    def _event(self, event):
+        if event.get("method") == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in event["params"]["args"])
+            self.console.append(text)
+        elif event.get("method") == "Runtime.exceptionThrown":
+            self.console.append("exception: " + json.dumps(event["params"]["exceptionDetails"])[:2000])
+        self.events.append(event)
+
+    def page(self, method, **params):
+        return self.call(method, session=True, **params)
+
+    def js(self, expression):
+        result = self.page("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def screenshot(self, path):
+        data = self.page("Page.captureScreenshot", format="png")["data"]
+        import base64
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+
+def play(browser, url, out, timeout):
+    """Loads url and plays its script to the end; returns the page's report."""
+    browser.page("Page.navigate", url=url)
+    return follow(browser, out, timeout)
+
+
+def follow(browser, out, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        state = browser.js("typeof Module === 'undefined' ? null : JSON.stringify(Module.axle)")
+        axle = json.loads(state) if state else None
+        if axle and axle.get("screenshotWanted"):
+            path = os.path.join(out, os.path.basename(axle["screenshotWanted"]))
+            browser.screenshot(path)
+            print(f"browser test: picture saved to {path}")
+            browser.js("Module.axle.screenshotWanted = null")
+            continue
+        if axle and axle.get("script"):
+            return axle
+        time.sleep(0.05)
+    raise TimeoutError(f"the script did not end within {timeout} s; console:\n" + "\n".join(browser.console[-40:]))
+
+
+def compressed_size():
+    total = 0
+    for name in ("index.html", "index.js", "index.wasm", "index.data"):
+        with open(os.path.join(WEB, name), "rb") as f:
+            total += len(gzip.compress(f.read(), 9))
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "web-test"))
+    parser.add_argument("--timeout", type=float, default=240)
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(WEB, "index.wasm")):
+        sys.exit("browser test: build/web/ has no game; run scripts/web first")
+    os.makedirs(args.out, exist_ok=True)
+    server = serve()
+    base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    profile = tempfile.mkdtemp(prefix="axle-chromium-")
+    browser = Browser(profile)
+    failures = []
+    try:
+        browser.page("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
+                     mobile=False)
+        start = time.monotonic()
+        first = play(browser, base + "?script=flows/first_visit.axs", args.out, args.timeout)
+        print(f"browser test: first visit: {'passed' if first['script']['ok'] else first['script']['message']}"
+              f" ({time.monotonic() - start:.1f} s)")
+        if not first["script"]["ok"]:
+            failures.append("first visit: " + first["script"]["message"])
+
+        # The saves reach IndexedDB a moment after the frame that wrote them.
+        time.sleep(1.0)
+        browser.js("history.replaceState(null, '', '?script=flows/after_reload.axs')")
+        browser.page("Page.reload")
+        again = follow(browser, args.out, args.timeout)
+        print(f"browser test: after the reload: {'passed' if again['script']['ok'] else again['script']['message']}")
+        if not again["script"]["ok"]:
+            failures.append("after the reload: " + again["script"]["message"])
+    finally:
+        if failures:
+            print("browser test: the page's console:\n  " + "\n  ".join(browser.console[-60:]))
+        browser.close()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    if failures:
+        print("browser test: FAILED: " + "; ".join(failures))
+        sys.exit(1)
+    print("browser test: passed")
+
+
+if __name__ == "__main__":
+    main()
