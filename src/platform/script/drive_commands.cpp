@@ -6,12 +6,15 @@
 #include "platform/core/time.h"
 #include "platform/script/script.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/device/vibration.h"
 #include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 
 namespace axle {
@@ -131,6 +134,7 @@ void add_drive_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       " (the player's autopilot has reached the last waypoint of its route)");
+  // A quit ends any of these waits, and the script with it (the runner sees to that).
   runner.add_waiting_command(
       "wait until finished",
       [](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
@@ -150,6 +154,82 @@ void add_drive_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "SECONDS  (frames until the autopilot reaches the end of its route, failing after SECONDS of real time)");
+  // Frames until want() holds, at most SECONDS of real time (the first word after the others).
+  const auto wait_until = [](Engine& engine, const std::string& seconds_word, std::function<bool(Engine&)> want,
+                             std::function<std::string(Engine&)> why, ScriptRunner::Continuation& then) -> Failure {
+    const auto seconds = parse_number(seconds_word);
+    if (!seconds || *seconds < 0) return "not a number of seconds: " + seconds_word;
+    const double until = engine.time().real_time() + *seconds;
+    then = [want = std::move(want), why = std::move(why), until, seconds = *seconds](Engine& e) {
+      if (want(e)) return ScriptRunner::Turn::done();
+      if (e.time().real_time() + kTimeEpsilon < until) return ScriptRunner::Turn::frame();
+      return ScriptRunner::Turn::failed(why(e) + format(" after %.1f s", seconds));
+    };
+    return std::nullopt;
+  };
+  for (const bool wanted : {true, false}) {
+    runner.add_waiting_command(
+        wanted ? "wait until active" : "wait until inactive",
+        [wait_until, wanted](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
+          if (a.words.size() != 2) return std::string("expected: wait until ") + (wanted ? "" : "in") + "active PATH SECONDS";
+          const auto active = [path = a.words[0], wanted](Engine& e) {
+            const SceneObject* o = e.find(path);
+            return o && o->active_in_hierarchy() == wanted;
+          };
+          return wait_until(engine, a.words[1], active,
+                            [wanted](Engine&) { return std::string(wanted ? "still not active" : "still active"); }, then);
+        },
+        wanted ? "PATH SECONDS  (frames until the object is active, failing after SECONDS of real time)"
+               : "PATH SECONDS  (frames until the object is not active, failing after SECONDS of real time)");
+  }
+  runner.add_waiting_command(
+      "wait until vibrations",
+      [wait_until](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
+        const auto n = a.words.size() == 2 ? parse_number(a.words[0]) : std::nullopt;
+        if (!n) return std::string("expected: wait until vibrations COUNT SECONDS");
+        const auto count = [](Engine& e) {
+          const auto* v = e.get<Vibration>();
+          return v ? static_cast<double>(v->count()) : 0.0;
+        };
+        return wait_until(engine, a.words[1], [count, n = *n](Engine& e) { return count(e) >= n; },
+                          [count](Engine& e) { return format("the device has vibrated %g times", count(e)); }, then);
+      },
+      "COUNT SECONDS  (frames until the device has vibrated COUNT times in all)");
+  runner.add_command(
+      "expect camera",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 2) return std::string("expected: expect camera DISTANCE HEIGHT");
+        const auto d = parse_number(a.words[0]), h = parse_number(a.words[1]);
+        if (!d || !h) return std::string("expected two numbers: expect camera DISTANCE HEIGHT");
+        const FollowCamera* follow = nullptr;
+        for (SceneObject* o : engine.find_with_tag("MainCamera"))
+          if ((follow = o->get<FollowCamera>())) break;
+        if (!follow) return std::string("no active camera tagged \"MainCamera\" has a follow camera");
+        if (std::abs(follow->distance() - *d) > 1e-3 || std::abs(follow->height() - *h) > 1e-3)
+          return format("the follow camera is set to distance %.2f, height %.2f", follow->distance(), follow->height());
+        return std::nullopt;
+      },
+      "DISTANCE HEIGHT  (the follow camera's distance and height, as last set)");
+  runner.add_command(
+      "expect time scale",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        const auto v = a.words.size() == 1 ? parse_number(a.words[0]) : std::nullopt;
+        if (!v) return std::string("expected: expect time scale VALUE");
+        if (std::abs(engine.time().scale() - *v) > 1e-6) return format("the time scale is %g", engine.time().scale());
+        return std::nullopt;
+      },
+      "VALUE  (the global time scale: 0 while the game is held, 1 while it runs)");
+  runner.add_command(
+      "expect vibrations",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        const auto v = a.words.size() == 1 ? parse_number(a.words[0]) : std::nullopt;
+        if (!v) return std::string("expected: expect vibrations COUNT");
+        const auto* vibration = engine.get<Vibration>();
+        const double count = vibration ? static_cast<double>(vibration->count()) : 0.0;
+        if (count != *v) return format("the device has vibrated %g times", count);
+        return std::nullopt;
+      },
+      "COUNT  (the device has vibrated COUNT times since the start)");
 }
 
 }  // namespace axle
