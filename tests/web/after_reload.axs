@@ -2,12 +2,13 @@
 # browser's storage, and the first-launch panels stay away.
 expect scene 0
 expect pref text User_Name "Sam"
-expect pref int TotalScore 250
+expect pref int TotalScore 350
 expect pref int POLICY 1
 wait 5.1
 expect scene 1
 frames 1
+expect active DailyRewards/Window false
 expect active MainMenu/NameEntry false
 expect active MainMenu/PrivacyPanel false
-expect text MainMenu/TopBar/Coins/Amount 250
+expect text MainMenu/TopBar/Coins/Amount 350
 expect text MainMenu/TopBar/Player/Name "Sam"
