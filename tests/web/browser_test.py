@@ -211,6 +211,20 @@ def main():
         print(f"browser test: after the reload: {'passed' if again['script']['ok'] else again['script']['message']}")
         if not again["script"]["ok"]:
             failures.append("after the reload: " + again["script"]["message"])
+
+        # The figures: a fresh load's first frame, and the frame rate while the autopilot drives
+        # career's first level in real time.
+        drive = play(browser, base + "?script=flows/drive.axs", args.out, args.timeout)
+        if not drive["script"]["ok"]:
+            failures.append("the drive: " + drive["script"]["message"])
+        else:
+            before = browser.js("[Module.axle.frames, performance.now()]")
+            time.sleep(5.0)
+            after = browser.js("[Module.axle.frames, performance.now()]")
+            fps = (after[0] - before[0]) / ((after[1] - before[1]) / 1000.0)
+            print(f"browser test: figures: {compressed_size() / 1e6:.2f} MB to download (gzip -9), first frame "
+                  f"{drive['firstFrame'] / 1000.0:.2f} s after the page was asked for, {fps:.1f} frames a second "
+                  f"driving at {WIDTH}x{HEIGHT}")
     finally:
         if failures:
             print("browser test: the page's console:\n  " + "\n  ".join(browser.console[-60:]))
