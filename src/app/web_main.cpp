@@ -11,6 +11,9 @@
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "platform/script/script.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_system.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -48,6 +51,8 @@ std::string data_signature() {
 
 struct Game {
   axle::Engine engine;
+  axle::Ref<axle::InputField> editing;  // the field the page's text box types into
+  std::string editing_text;             // what the page's text box was last given
   std::unique_ptr<app::WindowRunner> window;
   axle::ScriptRunner runner;
   std::unique_ptr<axle::ScriptRunner::Session> script;
@@ -82,6 +87,23 @@ void end_game(Game& game) {
   EM_ASM(Module.axleGameEnded(););
 }
 
+// A phone shows its keyboard for a text box of the page, not for a canvas: while a field of the
+// game is being edited, a text box of the page (web/pre.js) has the focus and what is typed
+// into it becomes the field's text. The keyboard goes when the edit ends.
+void follow_text_editing(Game& game) {
+  auto* ui = game.engine.get<axle::UiSystem>();
+  axle::InputField* field = ui ? ui->editing() : nullptr;
+  if (field != game.editing.get()) {
+    game.editing = axle::Ref<axle::InputField>(field);
+    game.editing_text = field ? field->text() : std::string();
+    if (field) EM_ASM({ Module.axleEditText(UTF8ToString($0)); }, game.editing_text.c_str());
+    else EM_ASM(Module.axleEditText(null););
+  } else if (field && field->text() != game.editing_text) {
+    game.editing_text = field->text();  // changed by the game: the box shows it too
+    EM_ASM({ Module.axleEditText(UTF8ToString($0)); }, game.editing_text.c_str());
+  }
+}
+
 void frame(void* arg) {
   Game& game = *static_cast<Game*>(arg);
   if (game.ended) return;
@@ -96,26 +118,114 @@ void frame(void* arg) {
     game.engine.run_frame(now - game.last_time);
   }
   game.last_time = now;
+  follow_text_editing(game);
   EM_ASM(Module.axleFrame(););
   sync_data(game);
   if (game.engine.quit_requested()) end_game(game);
 }
 
-// "screenshot PATH" in the page: the page's driver takes the picture (the browser's own, of
-// what the page shows) and says when it has; no frame runs meanwhile.
+using Turn = axle::ScriptRunner::Turn;
+
+// Asks the page's driver to do something a player does to the page (request is a JavaScript
+// object); the continuation is idle until the driver has.
+void ask_driver(const std::string& request) {
+  EM_ASM({ Module.axle.request = JSON.parse(UTF8ToString($0)); }, request.c_str());
+}
+bool driver_busy() { return EM_ASM_INT({ return Module.axle.request ? 1 : 0; }) != 0; }
+bool page_driven() { return EM_ASM_INT({ return Module.axle.driven ? 1 : 0; }) != 0; }
+
+std::string json_text(const std::string& text) {
+  std::string out = "\"";
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// A finger on the page at the control's centre, down for a frame and lifted for one, as
+// UiDriver::click does with the engine's input: the touch goes through the browser, SDL and
+// the game's input as a player's does.
+std::optional<std::string> tap(axle::Engine& engine, const std::string& path, axle::ScriptRunner::Continuation& then) {
+  if (auto why = axle::UiDriver::check_reachable(engine, path)) return why;
+  const auto centre = axle::UiDriver::centre_of(engine, path);
+  if (!centre) return centre.error;
+  const std::string at = "\"x\":" + std::to_string((*centre).x) + ",\"y\":" + std::to_string((*centre).y);
+  ask_driver("{\"touch\":\"start\"," + at + "}");
+  then = [at, step = 0](axle::Engine&) mutable {
+    if (driver_busy()) return Turn::idle();
+    switch (step++) {
+      case 0:
+        return Turn::frame();  // the frame that sees the finger down
+      case 1:
+        ask_driver("{\"touch\":\"end\"," + at + "}");
+        return Turn::idle();
+      case 2:
+        return Turn::frame();  // and the one that sees it lifted
+      default:
+        return Turn::done();
+    }
+  };
+  return std::nullopt;
+}
+
+// The page's commands. With a driver attached (the browser test), "click" and "type" touch the
+// page and type into it through the browser; "screenshot" has the driver save the browser's own
+// picture of the page. No frame runs while the driver is at it.
 void add_page_script_commands(axle::ScriptRunner& runner) {
   runner.add_waiting_command(
       "screenshot",
       [](axle::Engine&, const axle::ScriptArgs& a, axle::ScriptRunner::Continuation& then) -> std::optional<std::string> {
         if (a.words.size() != 1) return std::string("expected: screenshot PATH");
-        EM_ASM({ Module.axle.screenshotWanted = UTF8ToString($0); }, a.words[0].c_str());
-        then = [](axle::Engine&) {
-          const int waiting = EM_ASM_INT({ return Module.axle.screenshotWanted ? 1 : 0; });
-          return waiting ? axle::ScriptRunner::Turn::idle() : axle::ScriptRunner::Turn::done();
-        };
+        ask_driver("{\"screenshot\":" + json_text(a.words[0]) + "}");
+        then = [](axle::Engine&) { return driver_busy() ? Turn::idle() : Turn::done(); };
         return std::nullopt;
       },
       "PATH  (the page's driver saves a picture of the page under PATH)");
+  if (!page_driven()) return;
+  runner.add_waiting_command(
+      "click",
+      [](axle::Engine& engine, const axle::ScriptArgs& a, axle::ScriptRunner::Continuation& then) -> std::optional<std::string> {
+        if (a.words.size() != 1) return std::string("expected: click PATH");
+        return tap(engine, a.words[0], then);
+      },
+      "PATH  (a finger on the page at the control's centre, then lifted)");
+  runner.add_waiting_command(
+      "type",
+      [](axle::Engine& engine, const axle::ScriptArgs& a, axle::ScriptRunner::Continuation& then) -> std::optional<std::string> {
+        if (a.words.size() != 2) return std::string("expected: type PATH TEXT");
+        if (a.words[1].find('\b') != std::string::npos) return axle::UiDriver::type(engine, a.words[0], a.words[1]);
+        axle::ScriptRunner::Continuation touch;
+        if (auto why = tap(engine, a.words[0], touch)) return why;
+        // The tap starts the edit (the page's text box takes the focus), then the text goes in
+        // as a phone's keyboard puts it there, and a frame reads it.
+        then = [touch, text = a.words[1], typed = false, read = false](axle::Engine& e) mutable {
+          if (touch) {
+            const Turn t = touch(e);
+            if (t.kind != Turn::Done || !t.failure.empty()) return t;
+            touch = nullptr;
+          }
+          if (!typed) {
+            typed = true;
+            ask_driver("{\"insertText\":" + json_text(text) + "}");
+            return Turn::idle();
+          }
+          if (driver_busy()) return Turn::idle();
+          if (!read) {
+            read = true;
+            return Turn::frame();
+          }
+          return Turn::done();
+        };
+        return std::nullopt;
+      },
+      "PATH TEXT  (tap the field, then the text typed into the page's text box)");
 }
 
 std::optional<std::string> read_file(const fs::path& path) {
@@ -141,6 +251,19 @@ EMSCRIPTEN_KEEPALIVE void axle_page_hidden(int hidden) {
   g_game->last_time = emscripten_get_now() / 1000.0;
 }
 
+// The page's text box changed (a key, the phone's keyboard, a paste): the field takes its text.
+EMSCRIPTEN_KEEPALIVE void axle_page_text(const char* text) {
+  if (!g_game || !g_game->editing) return;
+  g_game->editing->set_text(text);
+  g_game->editing_text = g_game->editing->text();
+}
+
+// Return in the page's text box, or the box left: the edit ends as Return ends it in the game.
+EMSCRIPTEN_KEEPALIVE void axle_page_text_done() {
+  if (!g_game || !g_game->editing) return;
+  if (auto* ui = g_game->engine.get<axle::UiSystem>()) ui->set_focus(nullptr);
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -152,6 +275,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--script") script_path = argv[++i];
   }
+
+  // Keys reach the game from the canvas only: while the page's text box has the focus, what is
+  // typed goes there and nowhere else.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
 
   static Game game;
   g_game = &game;

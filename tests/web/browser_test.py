@@ -48,9 +48,16 @@ class Site(http.server.SimpleHTTPRequestHandler):
 Site.extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A reload drops the downloads under way; that is no fault of the page.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
 def serve():
     handler = functools.partial(Site, directory=WEB)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = Server(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -156,20 +163,45 @@ def play(browser, url, out, timeout):
 
 
 def follow(browser, out, timeout):
+    """Answers the script's requests until it ends; returns the page's report."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        state = browser.js("typeof Module === 'undefined' ? null : JSON.stringify(Module.axle)")
+        state = browser.js("typeof Module === 'undefined' || !Module.axle ? null : JSON.stringify(Module.axle)")
         axle = json.loads(state) if state else None
-        if axle and axle.get("screenshotWanted"):
-            path = os.path.join(out, os.path.basename(axle["screenshotWanted"]))
-            browser.screenshot(path)
-            print(f"browser test: picture saved to {path}")
-            browser.js("Module.axle.screenshotWanted = null")
+        request = axle and axle.get("request")
+        if request:
+            answer(browser, request, out)
+            browser.js("Module.axle.request = null")
             continue
         if axle and axle.get("script"):
             return axle
-        time.sleep(0.05)
+        time.sleep(0.02)
     raise TimeoutError(f"the script did not end within {timeout} s; console:\n" + "\n".join(browser.console[-40:]))
+
+
+ANSWERED = {"touch": 0, "insertText": 0, "screenshot": 0}
+
+
+def answer(browser, request, out):
+    """Does what the page's script asked of its driver, through the browser's own input."""
+    for kind in ANSWERED:
+        ANSWERED[kind] += kind in request
+    if "screenshot" in request:
+        path = os.path.join(out, os.path.basename(request["screenshot"]))
+        browser.screenshot(path)
+        print(f"browser test: picture saved to {path}")
+    elif "touch" in request:
+        # The game's pixels to the page's: the canvas may be drawn at another density.
+        x, y = browser.js(f"(() => {{ const c = Module.canvas, r = c.getBoundingClientRect();"
+                          f" return [r.left + {request['x']} * r.width / c.width,"
+                          f" r.top + {request['y']} * r.height / c.height]; }})()")
+        points = [{"x": x, "y": y, "id": 1}] if request["touch"] == "start" else []
+        browser.page("Input.dispatchTouchEvent", type="touchStart" if request["touch"] == "start" else "touchEnd",
+                     touchPoints=points)
+    elif "insertText" in request:
+        browser.page("Input.insertText", text=request["insertText"])
+    else:
+        raise RuntimeError(f"the page asked for something unknown: {request}")
 
 
 def compressed_size():
@@ -181,6 +213,7 @@ def compressed_size():
 
 
 def main():
+    sys.stdout.reconfigure(line_buffering=True)
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "web-test"))
     parser.add_argument("--timeout", type=float, default=240)
@@ -196,10 +229,16 @@ def main():
     try:
         browser.page("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
                      mobile=False)
+        # A phone's touch screen; and the page learns that a driver answers its script's taps.
+        browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        browser.page("Page.addScriptToEvaluateOnNewDocument", source="window.axleDriven = true;")
         start = time.monotonic()
         first = play(browser, base + "?script=flows/first_visit.axs", args.out, args.timeout)
         print(f"browser test: first visit: {'passed' if first['script']['ok'] else first['script']['message']}"
-              f" ({time.monotonic() - start:.1f} s)")
+              f" ({time.monotonic() - start:.1f} s; {ANSWERED['touch'] // 2} taps and {ANSWERED['insertText']}"
+              f" texts typed through the browser)")
+        if ANSWERED["touch"] == 0 or ANSWERED["insertText"] == 0:
+            failures.append("the script's taps and typing did not go through the browser")
         if not first["script"]["ok"]:
             failures.append("first visit: " + first["script"]["message"])
 
@@ -222,9 +261,10 @@ def main():
             time.sleep(5.0)
             after = browser.js("[Module.axle.frames, performance.now()]")
             fps = (after[0] - before[0]) / ((after[1] - before[1]) / 1000.0)
+            longest = max(first.get("longestSave", 0), again.get("longestSave", 0), drive.get("longestSave", 0))
             print(f"browser test: figures: {compressed_size() / 1e6:.2f} MB to download (gzip -9), first frame "
                   f"{drive['firstFrame'] / 1000.0:.2f} s after the page was asked for, {fps:.1f} frames a second "
-                  f"driving at {WIDTH}x{HEIGHT}")
+                  f"driving at {WIDTH}x{HEIGHT}; the longest write of the saves to IndexedDB took {longest:.0f} ms")
     finally:
         if failures:
             print("browser test: the page's console:\n  " + "\n  ".join(browser.console[-60:]))

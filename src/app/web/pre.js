@@ -3,7 +3,10 @@
 // page is hidden), a script named in the address (?script=NAME, a file of this site), the
 // hooks a test driver watches, and sound allowed by the first tap.
 Module.arguments = Module.arguments || [];
-Module.axle = { frames: 0, saves: 0, script: null, screenshot: null };
+// What a test driver reads: frames shown, writes to IndexedDB done, how the script went, and
+// a request of the script for the driver (a picture, a touch, text typed); "driven" is set by
+// the driver before the page loads.
+Module.axle = { frames: 0, saves: 0, script: null, request: null, driven: !!window.axleDriven };
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
@@ -49,10 +52,12 @@ Module.preRun.push(function () {
       return;
     }
     busy = true;
+    var began = performance.now();
     FS.syncfs(false, function (err) {
       busy = false;
       if (err) console.error('axle: the saves could not be written to IndexedDB: ' + err);
       else Module.axle.saves++;
+      Module.axle.longestSave = Math.max(Module.axle.longestSave || 0, performance.now() - began);
       if (again) {
         again = false;
         Module.axleSyncData();
@@ -65,7 +70,54 @@ Module.axleGameStarted = function () {
   Module.axle.started = performance.now();
   var status = document.getElementById('status');
   if (status) status.style.display = 'none';
+  // Keys go to the game while the canvas has the focus; a touch or a click gives it back.
+  Module.canvas.addEventListener('pointerdown', function () { Module.canvas.focus(); });
+  Module.canvas.focus();
 };
+
+// A phone shows its keyboard for a text box, not for a canvas: while the game edits a text
+// field, this box has the focus and what is typed into it is the field's text. Return, Escape
+// or Tab, or a touch elsewhere, ends the edit.
+(function () {
+  var box = null;
+  var editing = false;
+  function make() {
+    box = document.createElement('input');
+    box.type = 'text';
+    box.autocomplete = 'off';
+    box.spellcheck = false;
+    box.setAttribute('autocapitalize', 'words');
+    box.setAttribute('enterkeyhint', 'done');
+    box.setAttribute('aria-label', 'Text');
+    // Out of sight but focusable; 16px keeps phones from zooming in on it.
+    box.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;font-size:16px';
+    document.body.appendChild(box);
+    box.addEventListener('input', function () { Module.ccall('axle_page_text', null, ['string'], [box.value]); });
+    box.addEventListener('keydown', function (e) {
+      if (e.key === 'Enter' || e.key === 'Escape' || e.key === 'Tab') {
+        e.preventDefault();
+        box.blur();
+      }
+    });
+    box.addEventListener('blur', function () {
+      if (!editing) return;
+      editing = false;
+      Module.ccall('axle_page_text_done', null, [], []);
+      Module.canvas.focus();
+    });
+  }
+  Module.axleEditText = function (text) {
+    if (text === null) {
+      editing = false;
+      if (box && document.activeElement === box) Module.canvas.focus();
+      return;
+    }
+    if (!box) make();
+    if (box.value !== text) box.value = text;
+    editing = true;
+    if (document.activeElement !== box) box.focus({ preventScroll: true });
+  };
+})();
 Module.axleFrame = function () {
   if (Module.axle.frames++ === 0) Module.axle.firstFrame = performance.now();
 };
