@@ -1,5 +1,13 @@
 # Helpers shared by every CMakeLists of the project.
 
+# Threads behind the platform layer: the SDK stand-ins' workers and the preference store's
+# checkpointer. A build without them (the web) hands that work to the frame.
+if(EMSCRIPTEN)
+  option(AXLE_THREADS "Worker threads behind the platform layer" OFF)
+else()
+  option(AXLE_THREADS "Worker threads behind the platform layer" ON)
+endif()
+
 add_library(axle_options INTERFACE)
 target_compile_options(axle_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 # GCC 12 reports string concatenation in optimised builds as overlapping copies (a known false
