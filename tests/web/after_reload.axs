@@ -4,6 +4,8 @@ expect scene 0
 expect pref text User_Name "Sam"
 expect pref int TotalScore 350
 expect pref int POLICY 1
+# Written a third of a second before the reload, and kept too.
+expect pref text LastWrite "just before the reload"
 wait 5.1
 expect scene 1
 frames 1

@@ -14,6 +14,7 @@ import gzip
 import http.server
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -107,7 +108,8 @@ class Browser:
 
     def _read(self, deadline):
         while b"\0" not in self._buffer:
-            if time.monotonic() > deadline:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self._from_browser], [], [], left)[0]:
                 raise TimeoutError("Chromium did not answer")
             chunk = os.read(self._from_browser, 1 << 16)
             if not chunk:
@@ -242,8 +244,9 @@ def main():
         if not first["script"]["ok"]:
             failures.append("first visit: " + first["script"]["message"])
 
-        # The saves reach IndexedDB a moment after the frame that wrote them.
-        time.sleep(1.0)
+        # The saves reach IndexedDB a few milliseconds after the frame that wrote them; a reload a
+        # third of a second after the script's last write finds it.
+        time.sleep(0.3)
         browser.js("history.replaceState(null, '', '?script=flows/after_reload.axs')")
         browser.page("Page.reload")
         again = follow(browser, args.out, args.timeout)

@@ -50,3 +50,6 @@ autopilot on
 wait 4
 expect speed above 10
 screenshot level.png
+
+# The last write of the visit: the browser test reloads the page a moment after it.
+set pref text LastWrite "just before the reload"
