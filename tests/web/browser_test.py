@@ -66,7 +66,7 @@ def serve():
 class Browser:
     """Headless Chromium and one page, over the DevTools protocol on a pipe."""
 
-    def __init__(self, profile):
+    def __init__(self, profile, log):
         to_browser_r, self._to_browser = os.pipe()
         self._from_browser, from_browser_w = os.pipe()
         chromium = shutil.which("chromium") or "/usr/bin/chromium"
@@ -82,8 +82,7 @@ class Browser:
             os.dup2(to_browser_r, 3)
             os.dup2(from_browser_w, 4)
 
-        self.proc = subprocess.Popen(args, preexec_fn=fds, pass_fds=(3, 4), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        self.proc = subprocess.Popen(args, preexec_fn=fds, pass_fds=(3, 4), stdout=log, stderr=log)
         os.close(to_browser_r)
         os.close(from_browser_w)
         self._buffer = b""
@@ -138,6 +137,8 @@ class Browser:
         if event.get("method") == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in event["params"]["args"])
             self.console.append(text)
+        elif event.get("method") == "Inspector.targetCrashed":
+            self.console.append("the page crashed")
         elif event.get("method") == "Runtime.exceptionThrown":
             self.console.append("exception: " + json.dumps(event["params"]["exceptionDetails"])[:2000])
         self.events.append(event)
@@ -158,9 +159,14 @@ class Browser:
             f.write(base64.b64decode(data))
 
 
-def play(browser, url, out, timeout):
-    """Loads url and plays its script to the end; returns the page's report."""
-    browser.page("Page.navigate", url=url)
+def play(browser, query, out, timeout, first=False):
+    """Loads the page with query (the first time) or reloads it with query in its address, and
+    plays its script to the end; returns the page's report."""
+    if first:
+        browser.page("Page.navigate", url=query)
+    else:
+        browser.js(f"history.replaceState(null, '', {json.dumps(query)})")
+        browser.page("Page.reload")
     return follow(browser, out, timeout)
 
 
@@ -226,16 +232,18 @@ def main():
     server = serve()
     base = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     profile = tempfile.mkdtemp(prefix="axle-chromium-")
-    browser = Browser(profile)
+    chromium_log = open(os.path.join(args.out, "chromium.log"), "w")
+    browser = Browser(profile, chromium_log)
     failures = []
     try:
+        browser.page("Inspector.enable")
         browser.page("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
                      mobile=False)
         # A phone's touch screen; and the page learns that a driver answers its script's taps.
         browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         browser.page("Page.addScriptToEvaluateOnNewDocument", source="window.axleDriven = true;")
         start = time.monotonic()
-        first = play(browser, base + "?script=flows/first_visit.axs", args.out, args.timeout)
+        first = play(browser, base + "?script=flows/first_visit.axs", args.out, args.timeout, first=True)
         print(f"browser test: first visit: {'passed' if first['script']['ok'] else first['script']['message']}"
               f" ({time.monotonic() - start:.1f} s; {ANSWERED['touch'] // 2} taps and {ANSWERED['insertText']}"
               f" texts typed through the browser)")
@@ -247,16 +255,14 @@ def main():
         # The saves reach IndexedDB a few milliseconds after the frame that wrote them; a reload a
         # third of a second after the script's last write finds it.
         time.sleep(0.3)
-        browser.js("history.replaceState(null, '', '?script=flows/after_reload.axs')")
-        browser.page("Page.reload")
-        again = follow(browser, args.out, args.timeout)
+        again = play(browser, "?script=flows/after_reload.axs", args.out, args.timeout)
         print(f"browser test: after the reload: {'passed' if again['script']['ok'] else again['script']['message']}")
         if not again["script"]["ok"]:
             failures.append("after the reload: " + again["script"]["message"])
 
         # The figures: a fresh load's first frame, and the frame rate while the autopilot drives
         # career's first level in real time.
-        drive = play(browser, base + "?script=flows/drive.axs", args.out, args.timeout)
+        drive = play(browser, "?script=flows/drive.axs", args.out, args.timeout)
         if not drive["script"]["ok"]:
             failures.append("the drive: " + drive["script"]["message"])
         else:
@@ -268,10 +274,14 @@ def main():
             print(f"browser test: figures: {compressed_size() / 1e6:.2f} MB to download (gzip -9), first frame "
                   f"{drive['firstFrame'] / 1000.0:.2f} s after the page was asked for, {fps:.1f} frames a second "
                   f"driving at {WIDTH}x{HEIGHT}; the longest write of the saves to IndexedDB took {longest:.0f} ms")
+    except (TimeoutError, RuntimeError) as e:
+        failures.append(f"{type(e).__name__}: {e}")
     finally:
         if failures:
-            print("browser test: the page's console:\n  " + "\n  ".join(browser.console[-60:]))
+            print("browser test: the page's console (Chromium's own output is in chromium.log):\n  " +
+                  "\n  ".join(browser.console[-60:]))
         browser.close()
+        chromium_log.close()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
     if failures:
