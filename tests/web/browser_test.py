@@ -164,18 +164,29 @@ def play(browser, query, out, timeout, first=False):
     plays its script to the end; returns the page's report."""
     if first:
         browser.page("Page.navigate", url=query)
-    else:
-        browser.js(f"history.replaceState(null, '', {json.dumps(query)})")
-        browser.page("Page.reload")
-    return follow(browser, out, timeout)
+        return follow(browser, out, timeout)
+    old = browser.js("performance.timeOrigin")
+    browser.js(f"history.replaceState(null, '', {json.dumps(query)})")
+    browser.page("Page.reload")
+    return follow(browser, out, timeout, not_of=old)
 
 
-def follow(browser, out, timeout):
-    """Answers the script's requests until it ends; returns the page's report."""
+def follow(browser, out, timeout, not_of=None):
+    """Answers the script's requests until it ends; returns the page's report. not_of is the
+    time origin of a page being reloaded, whose report is not the one wanted."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        state = browser.js("typeof Module === 'undefined' || !Module.axle ? null : JSON.stringify(Module.axle)")
+        try:
+            state = browser.js("typeof Module === 'undefined' || !Module.axle ? null :"
+                               " JSON.stringify(Object.assign({origin: performance.timeOrigin}, Module.axle))")
+        except RuntimeError as e:
+            if "navigated or closed" not in str(e) and "context" not in str(e):
+                raise
+            state = None  # asked while the page was being replaced
         axle = json.loads(state) if state else None
+        if axle and axle["origin"] == not_of:
+            time.sleep(0.02)
+            continue
         request = axle and axle.get("request")
         if request:
             answer(browser, request, out)

@@ -1,5 +1,5 @@
-# A new player's first visit in the browser: the splash, the day's reward, the name typed, the
-# consent accepted, a rewarded video for coins, the vehicle store, and career's first level
+# A new player's first visit in the browser: the splash, the name typed, the consent accepted,
+# the day's reward, a rewarded video for coins, the vehicle store, and career's first level
 # driven a few seconds.
 # Played by tests/web/browser_test.py in headless Chromium; the window build plays it too
 # (axle --script tests/web/first_visit.axs, which writes level.png).
@@ -7,10 +7,6 @@ expect scene 0
 wait 5.1
 expect scene 1
 frames 1
-# The day's reward comes first: 100 coins.
-click DailyRewards/Window/Card/Claim
-click DailyRewards/Window/Reward/Card/Ok
-expect pref int TotalScore 100
 type MainMenu/NameEntry/Card/Input "Sam"
 frames 1
 click MainMenu/NameEntry/Card/Confirm
@@ -18,6 +14,10 @@ expect pref text User_Name "Sam"
 click MainMenu/PrivacyPanel/Card/Accept
 expect pref int POLICY 1
 wait 1.2
+# Then the day's reward: 100 coins.
+click DailyRewards/Window/Card/Claim
+click DailyRewards/Window/Reward/Card/Ok
+expect pref int TotalScore 100
 
 # 250 more for a video watched to its end.
 expect ad ready
