@@ -457,7 +457,11 @@ std::string shortened(std::string_view text, std::size_t cap, Fits fits) {
 
 const std::string& TextRenderer::fit(std::string_view font_name, float line_pixels, std::string_view text,
                                      int wrap_pixels, int box_width, int box_height) {
-  const auto [file, points] = resolve(font_name, std::max(1.0f, line_pixels));
+  // Named rather than bound: clang before 16 (the web build's is 14) cannot capture a structured
+  // binding in the lambdas below.
+  const auto resolved = resolve(font_name, std::max(1.0f, line_pixels));
+  const auto& file = resolved.first;
+  const int points = resolved.second;
   auto key = std::make_tuple(file.string(), points, std::string(text), std::max(0, wrap_pixels), box_width,
                              box_height);
   if (auto it = fitted_.find(key); it != fitted_.end()) {
