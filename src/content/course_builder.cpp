@@ -52,6 +52,18 @@ const Color kLampGlow = axle::rgb(0xFFE7A8);
 const Color kPlaza = axle::rgb(0x4A4E55);
 constexpr float kLampHeight = 6.0f;
 
+// A barrier that has been hit lies flat on the road once it has tipped over: it no longer
+// blocks, so a revived run is not left wedged on it.
+class FallenBarrier final : public axle::Behaviour {
+ protected:
+  void update() override {
+    const auto* tip = object().get<axle::Animator>();
+    if (!tip || !tip->enabled()) return;
+    if (auto* box = object().get<axle::BoxCollider>()) box->set_enabled(false);
+    set_enabled(false);
+  }
+};
+
 axle::Quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 1.0f, 0.0f)); }
 Vec3 right_of(float heading) { return heading_direction(heading + 90.0f); }
 
@@ -318,6 +330,7 @@ void hurdle(SceneObject& root, const Piece& p, int n) {
   o.add<axle::BoxCollider>(Vec3(p.width, 1.2f, 0.4f), Vec3(0.0f, 0.6f, 0.0f));
   // It tips over backwards when hit.
   o.add<axle::Animator>(axle::Motion::Tip, 2.5f, 80.0f, Vec3(1.0f, 0.0f, 0.0f)).set_enabled(false);
+  o.add<FallenBarrier>();
   axle::MeshBuilder b;
   const int stripes = std::max(2, static_cast<int>(p.width / 0.6f));
   const float w = p.width / static_cast<float>(stripes);

@@ -1,7 +1,8 @@
 # flags: --level career 5
 # Driving straight on: the mine in the middle of the road blows up and fails the level two
 # seconds later. Then, on the third career level, the striped barrier ahead takes the run's
-# life and fails it one second after the hit.
+# life and fails it one second after the hit; the barrier lies flat, so a revived run drives on
+# over it to the finish.
 set pref int Obj 1
 wait 1.2
 key down up
@@ -22,9 +23,19 @@ expect active GameplayHud/Fail false
 wait 1.2
 key down up
 wait until vibrations 1 10
-key up up
+# The gas held on until the panel, as a player does: the car rolls on against the barrier.
 wait 0.9
 expect active GameplayHud/Fail false
 wait 0.2
 expect active GameplayHud/Fail/Offers true
+key up up
 expect vibrations 1
+wait 1.5
+expect ad ready
+click GameplayHud/Fail/Offers/Card/Revive
+frames 1
+ad watch
+wait 0.3
+expect active GameplayHud/Fail false
+autopilot on
+wait until active GameplayHud/Complete 60
