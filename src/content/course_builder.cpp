@@ -497,6 +497,21 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
   SceneObject& ground_box = root.engine().create_object("Ground", &root);
   ground_box.transform().set_local_position(ground((lo + hi) * 0.5f, -0.5f));
   ground_box.add<axle::BoxCollider>(Vec3(hi.x - lo.x + 120.0f, 1.0f, hi.y - lo.y + 120.0f));
+  // Round it, out to where the grass ends, four more boxes at the same height (beside it, not
+  // under it, so they play no part while the vehicle is on the course): a vehicle that wanders
+  // far off drives on over the grass it sees instead of sinking out of the world.
+  const Vec2 in_lo = lo - Vec2(60.0f), in_hi = hi + Vec2(60.0f);
+  const Vec2 out_lo(-kGrassReach), out_hi(kGrassReach);
+  const auto apron = [&](const Vec2& a, const Vec2& b) {
+    if (b.x <= a.x || b.y <= a.y) return;
+    SceneObject& o = root.engine().create_object("GroundBeyond", &root);
+    o.transform().set_local_position(ground((a + b) * 0.5f, -0.5f));
+    o.add<axle::BoxCollider>(Vec3(b.x - a.x, 1.0f, b.y - a.y));
+  };
+  apron(out_lo, Vec2(in_lo.x, out_hi.y));
+  apron(Vec2(in_hi.x, out_lo.y), out_hi);
+  apron(Vec2(in_lo.x, out_lo.y), Vec2(in_hi.x, in_lo.y));
+  apron(Vec2(in_lo.x, in_hi.y), Vec2(in_hi.x, out_hi.y));
 
   Scenery scenery;
   for (const Road& r : course.roads) road(scenery, r);

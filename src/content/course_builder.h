@@ -23,6 +23,10 @@ namespace content {
 /// A drawn mesh's own triangles, for a collider that is exactly what is seen.
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh);
 
+/// How far from the origin the driving scene's grass reaches, every way: what shows of it is
+/// solid ground, a course's own and round it.
+inline constexpr float kGrassReach = 1500.0f;
+
 /// Builds course under root (a level root at the origin) and puts spawn_point on its spawn.
 void build_course(axle::SceneObject& root, const Course& course, axle::Transform* spawn_point);
 

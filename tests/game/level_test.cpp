@@ -148,6 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
         Clear{"AReplayRaisingProgressToTheCountUnlocksNothing", 1, 0, 4, false, 300, 5, 1, SceneIndex::Gameplay, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Off the road the grass goes on as far as the eye goes, and so does the ground: a vehicle that
+// wanders far from the course stays on it rather than sinking through it.
+TEST_F(LevelTest, TheGrassHoldsTheVehicleFarFromTheCourse) {
+  start(1, 3);
+  run(1.2);  // the vehicle is let go
+  for (const axle::Vec3 at : {axle::Vec3(150.0f, 1.0f, 50.0f), axle::Vec3(-400.0f, 1.0f, -300.0f)}) {
+    car().transform().set_position(at);
+    body().set_velocity(axle::Vec3(0.0f));
+    run(3.0);
+    EXPECT_GT(car().transform().position().y, -0.5f) << at.x << ", " << at.z;
+  }
+}
+
 TEST_F(LevelTest, TheClearEventReportsTheProgressBeforeTheClear) {
   start(2, 0, [] { Prefs::SetInt(PrefKeys::LevelsNight, 0); });
   ui().OnComplete();

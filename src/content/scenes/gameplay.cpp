@@ -204,7 +204,7 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   // each course brings the ground it is driven on.
   SceneObject& ground = engine.create_object("Ground");
   ground.transform().set_local_position(Vec3(0.0f, -0.05f, 0.0f));
-  ground.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(3000.0f), 1)),
+  ground.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(2.0f * kGrassReach), 1)),
                                  axle::make_material(axle::palette::kGrass)).cast_shadows = false;
 
   // The camera the vehicle controller follows with, and the rain that falls round it.
