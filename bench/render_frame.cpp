@@ -518,7 +518,8 @@ class FrameReporter : public benchmark::ConsoleReporter {
     std::printf("\nPer frame at 1280 x 720 (ms), and the renderer against the bare loop of the same scene:\n");
     std::printf("  %-12s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s\n", "scene", "fps", "frame", "walk", "submit", "ui",
                 "swap", "bare", "ratio", "draws", "bare");
-    bool met = !rows_.empty();
+    bool met = true;
+    int goals = 0;
     for (const Run& r : rows_) {
       const std::string name = r.benchmark_name();
       const std::string scene = name.substr(name.find('/') + 1, name.find("/min_time") - name.find('/') - 1);
@@ -526,14 +527,17 @@ class FrameReporter : public benchmark::ConsoleReporter {
       // the rain level until the level came, and stays for comparison.
       const bool goal = scene != "DemoDay" && scene != "RainCourse";
       const double ratio = c(r, "frame_ms") / c(r, "bare_ms");
-      if (goal) met = met && c(r, "fps") >= 60.0 && ratio <= 1.3;
+      if (goal) {
+        ++goals;
+        met = met && c(r, "fps") >= 60.0 && ratio <= 1.3;
+      }
       std::printf("  %-12s %7.1f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %6.2f %6.0f %6.0f\n", scene.c_str(), c(r, "fps"),
                   c(r, "frame_ms"), c(r, "walk_ms"), c(r, "submit_ms"), c(r, "ui_ms"), c(r, "swap_ms"), c(r, "bare_ms"),
                   ratio, c(r, "draws"), c(r, "bare_draws"));
     }
     std::printf("Goal with LP_NUM_THREADS=2: the menu, the store and the rain level at 60 fps or more and within "
                 "1.3x of their bare loops: %s\n",
-                met ? "met" : "NOT met");
+                met && goals == 3 ? "met" : goals < 3 ? "not measured (a scene did not run)" : "NOT met");
   }
 
  private:

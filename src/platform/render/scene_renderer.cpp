@@ -140,7 +140,6 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
     : options_(options),
       shadow_program_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
       sky_program_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
-      particle_program_("particle", shaders::kParticleVertex, shaders::kParticleFragment),
       sprite_program_("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) {
   // A unit quad centred on the origin, as a strip (sprites).
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -217,6 +216,15 @@ SceneRenderer::~SceneRenderer() {
   glDeleteSamplers(1, &sky_sampler_);
   if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
   if (target_rb_[0]) glDeleteRenderbuffers(2, target_rb_);
+}
+
+gl::Program& SceneRenderer::particle_program(bool streak, unsigned fog) {
+  auto& slot = particle_programs_[fog | (streak ? 1u : 0u)];
+  if (!slot)
+    slot = std::make_unique<gl::Program>("particle", shaders::kParticleVertex, shaders::kParticleFragment,
+                                         "#define STREAK " + std::to_string(streak ? 1 : 0) + "\n#define FOG " +
+                                             std::to_string(fog >> kFogShift) + "\n");
+  return *slot;
 }
 
 SceneRenderer::MeshProgram& SceneRenderer::mesh_program(unsigned variant) {
@@ -789,14 +797,8 @@ void SceneRenderer::draw_sprites(const Fx& fx) {
 void SceneRenderer::draw_particles(const Fx& fx) {
   if (particle_batches_.empty()) return;
   const RenderSettings& settings = fx.render_settings();
-  particle_program_.use();
-  glUniformMatrix4fv(particle_program_.uniform("u_view"), 1, GL_FALSE, glm::value_ptr(view_));
-  glUniformMatrix4fv(particle_program_.uniform("u_proj"), 1, GL_FALSE, glm::value_ptr(proj_));
-  glUniform1i(particle_program_.uniform("u_texture"), 0);
+  const unsigned fog_mode = fog_bits(settings.fog);
   const glm::vec4 fog = fog_uniform(settings.fog);
-  glUniform4fv(particle_program_.uniform("u_fog"), 1, glm::value_ptr(fog));
-  glUniform1i(particle_program_.uniform("u_fog_mode"), static_cast<int>(fog_bits(settings.fog) >> kFogShift));
-  glUniform3fv(particle_program_.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
   glBindVertexArray(particle_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
   // A fresh store each frame: the driver need not wait for last frame's draws to finish.
@@ -814,16 +816,24 @@ void SceneRenderer::draw_particles(const Fx& fx) {
                  GL_STATIC_DRAW);
     particle_quads_ = quads;
   }
-  const GLint aspect = particle_program_.uniform("u_aspect");
   // Particles are mostly seen large: one bilinear tap each, as for the sky.
   glBindSampler(0, sky_sampler_);
   for (const ParticleBatch& b : particle_batches_) {
     const std::string_view name = b.texture->empty() ? textures::kParticleSoft : std::string_view(*b.texture);
-    glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), name));
     const TexturePtr picture = fx.textures().find(name);
-    glUniform1f(aspect, picture && picture->height > 0
-                            ? static_cast<float>(picture->width) / static_cast<float>(picture->height)
-                            : 1.0f);
+    // Rain is drawn as its streak without reading the picture (only its proportions count).
+    const bool streak = name == textures::kParticleRain;
+    gl::Program& program = particle_program(streak, fog_mode);
+    program.use();
+    glUniformMatrix4fv(program.uniform("u_view"), 1, GL_FALSE, glm::value_ptr(view_));
+    glUniformMatrix4fv(program.uniform("u_proj"), 1, GL_FALSE, glm::value_ptr(proj_));
+    glUniform1i(program.uniform("u_texture"), 0);
+    glUniform4fv(program.uniform("u_fog"), 1, glm::value_ptr(fog));
+    glUniform3fv(program.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
+    if (!streak) glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), name));
+    glUniform1f(program.uniform("u_aspect"), picture && picture->height > 0
+                                                 ? static_cast<float>(picture->width) / static_cast<float>(picture->height)
+                                                 : 1.0f);
     glDrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * 6 * sizeof(std::uint32_t)));
     ++stats_.draw_calls;

@@ -142,7 +142,8 @@ class SceneRenderer {
   std::map<unsigned, std::unique_ptr<MeshProgram>> mesh_programs_;
   gl::Program shadow_program_;
   gl::Program sky_program_;
-  gl::Program particle_program_;
+  std::map<unsigned, std::unique_ptr<gl::Program>> particle_programs_;
+  gl::Program& particle_program(bool streak, unsigned fog);
   gl::Program sprite_program_;
   GLuint quad_vao_ = 0;
   GLuint quad_vbo_ = 0;

@@ -225,22 +225,32 @@ void main() {
   gl_Position = u_proj * p;
 }
 )";
+// Variants: FOG as for meshes; STREAK 1 draws the rain's streak from the corner's uv rather
+// than reading a picture (it is most of a rainy frame's pixels).
 inline constexpr const char* kParticleFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in float v_dist;
 uniform sampler2D u_texture;
 uniform vec4 u_fog;  // as for meshes: start, end, 1 / (end - start), density
-uniform int u_fog_mode;
 uniform vec3 u_fog_color;
 out vec4 frag;
 void main() {
+#if STREAK
+  // A thin vertical streak, brighter at its head (the bottom) like a falling drop.
+  float across = clamp(1.0 - abs(v_uv.x - 0.5) * 2.2, 0.0, 1.0);
+  float along = 4.0 * v_uv.y * (1.0 - v_uv.y) * (0.4 + 0.6 * v_uv.y);
+  vec4 c = vec4(0.85, 0.9, 1.0, across * along) * v_color;
+#else
   vec4 c = texture(u_texture, v_uv) * v_color;
-  if (u_fog_mode > 0) {
-    float vis = u_fog_mode == 1 ? clamp((u_fog.y - v_dist) * u_fog.z, 0.0, 1.0)
-              : u_fog_mode == 2 ? exp(-u_fog.w * v_dist) : exp(-(u_fog.w * v_dist) * (u_fog.w * v_dist));
-    c.rgb = mix(u_fog_color, c.rgb, vis);
-  }
+#endif
+#if FOG == 1
+  c.rgb = mix(u_fog_color, c.rgb, clamp((u_fog.y - v_dist) * u_fog.z, 0.0, 1.0));
+#elif FOG == 2
+  c.rgb = mix(u_fog_color, c.rgb, exp(-u_fog.w * v_dist));
+#elif FOG == 3
+  c.rgb = mix(u_fog_color, c.rgb, exp(-(u_fog.w * v_dist) * (u_fog.w * v_dist)));
+#endif
   frag = c;
 }
 )";

@@ -24,6 +24,7 @@ class RenderUi : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
+    if (HasFatalFailure()) return;  // no window: the fixture said why
     ui = &UiSystem::install(engine);
     fx->render_settings().sky->color = kBlack;  // no camera: the UI over black
     canvas = &engine.create_object("Canvas");
