@@ -175,11 +175,12 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
 }
 
 void objective_banner(SceneObject& root, GameplayHud& hud) {
-  axle::Image& banner = glass(root, "ObjectiveBanner", {300, 128, 680, 118});
+  // Four lines of text: every course's objective fits them (a render test measures each).
+  axle::Image& banner = glass(root, "ObjectiveBanner", {300, 128, 680, 148});
   SceneObject& b = banner.object();
   SceneObject& box = ui::layer(b, "Box");
-  axle::Text& text = ui::label(box, "Text", {40, 8, 548, 102}, "", 28.0f, ui::kText, TextAlign::Left, true);
-  SceneObject& x = ui::group(box, "Close", {596, 23, 72, 72});
+  axle::Text& text = ui::label(box, "Text", {40, 14, 548, 120}, "", 28.0f, ui::kText, TextAlign::Left, true);
+  SceneObject& x = ui::group(box, "Close", {596, 38, 72, 72});
   x.add<axle::Image>(axle::kWhite, hud_sprite(root.engine(), HudIcon::RoundPad));
   Button& close = x.add<Button>();
   ui::label(close.object(), "X", {0, 0, 72, 72}, "\u2715", 34.0f, ui::kText, TextAlign::Centre, true);
