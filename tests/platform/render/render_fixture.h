@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace axle::test {
 
@@ -34,10 +36,15 @@ class RenderFixture : public ::testing::Test {
     options.height = kTestHeight;
     options.hidden = true;
     options.vsync = false;
-    try {
-      render = &engine.add_system(std::make_unique<RenderSystem>(options));
-    } catch (const std::exception& e) {
-      FAIL() << "the render tests need a display (run them under xvfb-run): " << e.what();
+    // A virtual display busy with many tests at once sometimes turns a connection away; a
+    // few tries a moment apart tell that from no display at all.
+    for (int attempt = 1; !render; ++attempt) {
+      try {
+        render = &engine.add_system(std::make_unique<RenderSystem>(options));
+      } catch (const std::exception& e) {
+        if (attempt == 5) FAIL() << "the render tests need a display (run them under xvfb-run): " << e.what();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+      }
     }
     fx = &engine.emplace_system<Fx>();
   }
