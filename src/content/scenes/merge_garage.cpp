@@ -457,7 +457,7 @@ void build_merge_garage(axle::Engine& engine) {
   grid.tutorail = tutorial;
   tutorial.GridControler = grid_object;
 
-  Button& back = ui::button(root, "Back", {30, 20, 170, 60}, "\u25C0 BACK", Style::Secondary);
+  Button& back = ui::button(root, "Back", {24, 16, 200, ui::kTouch}, "BACK", Style::Secondary, MenuIcon::Back);
   back.on_click.add(spawner, &MergeSystem::CarSpawner::Back);
   ui::bind_escape(engine, back);
   ui::label(root, "Title", {440, 16, 400, 60}, "GARAGE", ui::kTitleSize, ui::kText, TextAlign::Centre, true);

@@ -648,13 +648,10 @@ void SceneRenderer::draw_shadow_map() {
   for (const Item& item : casters_) {
     const glm::mat4 m = light_view_proj_ * item.model;
     glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(m));
-    if (item.cell) {
-      glBindVertexArray(item.cell->vao);
-      glDrawElements(GL_TRIANGLES, item.cell->caster_index_count, GL_UNSIGNED_INT, nullptr);
-    } else {
-      glBindVertexArray(item.mesh->vao);
-      glDrawElements(GL_TRIANGLES, item.mesh->index_count, GL_UNSIGNED_INT, nullptr);
-    }
+    const GLsizei count = item.cell ? item.cell->caster_index_count : item.mesh->index_count;
+    glBindVertexArray(item.cell ? item.cell->vao : item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    stats_.shadow_triangles += count / 3;
     ++stats_.draw_calls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

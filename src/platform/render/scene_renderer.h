@@ -37,8 +37,9 @@ struct RenderStats {
   /// Mesh renderers drawn (on their own or in a cell) and left out as unseen.
   int meshes_drawn = 0;
   int meshes_culled = 0;
-  /// Mesh renderers drawn into the shadow map.
+  /// Mesh renderers drawn into the shadow map, and the triangles drawn there.
   int shadow_casters = 0;
+  int shadow_triangles = 0;
   int local_lights = 0;
   int sprites = 0;
   int particles = 0;

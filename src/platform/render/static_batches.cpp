@@ -228,25 +228,45 @@ void StaticBatches::build(Cell& cell) {
   cell.hi = glm::vec3(-1e30f);
   cell.caster_lo = glm::vec3(1e30f);
   cell.caster_hi = glm::vec3(-1e30f);
-  // Casters first, so the shadow pass draws a prefix of the same buffers.
+  // The lowest point of the cell: its ground. A face lying flat on it (grass, road, markings)
+  // can shade nothing but what is under the ground, so it is left out of the shadow pass,
+  // which then draws only what stands up from it. Casters first, so the shadow pass draws a
+  // prefix of the same buffers.
+  float ground = 1e30f;
+  for (const Track* t : cell.members)
+    for (const Piece& p : t->pieces)
+      if (p.cell == cell.key)
+        for (std::size_t f = 1; f < p.vertices.size(); f += kFloatsPerVertex) ground = std::min(ground, p.vertices[f]);
+  const auto on_ground = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
+    constexpr float kHeight = 0.15f;
+    return a[4] > 0.99f && b[4] > 0.99f && c[4] > 0.99f && a[1] < ground + kHeight && b[1] < ground + kHeight &&
+           c[1] < ground + kHeight;
+  };
   for (const bool casters : {true, false}) {
     for (const Track* t : cell.members) {
-      if ((t->casts && !t->unlit) != casters) continue;
+      const bool track_casts = t->casts && !t->unlit;
+      if (!track_casts && casters) continue;
       for (const Piece& p : t->pieces) {
         if (p.cell != cell.key) continue;
-        for (std::size_t f = 0; f < p.vertices.size(); f += kFloatsPerVertex) {
-          Vertex v;
-          std::copy_n(p.vertices.begin() + static_cast<std::ptrdiff_t>(f), kFloatsPerVertex, v.begin());
-          const glm::vec3 at = position_of(v);
-          cell.lo = glm::min(cell.lo, at);
-          cell.hi = glm::max(cell.hi, at);
-          if (casters) {
-            cell.caster_lo = glm::min(cell.caster_lo, at);
-            cell.caster_hi = glm::max(cell.caster_hi, at);
+        const std::size_t stride = 3 * kFloatsPerVertex;
+        for (std::size_t f = 0; f + stride <= p.vertices.size(); f += stride) {
+          Vertex tri[3];
+          for (int k = 0; k < 3; ++k)
+            std::copy_n(p.vertices.begin() + static_cast<std::ptrdiff_t>(f + k * kFloatsPerVertex), kFloatsPerVertex,
+                        tri[k].begin());
+          if ((track_casts && !on_ground(tri[0], tri[1], tri[2])) != casters) continue;
+          for (const Vertex& v : tri) {
+            const glm::vec3 at = position_of(v);
+            cell.lo = glm::min(cell.lo, at);
+            cell.hi = glm::max(cell.hi, at);
+            if (casters) {
+              cell.caster_lo = glm::min(cell.caster_lo, at);
+              cell.caster_hi = glm::max(cell.caster_hi, at);
+            }
+            auto [it, fresh] = index_of.try_emplace(v, static_cast<std::uint32_t>(vertices.size() / kFloatsPerVertex));
+            if (fresh) vertices.insert(vertices.end(), v.begin(), v.end());
+            indices.push_back(it->second);
           }
-          auto [it, fresh] = index_of.try_emplace(v, static_cast<std::uint32_t>(vertices.size() / kFloatsPerVertex));
-          if (fresh) vertices.insert(vertices.end(), v.begin(), v.end());
-          indices.push_back(it->second);
         }
       }
     }

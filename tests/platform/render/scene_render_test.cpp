@@ -266,6 +266,8 @@ TEST_F(RenderScene, StillMeshesMergeIntoFewDrawsWithTheSamePicture) {
   EXPECT_EQ(s.batched, 61);
   EXPECT_LT(s.draw_calls, 12);
   EXPECT_EQ(s.meshes_drawn, 61);
+  // The floor, flat on the ground, shades nothing: only the boxes go into the shadow map.
+  EXPECT_EQ(s.shadow_triangles, 60 * 12);
   for (const Vec3& w : {Vec3(-18, 1.0f, -10), Vec3(-14, 1.0f, -10), Vec3(14, 0, 10), Vec3(6, 0, 6), Vec3(6, 0, 10),
                         Vec3(-2, 0, 0)}) {
     const Color a = at(first, cam, w), b = at(merged, cam, w);
