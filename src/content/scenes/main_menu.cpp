@@ -137,7 +137,7 @@ Button& offer_card(SceneObject& page, const std::string& name, const Box& box, c
   ui::label(b.object(), "Title", {10, art_y + art_h + 8, box.w - 20, 56}, title, art.coins > 0 ? 48.0f : ui::kHeadingSize,
             art.coins > 0 ? ui::kCoin : ui::kText, TextAlign::Centre, true)
       .wrap = false;
-  ui::label(b.object(), "Caption", {18, art_y + art_h + 64, box.w - 36, 70}, caption, ui::kSmallSize, ui::kTextDim);
+  ui::label(b.object(), "Caption", {18, art_y + art_h + 64, box.w - 36, 110}, caption, ui::kSmallSize, ui::kTextDim);
   axle::Image& strip = ui::card(b.object(), "Action", {16, box.h - 88, box.w - 32, 70}, ui::kGood, false);
   ui::icon(strip.object(), "Icon", {16, 17, 36, 36}, action == kWatch ? MenuIcon::Video : MenuIcon::Play, ui::kText);
   ui::label(strip.object(), "Label", {52, 0, box.w - 32 - 60, 70}, action, ui::kButtonSize, ui::kText,
