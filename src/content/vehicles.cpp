@@ -241,11 +241,14 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v, bool with_wheels) {
     const float roof = std::min(0.1f, cabin_h * 0.2f);
     b.add(m::box(Vec3(cabin_w, cabin_h - roof, cabin_l)), Vec3(0, y1 + (cabin_h - roof) * 0.5f, cabin_z),
           axle::kIdentity, Vec3(1), v.colors.glass);
-    b.add(m::box(Vec3(cabin_w * 1.01f, roof, cabin_l * 0.96f)), Vec3(0, h - roof * 0.5f, cabin_z),
+    // The roof reaches a little down over the glass: a glass edge level with the roof's
+    // underside would show through it, flickering, as a dashed line.
+    b.add(m::box(Vec3(cabin_w * 1.01f, roof * 1.4f, cabin_l * 0.96f)), Vec3(0, h - roof * 0.7f, cabin_z),
           axle::kIdentity, Vec3(1), v.colors.body);
-    // Pillars between the windows.
+    // Pillars between the windows, standing a little proud of the glass (a face level with
+    // the glass would flicker through it).
     for (float sz : {-1.0f, 1.0f}) {
-      b.add(m::box(Vec3(cabin_w * 1.02f, cabin_h - roof, 0.08f)),
+      b.add(m::box(Vec3(cabin_w * 1.02f, cabin_h - roof, cabin_l * 0.04f + 0.1f)),
             Vec3(0, y1 + (cabin_h - roof) * 0.5f, cabin_z + sz * cabin_l * 0.48f), axle::kIdentity, Vec3(1),
             v.colors.body);
     }
