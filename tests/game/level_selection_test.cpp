@@ -213,3 +213,25 @@ TEST_F(LevelSelectionTest, ALockedButtonDoesNothingAndBackReturnsToTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player reaches any level of a long mode by dragging its list: the driver's scroll does the
+// same through the pointer, there and back, and then a click reaches the level.
+TEST_F(LevelSelectionTest, EveryLevelOfALongModeCanBeScrolledIntoReachAndPressed) {
+  Prefs::SetInt(PrefKeys::Levels, 39);
+  open_for(kTimer);
+  engine.run_frames(90);  // the panel's own scroll towards the progress is done
+  for (int index : {39, 0, 24, 10, 31}) {
+    SCOPED_TRACE(index + 1);
+    EXPECT_EQ(axle::UiDriver::scroll_to(engine, button(kTimer, index)), std::nullopt);
+    EXPECT_EQ(axle::UiDriver::check_reachable(engine, button(kTimer, index)), std::nullopt);
+    EXPECT_FALSE(store().has(PrefKeys::CurrentLevel)) << "scrolling pressed nothing";
+  }
+  EXPECT_EQ(axle::UiDriver::scroll_to(engine, "LevelSelection/Back"), std::nullopt);  // in no list: only checked
+  EXPECT_EQ(axle::UiDriver::click(engine, button(kTimer, 31)), std::nullopt);
+  engine.run_frames(2);
+  EXPECT_EQ(Prefs::GetInt(PrefKeys::CurrentLevel), 31);
+}
+
+}  // namespace

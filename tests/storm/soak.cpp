@@ -51,7 +51,7 @@ std::string round_script(const std::vector<Level>& levels) {
     s += "# " + l.mode + " " + std::to_string(l.number) + "\n"
          "click MainMenu/MainPanel/Play\nwait 0.2\nclick VehicleStore/Select\nwait 1.1\nframes 1\n"
          "click MainMenu/ModePanel/" + l.mode + "\nwait 1.2\nframes 1\n"
-         "click " + l.button + "\nwait 1.2\nframes 1\n"
+         "scroll to " + l.button + "\nclick " + l.button + "\nwait 1.2\nframes 1\n"
          "autopilot on\nwait until active GameplayHud/Complete 300\n"
          "click GameplayHud/Complete/Card/Home\nwait 1.2\nframes 1\n";
   }

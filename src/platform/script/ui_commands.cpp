@@ -112,6 +112,8 @@ void add_ui_commands(ScriptRunner& runner) {
   runner.add_command("expect interactable",
                      expect_flag(UiDriver::is_interactable, "expect interactable PATH true|false"),
                      "PATH true|false");
+  runner.add_command("scroll to", path_action(UiDriver::scroll_to, "scroll to PATH"),
+                     "PATH  (drag the list that holds it until it is in view)");
   runner.add_command(
       "list controls",
       [](Engine& engine, const ScriptArgs& a) -> Failure {

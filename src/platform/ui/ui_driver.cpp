@@ -169,6 +169,44 @@ UiDriver::Result UiDriver::pointer_up(Engine& engine, const Vec2& point) {
   return std::nullopt;
 }
 
+UiDriver::Result UiDriver::scroll_to(Engine& engine, std::string_view path) {
+  Target t;
+  if (auto err = locate(engine, path, false, t)) return err;
+  ScrollView* view = nullptr;
+  for (SceneObject* p = t.object->parent(); p && !view; p = p->parent()) view = p->get<ScrollView>();
+  if (!view) return check_reachable(engine, path);  // no list holds it: it is where it is
+  UiSystem& ui = *engine.get<UiSystem>();
+  // A few strokes of at most a third of the view each, so the finger stays inside it.
+  for (int stroke = 0; stroke < 24; ++stroke) {
+    ui.layout();
+    const ScreenRect area = ui_placement(view->object()).screen();
+    const ScreenRect target = ui_placement(*t.object).screen();
+    const Vec2 centre = area.centre();
+    Vec2 delta(0.0f);
+    const Vec2 half = target.size() * 0.5f;
+    const Vec2 aim = target.centre();
+    if (view->horizontal && (aim.x - half.x < area.min.x || aim.x + half.x > area.max.x)) delta.x = centre.x - aim.x;
+    if (view->vertical && (aim.y - half.y < area.min.y || aim.y + half.y > area.max.y)) delta.y = centre.y - aim.y;
+    if (delta == Vec2(0.0f)) return check_reachable(engine, path);
+    const Vec2 most = area.size() / 3.0f;
+    delta = glm::clamp(delta, -most, most);
+    const Vec2 before = view->normalized_position();
+    Input& input = input_of(engine);
+    input.pointer_down(centre.x, centre.y);
+    engine.run_frames(1);
+    for (int step = 1; step <= 4; ++step) {
+      const Vec2 at = centre + delta * (static_cast<float>(step) / 4.0f);
+      input.pointer_move(at.x, at.y);
+      engine.run_frames(1);
+    }
+    input.pointer_up(centre.x + delta.x, centre.y + delta.y);
+    engine.run_frames(1);
+    if (view->normalized_position() == before) break;  // at the end of the list already
+  }
+  if (auto err = check_reachable(engine, path)) return "could not scroll it into view: " + *err;
+  return std::nullopt;
+}
+
 UiDriver::Result UiDriver::type(Engine& engine, std::string_view path, std::string_view text) {
   Target t;
   if (auto err = locate(engine, path, true, t)) return err;

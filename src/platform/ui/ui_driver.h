@@ -49,6 +49,11 @@ struct UiDriver {
   static Result pointer_move(Engine& engine, const Vec2& point);
   static Result pointer_up(Engine& engine, const Vec2& point);
 
+  /// Drag the scroll view that holds the object, the way a finger would (pointer down inside
+  /// the view, moved, up), until the object's centre is inside the view and a click would
+  /// reach it. Nothing is clicked on the way. A control in no scroll view is only checked.
+  static Result scroll_to(Engine& engine, std::string_view path);
+
   /// Click the input field, type text (a '\b' is a backspace), then one frame. The field is
   /// left editing; tap "return" to end the edit.
   static Result type(Engine& engine, std::string_view path, std::string_view text);
