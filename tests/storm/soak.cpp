@@ -73,14 +73,16 @@ int main(int argc, char** argv) {
 
   const std::vector<Level> levels = levels_with_courses();
   // Every mode open and the first launch's panels out of the way; then rounds enough for the
-  // time (a round takes a few seconds), ended by SIGTERM when the time is up.
+  // time, ended by SIGTERM when the time is up. A level takes a few tenths of a second, so a
+  // tenth a level is plenty: the whole script is held in memory, and a far longer one would
+  // swamp the game's own memory that the soak watches.
   std::string script =
       "set pref int POLICY 1\nset pref int First_Time_Name 1\nset pref int IsComingFromStoreScene 1\n"
       "set pref int CareerModeHandTetorial 1\nset pref int Obj 1\n";
   for (const LevelModes::LevelMode& mode : LevelModes::kModes) script += "set pref int " + std::string(mode.open_key) + " 1\n";
   script += "wait 5.1\nclick DailyRewards/Window/Card/CloseWindow\n";
   const std::string round = round_script(levels);
-  const long rounds = static_cast<long>(seconds * 2.0) + 2;
+  const long rounds = static_cast<long>(seconds / (0.1 * static_cast<double>(levels.size()))) + 2;
   {
     std::ofstream out(work / "soak.axs");
     out << script;
