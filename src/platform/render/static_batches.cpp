@@ -273,7 +273,6 @@ void StaticBatches::build(Cell& cell) {
     if (casters) cell.caster_index_count = static_cast<GLsizei>(indices.size());
   }
   cell.index_count = static_cast<GLsizei>(indices.size());
-  cell.renderer_count = static_cast<int>(cell.members.size());
   cell.caster_count = static_cast<int>(
       std::count_if(cell.members.begin(), cell.members.end(), [](const Track* t) { return t->casts && !t->unlit; }));
 

@@ -74,8 +74,7 @@ class StaticBatches {
     glm::vec3 lo{0.0f}, hi{0.0f};
     glm::vec3 caster_lo{0.0f}, caster_hi{0.0f};
     std::vector<Track*> members;
-    /// Renderers with triangles here, and how many of them cast shadows.
-    int renderer_count = 0;
+    /// Renderers with triangles here that cast shadows.
     int caster_count = 0;
     bool dirty = true;
   };
