@@ -398,15 +398,6 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   // A renderer in several cells counts once: drawn if any of them is.
   int batched_drawn = 0;
   for (const gl::StaticBatches::Cell* cell : batches_.cells()) {
-    if (box_outside(planes, cell->lo, cell->hi)) continue;
-    for (gl::StaticBatches::Track* t : cell->members) {
-      if (t->counted != frame_) ++batched_drawn;
-      t->counted = frame_;
-    }
-  }
-  stats_.meshes_drawn += batched_drawn;
-  stats_.meshes_culled += batches_.batched_renderers() - batched_drawn;
-  for (const gl::StaticBatches::Cell* cell : batches_.cells()) {
     Item item;
     item.cell = cell;
     item.lo = cell->lo;
@@ -417,9 +408,15 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
       stats_.shadow_casters += cell->caster_count;
     }
     if (box_outside(planes, cell->lo, cell->hi)) continue;
+    for (gl::StaticBatches::Track* t : cell->members) {
+      if (t->counted != frame_) ++batched_drawn;
+      t->counted = frame_;
+    }
     drawn.push_back(item);
     ++stats_.cells_drawn;
   }
+  stats_.meshes_drawn += batched_drawn;
+  stats_.meshes_culled += batches_.batched_renderers() - batched_drawn;
 
   // A shadow can fall only where a caster's box, swept along the sun, reaches: everything
   // else keeps the variant without the shadow tap.
