@@ -5,6 +5,8 @@
 // draw submission, UI and swap (which waits for the picture, so it carries the rasterising).
 // The goal is 60 frames a second with Mesa's software renderer on two threads:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_level_render
+#include "bench_window.h"
+
 #include "content/game.h"
 #include "level/UIHandler.h"
 #include "platform/core/engine.h"
@@ -27,19 +29,8 @@ void LevelFrame(benchmark::State& state) {
   axle::log::set_console(false);
   axle::Engine engine;
   content::install_game(engine, {});
-  axle::WindowOptions options;
-  options.width = 1280;
-  options.height = 720;
-  options.hidden = true;
-  options.vsync = false;
-  axle::RenderSystem* render = nullptr;
-  try {
-    render = &engine.add_system(std::make_unique<axle::RenderSystem>(options));
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
-  render->finish_after_swap = true;
+  axle::RenderSystem* render = bench::add_window(engine, state);
+  if (!render) return;
   Prefs::SetInt(PrefKeys::Obj, 1);
   content::boot_level(engine, static_cast<int>(state.range(0)), 0, /*autopilot=*/true);
   // Warm up: shaders compiled (and in Mesa's cache), meshes, textures and texts uploaded.

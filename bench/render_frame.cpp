@@ -12,6 +12,8 @@
 // look (medium quality: shadows, no multisampling). Run it under xvfb-run in a Release build:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_render_frame
 // (AXLE_BENCH_QUALITY=high or low measures another quality; the bare loop follows its samples.)
+#include "bench_window.h"
+
 #include "content/game.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -439,19 +441,8 @@ struct Totals {
 void RenderScene(benchmark::State& state, Scene scene) {
   axle::log::set_console(false);
   axle::Engine engine;
-  axle::WindowOptions options;
-  options.width = 1280;
-  options.height = 720;
-  options.hidden = true;
-  options.vsync = false;
-  axle::RenderSystem* render = nullptr;
-  try {
-    render = &engine.add_system(std::make_unique<axle::RenderSystem>(options));
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
-  render->finish_after_swap = true;
+  axle::RenderSystem* render = bench::add_window(engine, state);
+  if (!render) return;
   // AXLE_BENCH_QUALITY=high or low measures another quality than the game's look.
   if (const char* q = std::getenv("AXLE_BENCH_QUALITY")) {
     const std::string quality = q;
