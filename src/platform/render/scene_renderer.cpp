@@ -538,12 +538,14 @@ void SceneRenderer::choose_lights(Item& item) const {
 void SceneRenderer::ensure_target(glm::ivec2 size) {
   const int samples = std::clamp(options_.samples, 1, 8);
   if (samples == target_samples_ && size == target_size_) return;
-  if (target_fbo_) {
+  const auto drop_target = [this] {
+    if (!target_fbo_) return;
     glDeleteFramebuffers(1, &target_fbo_);
     glDeleteRenderbuffers(2, target_rb_);
     target_fbo_ = 0;
     target_rb_[0] = target_rb_[1] = 0;
-  }
+  };
+  drop_target();
   target_samples_ = samples;
   target_size_ = size;
   if (samples <= 1) return;
@@ -570,10 +572,7 @@ void SceneRenderer::ensure_target(glm::ivec2 size) {
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
   if (!complete) {
-    glDeleteFramebuffers(1, &target_fbo_);
-    glDeleteRenderbuffers(2, target_rb_);
-    target_fbo_ = 0;
-    target_rb_[0] = target_rb_[1] = 0;
+    drop_target();
     options_.samples = 1;
   }
 }
