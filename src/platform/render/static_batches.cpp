@@ -89,14 +89,16 @@ struct VertexHash {
   }
 };
 
+void free_buffers(const StaticBatches::Cell& cell) {
+  glDeleteVertexArrays(1, &cell.vao);
+  glDeleteBuffers(1, &cell.vertices);
+  glDeleteBuffers(1, &cell.indices);
+}
+
 }  // namespace
 
 StaticBatches::~StaticBatches() {
-  for (auto& [key, cell] : cells_) {
-    glDeleteVertexArrays(1, &cell->vao);
-    glDeleteBuffers(1, &cell->vertices);
-    glDeleteBuffers(1, &cell->indices);
-  }
+  for (auto& [key, cell] : cells_) free_buffers(*cell);
 }
 
 void StaticBatches::begin_frame() { ++frame_; }
@@ -149,9 +151,7 @@ void StaticBatches::end_frame(const std::vector<StillLight>& lights) {
   for (auto it = cells_.begin(); it != cells_.end();) {
     Cell& cell = *it->second;
     if (cell.members.empty()) {
-      glDeleteVertexArrays(1, &cell.vao);
-      glDeleteBuffers(1, &cell.vertices);
-      glDeleteBuffers(1, &cell.indices);
+      free_buffers(cell);
       it = cells_.erase(it);
       continue;
     }
