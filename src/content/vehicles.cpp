@@ -79,9 +79,6 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
 
 // --- The model ------------------------------------------------------------------------------
 
-struct ShapeParams;
-ShapeParams params_of(VehicleShape shape);
-
 struct ShapeParams {
   float body = 0.45f;         // share of the height that is the lower body
   float cabin_length = 0.5f;  // share of the length
