@@ -18,6 +18,7 @@
 namespace {
 
 using uihandler::SetActive;
+using uihandler::SetObjectActive;
 
 axle::FollowCamera* follow_camera() {
   GamePlay* gp = GamePlay::Instance.get();
@@ -39,11 +40,6 @@ CarHandler* player_handler() {
   GamePlay* gp = GamePlay::Instance.get();
   axle::SceneObject* car = gp ? gp->PlayerCar() : nullptr;
   return car ? car->get<CarHandler>() : nullptr;
-}
-
-template <class T>
-void set_object_active(const axle::Ref<T>& component, bool active) {
-  if (T* c = component.get()) c->object().set_active(active);
 }
 
 void scale(axle::SceneObject& control, float s) { control.transform().set_local_scale(axle::Vec3(s)); }
@@ -96,23 +92,23 @@ void UIHandler::DriveOrReverse() {
   };
   if (GameConstants::DriveOrReverse == 0) {
     if (axle::AudioSource* a = audioSource.get()) a->play();
-    set_object_active(Reverse, true);
-    set_object_active(RNob, true);
+    SetObjectActive(Reverse, true);
+    SetObjectActive(RNob, true);
     reverse_lights(true);
     SetActive(reverse, true);
     SetActive(drive, false);
-    set_object_active(Drive, false);
-    set_object_active(DNob, false);
+    SetObjectActive(Drive, false);
+    SetObjectActive(DNob, false);
     GameConstants::DriveOrReverse = 1;
   } else if (GameConstants::DriveOrReverse == 1) {
     if (axle::AudioSource* a = audioSource.get()) a->stop();
-    set_object_active(Drive, true);
-    set_object_active(DNob, true);
+    SetObjectActive(Drive, true);
+    SetObjectActive(DNob, true);
     reverse_lights(false);
     SetActive(drive, true);
     SetActive(reverse, false);
-    set_object_active(Reverse, false);
-    set_object_active(RNob, false);
+    SetObjectActive(Reverse, false);
+    SetObjectActive(RNob, false);
     GameConstants::DriveOrReverse = 0;
   }
 }

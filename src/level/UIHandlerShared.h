@@ -17,6 +17,11 @@ namespace uihandler {
 
 void SetActive(const axle::Ref<axle::SceneObject>& object, bool active);
 void SetText(const axle::Ref<axle::Text>& text, const std::string& value);
+/// Shows or hides the object a component sits on (nothing when the reference is empty).
+template <class T>
+void SetObjectActive(const axle::Ref<T>& component, bool active) {
+  if (T* c = component.get()) c->object().set_active(active);
+}
 /// The mode's event (started, paused, failed, cleared), while the analytics sender exists.
 void Send(const LevelModes::LevelMode* mode, std::string_view LevelModes::LevelMode::*which);
 /// The coins of clearing a level.

@@ -20,15 +20,11 @@
 namespace {
 
 using uihandler::SetActive;
+using uihandler::SetObjectActive;
 using Mode = GameConstants::GameMode;
 
 void set_master_volume(axle::Engine& engine, float volume) {
   if (auto* audio = engine.get<axle::Audio>()) audio->set_master_volume(volume);
-}
-
-template <class T>
-void set_object_active(const axle::Ref<T>& component, bool active) {
-  if (T* c = component.get()) c->object().set_active(active);
 }
 
 void play(const axle::Ref<axle::AudioSource>& source) {
@@ -54,8 +50,8 @@ void UIHandler::start() {
   GameConstants::DriveOrReverse = 0;
   camDefualtSetting();
   controlsDefualtSetting();
-  set_object_active(Drive, true);
-  set_object_active(DNob, true);
+  SetObjectActive(Drive, true);
+  SetObjectActive(DNob, true);
   if (Prefs::GetInt(PrefKeys::Obj) != 0) {
     engine().time().set_scale(1.0f);
   } else {
