@@ -27,26 +27,25 @@ constexpr double kFar = 400.0;              // metres from the origin a course m
 constexpr std::size_t kObjectiveMax = 160;  // characters that fit the objective banner
 
 
-struct TypeName {
-  const char* name;
-  PieceType type;
-};
-constexpr TypeName kTypes[] = {
-    {"ramp", PieceType::Ramp},   {"checkpoint", PieceType::Checkpoint}, {"turntable", PieceType::Turntable},
-    {"mine", PieceType::Mine},   {"hurdle", PieceType::Hurdle},         {"gate", PieceType::Gate},
-    {"pipe", PieceType::Pipe},   {"explosion", PieceType::Explosion},   {"prop", PieceType::Prop},
-    {"lamp", PieceType::Lamp},
-};
-
+// The value a word of the file names; an unknown word fails naming them all (noun, when
+// given, says what the word is: "piece ").
 template <class T, std::size_t N>
-T named(const JsonReader& r, const std::string& field, const std::string& word, const std::pair<const char*, T> (&names)[N]) {
+T named(const JsonReader& r, const std::string& field, const std::string& word, const std::pair<const char*, T> (&names)[N],
+        const char* noun = "") {
   std::string known;
   for (const auto& [name, value] : names) {
     if (word == name) return value;
     known += (known.empty() ? "" : ", ") + std::string(name);
   }
-  r.fail(field, "unknown \"" + word + "\" (one of " + known + ")");
+  r.fail(field, "unknown " + std::string(noun) + "\"" + word + "\" (one of " + known + ")");
 }
+
+constexpr std::pair<const char*, PieceType> kTypes[] = {
+    {"ramp", PieceType::Ramp},   {"checkpoint", PieceType::Checkpoint}, {"turntable", PieceType::Turntable},
+    {"mine", PieceType::Mine},   {"hurdle", PieceType::Hurdle},         {"gate", PieceType::Gate},
+    {"pipe", PieceType::Pipe},   {"explosion", PieceType::Explosion},   {"prop", PieceType::Prop},
+    {"lamp", PieceType::Lamp},
+};
 
 constexpr std::pair<const char*, TurntableKind> kKinds[] = {{"carry", TurntableKind::Carry}, {"swing", TurntableKind::Swing}};
 constexpr std::pair<const char*, PropShape> kShapes[] = {{"windmill", PropShape::Windmill},
@@ -59,14 +58,13 @@ axle::Vec2 place(const JsonReader& r, const json& object, const std::string& pat
   return r.pair(r.member(object, path + key, key), path + key, -kFar, kFar, "[x, z] in metres");
 }
 
-float heading(const JsonReader& r, const json& object, const std::string& path) {
-  return JsonReader::optional(object, "heading") ? static_cast<float>(r.number(object, path, "heading", -360.0, 360.0))
-                                                 : 0.0f;
-}
-
 float optional_number(const JsonReader& r, const json& object, const std::string& path, const std::string& key,
                       double min, double max, float fallback) {
   return JsonReader::optional(object, key) ? static_cast<float>(r.number(object, path, key, min, max)) : fallback;
+}
+
+float heading(const JsonReader& r, const json& object, const std::string& path) {
+  return optional_number(r, object, path, "heading", -360.0, 360.0, 0.0f);
 }
 
 // Points of an arc round centre, from one heading to another (seen from the centre), a point
@@ -109,14 +107,7 @@ Piece read_piece(const JsonReader& r, const json& v, const std::string& path) {
   if (!v.is_object()) r.fail(path, "must be an object with a type");
   const std::string p = path + ".";
   Piece piece;
-  const std::string type = r.text(v, p, "type");
-  const auto* found = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const TypeName& t) { return type == t.name; });
-  if (found == std::end(kTypes)) {
-    std::string known;
-    for (const TypeName& t : kTypes) known += (known.empty() ? "" : ", ") + std::string(t.name);
-    r.fail(p + "type", "unknown piece \"" + type + "\" (one of " + known + ")");
-  }
-  piece.type = found->type;
+  piece.type = named(r, p + "type", r.text(v, p, "type"), kTypes, "piece ");
   switch (piece.type) {
     case PieceType::Ramp:
       r.only(v, p, {"type", "at", "heading", "size", "checkpoint", "rises"});
