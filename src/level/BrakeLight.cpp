@@ -15,8 +15,7 @@ void BrakeLight::Boolfalse() {
 }
 
 void BrakeLight::BrakeFun() {
-  GamePlay* gp = GamePlay::Instance.get();
-  axle::SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  axle::SceneObject* car = GamePlay::DrivenCar();
   CarHandler* handler = car ? car->get<CarHandler>() : nullptr;
   if (!handler) return;
   if (axle::SceneObject* l = handler->carBrakeLightL.get()) l->set_active(isPressing);

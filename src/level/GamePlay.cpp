@@ -64,6 +64,11 @@ axle::SceneObject* GamePlay::PlayerCar() const {
   return t ? &t->object() : nullptr;
 }
 
+axle::SceneObject* GamePlay::DrivenCar() {
+  GamePlay* gp = Instance.get();
+  return gp ? gp->PlayerCar() : nullptr;
+}
+
 void GamePlay::ActiveSpecialCar(int SpecislCarIndex) {
   axle::log::info("SpecialCar");
   for (const auto& car : SpecialCars)

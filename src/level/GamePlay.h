@@ -47,6 +47,8 @@ class GamePlay : public axle::Behaviour {
   axle::FollowCamera* FollowCam() const { return player.get(); }
   /// The vehicle being driven: entry SpecialCurrentCar of SpecialCars, or null.
   axle::SceneObject* PlayerCar() const;
+  /// The vehicle being driven in the loaded driving scene, or null (no such scene).
+  static axle::SceneObject* DrivenCar();
 
  protected:
   void awake() override;

@@ -35,9 +35,8 @@ void TimerGameOverLogic::CountDownTimer() {
     // Time is up, so the level is lost: the vehicle stops as a failed run's does, and the
     // finish no longer counts. The rest of the fail flow is not run.
     timeUp = true;
-    if (GamePlay* gp = GamePlay::Instance.get())
-      if (axle::SceneObject* car = gp->PlayerCar())
-        if (auto* body = car->get<axle::RigidBody>()) body->set_kinematic(true);
+    if (axle::SceneObject* car = GamePlay::DrivenCar())
+      if (auto* body = car->get<axle::RigidBody>()) body->set_kinematic(true);
     return;
   }
   if (text) text->text = Format(countDownStartValue);

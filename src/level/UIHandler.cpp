@@ -46,8 +46,7 @@ using uihandler::SetText;
 const LevelModes::LevelMode* UIHandler::Mode() const { return PlayedLevel::SelectedMode(); }
 
 void UIHandler::SetVehicleKinematic(bool kinematic) {
-  GamePlay* gp = GamePlay::manager.get();
-  axle::SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  axle::SceneObject* car = GamePlay::DrivenCar();
   if (!car) return;
   if (auto* body = car->get<axle::RigidBody>()) body->set_kinematic(kinematic);
 }

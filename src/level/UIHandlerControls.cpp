@@ -37,8 +37,7 @@ void set_camera(float distance, float height) {
 void steering_wheel(bool on) { axle::steering_switches() = {.steering_wheel_enabled = on, .tilt_enabled = false}; }
 
 CarHandler* player_handler() {
-  GamePlay* gp = GamePlay::Instance.get();
-  axle::SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  axle::SceneObject* car = GamePlay::DrivenCar();
   return car ? car->get<CarHandler>() : nullptr;
 }
 

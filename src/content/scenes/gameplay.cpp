@@ -88,8 +88,7 @@ class EnginePitch : public axle::Behaviour {
 
  protected:
   void update() override {
-    GamePlay* gp = GamePlay::Instance.get();
-    SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+    SceneObject* car = GamePlay::DrivenCar();
     axle::AudioSource* s = source.get();
     if (!car || !s) return;
     const auto* controller = car->get<axle::VehicleController>();
@@ -286,8 +285,7 @@ void CourseRoot::start() {
   const Course& c = *course_;
   started_at_ = engine().time().time();
   reported_ = false;
-  GamePlay* gp = GamePlay::Instance.get();
-  SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  SceneObject* car = GamePlay::DrivenCar();
   if (auto* pilot = car ? car->get<axle::Autopilot>() : nullptr) {
     pilot->set_route(c.route);
     pilot->driving = autopilot;
@@ -303,8 +301,7 @@ void CourseRoot::start() {
 
 // The grass is rough: a vehicle with its middle off the road slows to a crawl.
 void CourseRoot::fixed_update() {
-  GamePlay* gp = GamePlay::Instance.get();
-  SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+  SceneObject* car = GamePlay::DrivenCar();
   auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
   axle::RigidBody* body = controller ? controller->body() : nullptr;
   if (!body || body->is_kinematic() || !controller->grounded()) return;

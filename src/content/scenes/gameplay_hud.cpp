@@ -44,8 +44,7 @@ class SpeedDisplay : public axle::Behaviour {
 
  protected:
   void update() override {
-    GamePlay* gp = GamePlay::Instance.get();
-    SceneObject* car = gp ? gp->PlayerCar() : nullptr;
+    SceneObject* car = GamePlay::DrivenCar();
     const auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
     if (axle::Text* t = value.get(); t && controller)
       t->text = std::to_string(static_cast<int>(std::lround(std::abs(controller->speed_kmh()))));
