@@ -121,15 +121,20 @@ void UIHandler::OnNext() {
     engine().scenes().load(SceneIndex::MainMenu);
     return;
   }
-  const int level = GameConstants::Current_Level();
-  if (GameConstants::SelectedMode == GameConstants::GameMode::CareerMode) axle::log::info("LevelNo" + std::to_string(level));
+  if (GameConstants::SelectedMode == GameConstants::GameMode::CareerMode)
+    axle::log::info("LevelNo" + std::to_string(GameConstants::Current_Level()));
+  LoadNextOrMenu();
+}
+
+bool UIHandler::LoadNextOrMenu() {
   const LevelModes::LevelMode* mode = Mode();
-  if (mode && level < mode->level_count) {
+  if (mode && GameConstants::Current_Level() < mode->level_count) {
     engine().scenes().load(SceneIndex::Gameplay);
-    return;
+    return true;
   }
   engine().scenes().load(SceneIndex::MainMenu);
   if (mode && !mode->unlocks_key.empty()) Prefs::SetInt(mode->unlocks_key, 1);
+  return false;
 }
 
 void UIHandler::OnFail() {

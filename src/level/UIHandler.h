@@ -118,6 +118,9 @@ class UIHandler : public axle::Behaviour {
   /// Raises the mode's progress and "Current Level" when the played level is at or below the
   /// progress, as a clear and a skip do; true when it did.
   bool AdvanceProgress(bool log_career);
+  /// The next-level rule: loads the mode's level at "Current Level" when there is one, else
+  /// the main menu with the next mode opened; false when it went to the menu.
+  bool LoadNextOrMenu();
 
   bool TryLevel = false;
   bool advancedLevel_ = false;  // the last clear moved "Current Level" on

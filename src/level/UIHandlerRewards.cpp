@@ -4,7 +4,6 @@
 #include "ads/MediationManager.h"
 #include "analytics/AnalyticsConnection.h"
 #include "level/CarHandler.h"
-#include "level/PlayedLevel.h"
 #include "level/TimerGameOverLogic.h"
 #include "level/UIHandler.h"
 #include "level/UIHandlerShared.h"
@@ -13,9 +12,7 @@
 #include "platform/tween/tweens.h"
 #include "state/Coins.h"
 #include "state/GameConstants.h"
-#include "state/PrefKeys.h"
 #include "state/Prefs.h"
-#include "state/SceneIndex.h"
 #include "state/Vorn_CoinsManager.h"
 
 namespace {
@@ -32,14 +29,8 @@ void UIHandler::OnClickReviveButton() { ask_for_ad(*this, &UIHandler::GiveRevive
 
 void UIHandler::GiveRewardSkipLevel() {
   Prefs::Transaction([&] { AdvanceProgress(true); });
-  const LevelModes::LevelMode* mode = Mode();
-  if (mode && GameConstants::Current_Level() < mode->level_count) {
-    engine().scenes().load(SceneIndex::Gameplay);
-    return;
-  }
-  engine().scenes().load(SceneIndex::MainMenu);
-  GameConstants::isSelectPressed = true;
-  if (mode && !mode->unlocks_key.empty()) Prefs::SetInt(mode->unlocks_key, 1);
+  // Past the mode's last level the menu opens on the mode choice.
+  if (!LoadNextOrMenu()) GameConstants::isSelectPressed = true;
 }
 
 void UIHandler::GiveDoubleReward() {
