@@ -96,6 +96,8 @@ class UIHandler : public axle::Behaviour {
   void Restart();
 
   bool IsTryLevel() const { return TryLevel; }
+  /// Shows one of the fail panel's content groups (0 the offers, 1 no video, 2 the goal).
+  void ShowFailGroup(int group);
 
  protected:
   void awake() override;
@@ -112,7 +114,6 @@ class UIHandler : public axle::Behaviour {
 
   void SetVehicleKinematic(bool kinematic);
   void SetNightLights(bool on);
-  void ShowFailGroup(int group);
   void HidePanels();
   const LevelModes::LevelMode* Mode() const;
   /// Raises the mode's progress and "Current Level" when the played level is at or below the

@@ -294,17 +294,13 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   hud.hint_text = ui::label(*hint.card, "Text", {40, 100, 600, 150}, "", 30.0f, ui::kText, TextAlign::Centre);
   defaults.emplace_back(panel_button(*hint.card, "Back", {210, 280, 260, 84}, "BACK", S::Primary, ui, &UIHandler::noAds));
 
-  const auto show_group = [f = axle::Ref<SceneObject>(fail)](int group) {
-    if (SceneObject* o = f.get())
-      for (std::size_t i = 0; i < o->child_count(); ++i) o->child(i).set_active(static_cast<int>(i) == group);
-  };
   for (Button* b : {&revive, &skip})
-    b->on_click.add([show_group] {
-      if (!ad_ready()) show_group(1);
+    on_click(*b, ui, [](UIHandler& u) {
+      if (!ad_ready()) u.ShowFailGroup(1);
     });
   on_click(revive, ui, [](UIHandler& u) { u.OnClickReviveButton(); });
   on_click(skip, ui, [](UIHandler& u) { u.OnSkipLevel(); });
-  goal.on_click.add([show_group] { show_group(2); });
+  on_click(goal, ui, [](UIHandler& u) { u.ShowFailGroup(2); });
   no_video.root->set_active(false);
   hint.root->set_active(false);
   fail.set_active(false);
