@@ -59,6 +59,9 @@ void GamePlay::start() {
   CameraSetting();
 }
 
+std::vector<Ref<Transform>>& GamePlay::LevelRoots(int content) { return this->*kSets[content].roots; }
+std::vector<Ref<Transform>>& GamePlay::SpawnPoints(int content) { return this->*kSets[content].spawns; }
+
 axle::SceneObject* GamePlay::PlayerCar() const {
   Transform* t = entry(SpecialCars, GameConstants::SpecialCurrentCar);
   return t ? &t->object() : nullptr;
@@ -85,12 +88,11 @@ void GamePlay::LevelLoader() {
     axle::log::error("Current Level " + std::to_string(GameConstants::Current_Level()) + " is not a level of this mode (1 to " +
                      std::to_string(mode->level_count) + " shown); playing level index " + std::to_string(L));
   }
-  const Set& set = kSets[content];
-  if (Transform* root = entry(this->*set.roots, L)) root->object().set_active(true);
+  if (Transform* root = entry(LevelRoots(content), L)) root->object().set_active(true);
 
   axle::SceneObject* car = PlayerCar();
   if (!car) return;
-  if (Transform* spawn = entry(this->*set.spawns, L)) {
+  if (Transform* spawn = entry(SpawnPoints(content), L)) {
     car->transform().set_position(spawn->position());
     car->transform().set_rotation(spawn->rotation());
   }

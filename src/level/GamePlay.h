@@ -43,6 +43,11 @@ class GamePlay : public axle::Behaviour {
   void CameraSetting();
   void PlayTextSound();
 
+  /// The level roots and the spawn points of a level-content index (0 timer, 1 career,
+  /// 2 night, 3 rain).
+  std::vector<axle::Ref<axle::Transform>>& LevelRoots(int content);
+  std::vector<axle::Ref<axle::Transform>>& SpawnPoints(int content);
+
   /// The follow camera found on cam (empty before the scene starts).
   axle::FollowCamera* FollowCam() const { return player.get(); }
   /// The vehicle being driven: entry SpecialCurrentCar of SpecialCars, or null.

@@ -21,6 +21,8 @@ constexpr Set kSets[LevelModes::kModeCount] = {
 
 }  // namespace
 
+std::vector<axle::Template>& LevelInstantiate::Templates(int content) { return this->*kSets[content].templates; }
+
 void LevelInstantiate::start() {
   const int content = Prefs::GetInt(PrefKeys::SelectedMode);
   if (!LevelModes::BySelectedMode(content)) return;

@@ -21,6 +21,9 @@ class LevelInstantiate : public axle::Behaviour {
   axle::Ref<axle::SceneObject> nightPointLights;
   axle::Ref<axle::SceneObject> rainPointsLights;
 
+  /// The templates of a level-content index (0 timer, 1 career, 2 night, 3 rain).
+  std::vector<axle::Template>& Templates(int content);
+
  protected:
   void start() override;
 };

@@ -390,24 +390,15 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
     ui.SpecialCarFrontLight.emplace_back(car.find("FrontLights"));
   }
 
-  using RootList = std::vector<axle::Ref<axle::Transform>> GamePlay::*;
-  constexpr RootList kRoots[LevelModes::kModeCount] = {&GamePlay::Levels, &GamePlay::careerLvls, &GamePlay::nightModeLevels,
-                                                       &GamePlay::rainModeLevels};
-  constexpr RootList kSpawns[LevelModes::kModeCount] = {&GamePlay::spawnPoint, &GamePlay::spawnPointCareer,
-                                                        &GamePlay::spawnPointNight, &GamePlay::spawnPointRain};
-  using TemplateList = std::vector<axle::Template> LevelInstantiate::*;
-  constexpr TemplateList kTemplates[LevelModes::kModeCount] = {
-      &LevelInstantiate::LevelsInstantiate, &LevelInstantiate::careerModeLvlInstantiate,
-      &LevelInstantiate::nightModeLevelsInstantiate, &LevelInstantiate::rainModeLevelsInstantiate};
   const int played_mode = Prefs::GetInt(PrefKeys::SelectedMode), played_level = PlayedLevel::Index();
   SceneObject& levels = engine.create_object("Levels");
   for (int m = 0; m < LevelModes::kModeCount; ++m) {
     SceneObject& folder = engine.create_object(std::string(LevelModes::kModes[m].word), &levels);
     for (int i = 0; i < LevelModes::kModes[m].level_count; ++i) {
       if (only_played_level && (m != played_mode || i != played_level)) {
-        (loader.*kRoots[m]).emplace_back();
-        (loader.*kSpawns[m]).emplace_back();
-        (lights.*kTemplates[m]).emplace_back();
+        loader.LevelRoots(m).emplace_back();
+        loader.SpawnPoints(m).emplace_back();
+        lights.Templates(m).emplace_back();
         continue;
       }
       char name[16];
@@ -423,13 +414,13 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
       course.objective_text = hud.objective_text;
       course.hint_text = hud.hint_text;
       root.set_active(false);
-      (loader.*kRoots[m]).emplace_back(root.transform());
-      (loader.*kSpawns[m]).emplace_back(spawn.transform());
-      (lights.*kTemplates[m]).push_back({"PointLights", [m, i](SceneObject& lamps_root) {
-                                           // A missing course has no lamps (its root says why).
-                                           if (auto c = course_of(m, i)) build_course_lights(lamps_root, *c);
-                                           else lamps_root.engine().create_object("Lamps", &lamps_root);
-                                         }});
+      loader.LevelRoots(m).emplace_back(root.transform());
+      loader.SpawnPoints(m).emplace_back(spawn.transform());
+      lights.Templates(m).push_back({"PointLights", [m, i](SceneObject& lamps_root) {
+                                       // A missing course has no lamps (its root says why).
+                                       if (auto c = course_of(m, i)) build_course_lights(lamps_root, *c);
+                                       else lamps_root.engine().create_object("Lamps", &lamps_root);
+                                     }});
     }
   }
 }
