@@ -195,6 +195,13 @@ class SpriteFrames : public axle::Behaviour {
   double elapsed_ = 0.0;
 };
 
+// The rays on an image, turning from their first frame.
+void turn_rays(axle::Image& image) {
+  auto& turning = image.object().add<SpriteFrames>();
+  for (int i = 0; i < kRayFrames; ++i) turning.frames.push_back(ray_frame(i));
+  image.sprite = turning.frames.front();
+}
+
 // One day cell, 126 x 226: the day, the highlight and the prize's picture, the amount with
 // its label, and for a claimed day a tick over the picture and a padlock in the corner.
 void build_day_cell(SceneObject& root) {
@@ -209,9 +216,7 @@ void build_day_cell(SceneObject& root) {
 
   cell.textDay = ui::label(root, "Day", {0, 12, w, 34}, "Day", ui::kBodySize, ui::kText, TextAlign::Centre, true);
   axle::Image& rays = ui::panel(root, "Highlight", {8, 54, 110, 110}, ui::kGlow, false);
-  auto& turning = rays.object().add<SpriteFrames>();
-  for (int i = 0; i < kRayFrames; ++i) turning.frames.push_back(ray_frame(i));
-  rays.sprite = turning.frames.front();
+  turn_rays(rays);
   cell.rotatorAnimation = rays.object();
   axle::Image& picture = ui::panel(root, "Picture", {17, 63, 92, 92}, axle::kWhite, false);
   picture.preserve_aspect = true;
@@ -300,9 +305,7 @@ DailyRewardsInterface& build_daily_rewards(axle::Engine& engine) {
   prize.root->set_active(false);
   window.panelReward = *prize.root;
   axle::Image& shine = ui::panel(*prize.card, "Highlight", ui::centred(220, 220, 280, 190), ui::kGlow, false);
-  auto& turning = shine.object().add<SpriteFrames>();
-  for (int i = 0; i < kRayFrames; ++i) turning.frames.push_back(ray_frame(i));
-  shine.sprite = turning.frames.front();
+  turn_rays(shine);
   axle::Image& picture = ui::panel(*prize.card, "Picture", ui::centred(150, 150, 280, 190), axle::kWhite, false);
   picture.preserve_aspect = true;
   window.imageReward = picture;
