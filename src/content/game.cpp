@@ -16,7 +16,6 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
 #include "platform/script/script.h"
-#include "content/courses.h"
 #include "content/scenes/gameplay.h"
 #include "frontend/Main.h"
 #include "state/GameConstants.h"
