@@ -11,7 +11,10 @@
 
 namespace app {
 namespace fs = std::filesystem;
+namespace {
 
+// Empty when the folder exists (or could be made) and files can be made in it; else why not
+// ("it is a file, not a folder", "cannot create it: Permission denied", ...).
 std::string folder_problem(const fs::path& folder) {
   std::error_code ec;
   const fs::file_status status = fs::status(folder, ec);
@@ -29,6 +32,8 @@ std::string folder_problem(const fs::path& folder) {
   unlink(probe.c_str());
   return {};
 }
+
+}  // namespace
 
 DataDir choose_data_dir(const std::string& flag_value) {
   DataDir out;

@@ -20,8 +20,4 @@ struct DataDir {
 
 DataDir choose_data_dir(const std::string& flag_value);
 
-/// Empty when the folder exists (or could be made) and files can be made in it; else why not
-/// ("it is a file, not a folder", "cannot create it: Permission denied", ...).
-std::string folder_problem(const std::filesystem::path& folder);
-
 }  // namespace app
