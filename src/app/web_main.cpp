@@ -8,6 +8,7 @@
 #include "content/game.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/json/json.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "platform/script/script.h"
@@ -134,21 +135,6 @@ void ask_driver(const std::string& request) {
 bool driver_busy() { return EM_ASM_INT({ return Module.axle.request ? 1 : 0; }) != 0; }
 bool page_driven() { return EM_ASM_INT({ return Module.axle.driven ? 1 : 0; }) != 0; }
 
-std::string json_text(const std::string& text) {
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 // A finger on the page at the control's centre, down for a frame and lifted for one, as
 // UiDriver::click does with the engine's input: the touch goes through the browser, SDL and
 // the game's input as a player's does.
@@ -183,7 +169,7 @@ void add_page_script_commands(axle::ScriptRunner& runner) {
       "screenshot",
       [](axle::Engine&, const axle::ScriptArgs& a, axle::ScriptRunner::Continuation& then) -> std::optional<std::string> {
         if (a.words.size() != 1) return std::string("expected: screenshot PATH");
-        ask_driver("{\"screenshot\":" + json_text(a.words[0]) + "}");
+        ask_driver("{\"screenshot\":" + axle::json::quote(a.words[0]) + "}");
         then = [](axle::Engine&) { return driver_busy() ? Turn::idle() : Turn::done(); };
         return std::nullopt;
       },
@@ -213,7 +199,7 @@ void add_page_script_commands(axle::ScriptRunner& runner) {
           }
           if (!typed) {
             typed = true;
-            ask_driver("{\"insertText\":" + json_text(text) + "}");
+            ask_driver("{\"insertText\":" + axle::json::quote(text) + "}");
             return Turn::idle();
           }
           if (driver_busy()) return Turn::idle();
