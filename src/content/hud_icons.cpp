@@ -44,9 +44,8 @@ float icon_distance(HudIcon icon, Vec2 p) {
     case HudIcon::Reverse: return std::min(chevron(-p, -0.45f, 0.11f), chevron(-p, -0.05f, 0.11f));
     case HudIcon::Brake: {
       // A stop sign's bar in a ring: unlike the pause mark, it reads as "stop" at a glance.
-      const float ring = std::abs(circle(p, 0.52f)) - 0.08f;
       const float bar = rounded(p, Vec2(0.3f, 0.09f), 0.04f);
-      return std::min(ring, bar);
+      return std::min(ring(p, 0.52f, 0.08f), bar);
     }
     case HudIcon::Pause: return std::min(box(p - Vec2(-0.22f, 0.0f), Vec2(0.11f, 0.42f)), box(p - Vec2(0.22f, 0.0f), Vec2(0.11f, 0.42f)));
     case HudIcon::Camera: {
@@ -56,7 +55,7 @@ float icon_distance(HudIcon icon, Vec2 p) {
       return std::max(std::min(body, top), -lens);
     }
     case HudIcon::Steering: {
-      const float rim = std::abs(circle(p, 0.5f)) - 0.08f;
+      const float rim = ring(p, 0.5f, 0.08f);
       const float hub = circle(p, 0.12f);
       const float spokes = std::min(segment(p, Vec2(-0.45f, 0.05f), Vec2(0.45f, 0.05f), 0.07f), segment(p, Vec2(0.0f), Vec2(0.0f, 0.48f), 0.07f));
       return std::min({rim, hub, spokes});
