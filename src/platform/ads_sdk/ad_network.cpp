@@ -51,7 +51,7 @@ class Worker {
   ~Worker() { stop(); }
 
   std::uint64_t submit(std::vector<std::function<void()>> batch) {
-    if (post_ || !threaded()) {
+    if (!threaded()) {
       for (auto& fn : batch) {
         if (post_) post_([fn = std::move(fn)] { guarded(fn); });
         else guarded(fn);
