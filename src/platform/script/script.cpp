@@ -174,11 +174,7 @@ bool ScriptRunner::Session::step(Engine& engine) {
     if (words.empty()) continue;
     waiting_number_ = line_number;
     const std::string where = source_ + ":" + std::to_string(line_number) + ": ";
-    if (unterminated) {
-      result_ = {false, line_number, where + line + ": a quote is opened and never closed"};
-      finished_ = true;
-      return false;
-    }
+    if (unterminated) return fail(where, line, "a quote is opened and never closed");
 
     // The longest registered name wins: "expect no log" before "expect".
     const Command* command = nullptr;
