@@ -123,7 +123,7 @@ ScriptRunner::Result ScriptRunner::run_text(Engine& engine, const std::string& t
 
 ScriptRunner::Session::Session(const ScriptRunner& runner, std::string text, std::string source_name, int first_line)
     : runner_(runner), source_(std::move(source_name)) {
-  std::istringstream in(text);
+  std::istringstream in(std::move(text));
   std::string raw;
   while (std::getline(in, raw)) lines_.push_back(std::move(raw));
   next_ = static_cast<std::size_t>(std::max(1, first_line) - 1);
