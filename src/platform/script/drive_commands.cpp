@@ -55,6 +55,12 @@ std::string progress(const Autopilot& pilot) {
          std::to_string(pilot.route().size());
 }
 
+// How many times the device has vibrated since the start (none without a vibration service).
+double vibrations(Engine& engine) {
+  const auto* v = engine.get<Vibration>();
+  return v ? static_cast<double>(v->count()) : 0.0;
+}
+
 }  // namespace
 
 void add_drive_commands(ScriptRunner& runner) {
@@ -187,12 +193,8 @@ void add_drive_commands(ScriptRunner& runner) {
       [wait_until](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
         const auto n = a.words.size() == 2 ? parse_number(a.words[0]) : std::nullopt;
         if (!n) return std::string("expected: wait until vibrations COUNT SECONDS");
-        const auto count = [](Engine& e) {
-          const auto* v = e.get<Vibration>();
-          return v ? static_cast<double>(v->count()) : 0.0;
-        };
-        return wait_until(engine, a.words[1], [count, n = *n](Engine& e) { return count(e) >= n; },
-                          [count](Engine& e) { return format("the device has vibrated %g times", count(e)); }, then);
+        return wait_until(engine, a.words[1], [n = *n](Engine& e) { return vibrations(e) >= n; },
+                          [](Engine& e) { return format("the device has vibrated %g times", vibrations(e)); }, then);
       },
       "COUNT SECONDS  (frames until the device has vibrated COUNT times in all)");
   runner.add_command(
@@ -224,8 +226,7 @@ void add_drive_commands(ScriptRunner& runner) {
       [](Engine& engine, const ScriptArgs& a) -> Failure {
         const auto v = a.words.size() == 1 ? parse_number(a.words[0]) : std::nullopt;
         if (!v) return std::string("expected: expect vibrations COUNT");
-        const auto* vibration = engine.get<Vibration>();
-        const double count = vibration ? static_cast<double>(vibration->count()) : 0.0;
+        const double count = vibrations(engine);
         if (count != *v) return format("the device has vibrated %g times", count);
         return std::nullopt;
       },
