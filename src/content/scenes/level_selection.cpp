@@ -16,7 +16,6 @@
 #include "state/LevelModes.h"
 #include "state/Prefs.h"
 
-#include <algorithm>
 #include <string>
 
 namespace content {
@@ -63,7 +62,6 @@ class LevelCellLook : public axle::Behaviour {
  public:
   std::string progress_key;
   int index = 0;
-  int count = 0;
   axle::Ref<SceneObject> cleared;
   axle::Ref<SceneObject> current;
 
@@ -71,7 +69,7 @@ class LevelCellLook : public axle::Behaviour {
   void start() override {
     const int progress = Prefs::GetInt(progress_key);
     if (SceneObject* o = cleared.get()) o->set_active(index < progress);
-    if (SceneObject* o = current.get()) o->set_active(index == std::min(progress, count - 1) && index >= progress);
+    if (SceneObject* o = current.get()) o->set_active(index == progress);
   }
 };
 
@@ -101,7 +99,6 @@ Button& level_button(SceneObject& parent, LevelSelection& controller, const Leve
   auto& look = o.add<LevelCellLook>();
   look.progress_key = std::string(mode.progress_key);
   look.index = index;
-  look.count = mode.level_count;
   look.cleared = done.object();
   look.current = ring.object();
   b.target_graphic = open;
