@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -92,8 +93,11 @@ constexpr double kGoalMs = 4.0;
 // Times frames whole and keeps the worst, and how many missed the goal.
 struct WorstOf {
   axle::Engine& engine;
+  std::chrono::microseconds pace{0};  // each frame takes at least this long
+  fs::path log;                       // the write-ahead log, whose longest length is kept
   double worst = 0;
   int over_goal = 0;
+  std::uintmax_t longest_log = 0;
 
   template <class Work>
   double frame(Work&& work) {
@@ -103,6 +107,12 @@ struct WorstOf {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     worst = std::max(worst, ms);
     if (ms > kGoalMs) ++over_goal;
+    if (!log.empty()) {
+      std::error_code ec;
+      const std::uintmax_t size = fs::file_size(log, ec);
+      if (!ec) longest_log = std::max(longest_log, size);
+    }
+    if (pace.count() > 0) std::this_thread::sleep_until(t0 + pace);
     return ms;
   }
 };
@@ -111,12 +121,17 @@ struct WorstOf {
 // background, which asks for a checkpoint of all of them; frames that write go on until it is
 // done (on the store's thread it runs alongside them). The worst of all those frames, each
 // timed whole with whatever checkpoint work it does.
+//
+// Frames take at least pace_us: 1,000 is sixteen times the game's rate of 60 a second, which
+// is what the goal is measured at. 0 is a stress run, tens of thousands of writes a second,
+// where the writes outrun the disk's syncs and the frames wait on the disk now and then.
 void WorstFrame(benchmark::State& state, axle::Checkpointing checkpointing) {
   const auto writes = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     sync();  // what the runs before left for the disk to write does not land in this one
     Game game(checkpointing);
-    WorstOf frames{game.engine};
+    WorstOf frames{game.engine, std::chrono::microseconds(state.range(1)),
+                   game.scratch.dir / "prefs.sqlite-wal"};
     std::int32_t value = 0;
     auto write = [&] { game.store.set_int("Current Level", ++value); };
     while (value < writes) frames.frame(write);
@@ -131,24 +146,23 @@ void WorstFrame(benchmark::State& state, axle::Checkpointing checkpointing) {
     state.counters["frames_over_goal"] = frames.over_goal;
     state.counters["scene_load_ms"] = scene_load;
     state.counters["checkpoints"] = static_cast<double>(game.store.checkpoints());
+    state.counters["longest_log_kib"] = static_cast<double>(frames.longest_log) / 1024;
   }
 }
 BENCHMARK_CAPTURE(WorstFrame, on_its_thread, axle::Checkpointing::Background)
-    ->Arg(600)
-    ->Arg(3600)
-    ->Arg(36000)
+    ->ArgsProduct({{600, 3600, 36000}, {1000, 0}})
+    ->ArgNames({"writes", "pace_us"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WorstFrame, between_frames, axle::Checkpointing::BetweenFrames)
-    ->Arg(600)
-    ->Arg(3600)
-    ->Arg(36000)
+    ->ArgsProduct({{600, 3600, 36000}, {1000, 0}})
+    ->ArgNames({"writes", "pace_us"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The floor under those figures: the same writes, one a frame, never checkpointed (the store
-// takes no part in the frame). What is left is the disk's and the system's own jitter at this
-// rate of writing (far above the game's: thousands of writes a second into a growing log).
+// The floor under the stress figures: the same writes, one a frame with no pause, never
+// checkpointed (the store takes no part in the frame). What is left is the disk's and the
+// system's own jitter at that rate of writing into a growing log.
 void WorstFrameWithoutCheckpoints(benchmark::State& state) {
   const auto writes = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
@@ -168,6 +182,7 @@ BENCHMARK(WorstFrameWithoutCheckpoints)->Arg(36000)->Iterations(1)->Unit(benchma
 
 int main(int argc, char** argv) {
   const int rc = bench::run_with_ratios(argc, argv, "Read");
-  std::printf("Goal: WorstFrame worst_frame_ms <= %.0f after 600, 3,600 and 36,000 writes\n", kGoalMs);
+  std::printf("Goal: WorstFrame worst_frame_ms <= %.0f after 600, 3,600 and 36,000 writes, at pace_us:1000\n",
+              kGoalMs);
   return rc;
 }

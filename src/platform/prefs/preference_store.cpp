@@ -200,9 +200,10 @@ using Clock = std::chrono::steady_clock;
 // costs two syncs of the disk). Between frames the wait is counted in frames.
 constexpr auto kSettle = std::chrono::milliseconds(250);
 constexpr int kSettleFrames = 15;
-// Nor do they wait when this many pile up (a megabyte of log): however fast the writes come,
-// each checkpoint stays small.
-constexpr std::uint64_t kMaxWaiting = 256;
+// Nor do they wait when this many pile up (half a megabyte of log): however fast the writes
+// come, each checkpoint stays small, and the log keeps inside the megabyte it is cut back to
+// when it starts over, whose room on the disk its writes reuse.
+constexpr std::uint64_t kMaxWaiting = 128;
 
 // The commits made and how many of them checkpoints have moved into the main file. Shared
 // with the checkpointing thread, under Impl::backlog_lock.
@@ -242,12 +243,14 @@ struct PreferenceStore::Impl {
   std::mutex backlog_lock;
   Backlog backlog;
   std::mutex turn;  // held through every checkpoint, so that two never race on the log
+  std::mutex writing;  // held by each write to the log, and by the thread's last step of a checkpoint
   std::atomic<std::uint64_t> checkpoints{0};
   std::atomic<bool> checkpoint_failing{false};
 #if AXLE_PREFS_THREAD
   std::condition_variable wake;  // with backlog_lock: something to checkpoint, or stop
   bool stopping = false;
   Db checkpointer_db;
+  std::string restart_sql;  // "PRAGMA user_version=N" with the file's own N
   std::thread checkpointer;
 #endif
 
@@ -445,9 +448,16 @@ struct PreferenceStore::Impl {
 
   // --- Writing -----------------------------------------------------------------------------
 
+  // Every statement that writes goes through here, to wait while the store's thread ends a
+  // checkpoint (see checkpoint_in_background).
+  int step(sqlite3_stmt* s) {
+    std::lock_guard no_checkpoint_ending(writing);
+    return sqlite3_step(s);
+  }
+
   // Steps a write statement and resets it. True when SQLite took the write.
   bool run(sqlite3_stmt* s, std::string_view key) {
-    const int rc = sqlite3_step(s);
+    const int rc = step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     if (rc == SQLITE_DONE) {
@@ -519,7 +529,7 @@ struct PreferenceStore::Impl {
 
   bool step_control(Statement& s, const char* what) {
     if (!db) return true;
-    const int rc = sqlite3_step(s.get());
+    const int rc = step(s.get());
     sqlite3_reset(s.get());
     if (rc == SQLITE_DONE) return true;
     log::error("Preference store " + path.string() + ": " + what + " failed (" + describe(db.get(), rc) +
@@ -620,16 +630,23 @@ struct PreferenceStore::Impl {
   // the way leaves the rest for the next try, after the settling time.
   void checkpoint(sqlite3* conn, int mode) {
     std::lock_guard one_at_a_time(turn);
+    if (checkpoint_step(conn, mode).ran) ++checkpoints;
+  }
+
+  struct Step {
+    bool ran = false;              // something was waiting to be moved
+    bool whole_log_moved = false;  // and the log holds nothing that is not in the file
+  };
+  Step checkpoint_step(sqlite3* conn, int mode) {
     std::uint64_t target = 0;
     {
       std::lock_guard guard(backlog_lock);
-      if (!backlog.pending()) return;
+      if (!backlog.pending()) return {};
       target = backlog.committed;
     }
     int frames = 0;
     int copied = 0;
     const int rc = sqlite3_wal_checkpoint_v2(conn, "main", mode, &frames, &copied);
-    ++checkpoints;
     {
       std::lock_guard guard(backlog_lock);
       // A log of -1 frames is a connection that has not found the log: nothing was moved. Less
@@ -648,6 +665,7 @@ struct PreferenceStore::Impl {
       log::error("Preference store " + path.string() + ": checkpoint failed (" + describe(conn, rc) + ")");
     else if (rc == SQLITE_OK)
       checkpoint_failing = false;
+    return {true, rc == SQLITE_OK && frames > 0 && copied == frames};
   }
 
   // The frame's end: the writes of the last frames, once they have settled or a flush asked.
@@ -683,7 +701,11 @@ struct PreferenceStore::Impl {
     // A new connection checkpoints nothing (and says the log is empty) until it has read the
     // file and found the log: asking for the journal mode does that.
     std::string mode;
+    std::string version;
     if (rc == SQLITE_OK) rc = query_text(raw, "PRAGMA journal_mode", mode);
+    if (rc == SQLITE_OK) rc = query_text(raw, "PRAGMA user_version", version);
+    // Its only writes are those that start the log over, which change nothing worth a sync.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK || mode != "wal") {
       log::error("Preference store " + path.string() + ": no connection for checkpoints (" +
                  (rc != SQLITE_OK ? describe(raw, rc) : "journal mode " + mode) +
@@ -691,6 +713,7 @@ struct PreferenceStore::Impl {
       checkpointer_db.reset();
       return;
     }
+    restart_sql = "PRAGMA user_version=" + version;
     checkpointing = Checkpointing::Background;
     stopping = false;
     checkpointer = std::thread([this] { run_checkpointer(); });
@@ -721,10 +744,37 @@ struct PreferenceStore::Impl {
         wake.wait_until(lock, due);
       } else {
         lock.unlock();
-        checkpoint(checkpointer_db.get(), SQLITE_CHECKPOINT_PASSIVE);
+        checkpoint_in_background();
         lock.lock();
       }
     }
+  }
+
+  // The log starts over from its top at the first write that finds all of it moved, and that
+  // write syncs the log's new header before it returns, on the frame. And a game that writes
+  // faster than a checkpoint takes never lets all of it be moved: the log grows without end,
+  // and once it grows past its room on the disk, a write can wait on the block allocation of
+  // the checkpoint's sync. So each checkpoint here ends with the game's writes held back for a
+  // moment: it moves what they added meanwhile and starts the log over itself, with a write
+  // that changes nothing.
+  void checkpoint_in_background() {
+    std::lock_guard one_at_a_time(turn);
+    sqlite3* conn = checkpointer_db.get();
+    const Step first = checkpoint_step(conn, SQLITE_CHECKPOINT_PASSIVE);
+    if (!first.ran) return;
+    ++checkpoints;
+    // Also after a first step that found the log busy: mostly a write of the game's under way.
+    std::lock_guard no_writes(writing);
+    const Step rest = checkpoint_step(conn, SQLITE_CHECKPOINT_PASSIVE);
+    if (rest.ran ? rest.whole_log_moved : first.whole_log_moved) start_log_over(conn);
+  }
+
+  // Writes the file's user version as it is: the log starts over with that frame.
+  void start_log_over(sqlite3* conn) {
+    const int rc = sqlite3_exec(conn, restart_sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED &&
+        !checkpoint_failing.exchange(true))
+      log::error("Preference store " + path.string() + ": could not start the log over (" + describe(conn, rc) + ")");
   }
 #endif
 };

@@ -141,6 +141,29 @@ bool checkpointed_since(const PreferenceStore& store, std::uint64_t after) {
   return true;
 }
 
+// A game writing faster than a checkpoint takes (here thousands of writes a second) still
+// keeps a short log: the thread's checkpoints leave nothing behind, so the log starts over.
+TEST_F(PrefsDurability, OnItsThreadTheLogStartsOverHoweverFastTheGameWrites) {
+  const fs::path file = dir / "prefs.sqlite";
+  Engine engine;
+  PreferenceStore& store = engine.add_system(PreferenceStore::open(file, Checkpointing::Background));
+  ASSERT_EQ(store.checkpointing(), Checkpointing::Background);
+  std::uintmax_t longest = 0;
+  std::int32_t frame = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((frame < 3000 || store.checkpoints() < 10) && std::chrono::steady_clock::now() < until) {
+    store.set_int("Current Level", ++frame);
+    engine.run_frames(1);
+    longest = std::max(longest, fs::file_size(file.string() + "-wal"));
+  }
+  ASSERT_GE(store.checkpoints(), 10u);
+  const std::uintmax_t written = static_cast<std::uintmax_t>(frame) * 4120;  // a page and its header
+  EXPECT_LT(longest, written / 2) << frame << " writes, longest log " << longest;
+  engine.shut_down();
+  EXPECT_EQ(PreferenceStore::open(file)->get_int("Current Level"), frame);
+  EXPECT_TRUE(error_lines().empty()) << error_lines().front();
+}
+
 // The store's thread moves writes into the file by itself, soon after a flush and after the
 // settling time without one, while the frame goes on writing; flush_now() and quit wait their
 // turn with it.
