@@ -104,5 +104,5 @@ BENCHMARK(EngineFrame);
 }  // namespace engine_frame_bench
 
 int main(int argc, char** argv) {
-  return bench::run_with_ratios(argc, argv, "VirtualCalls", {{"EngineFrame", engine_frame_bench::kGoal}});
+  return bench::run_with_ratios(argc, argv, "VirtualCalls", {{"EngineFrame", engine_frame_bench::kGoal}}, 20);
 }

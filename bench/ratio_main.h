@@ -15,13 +15,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+      // Repeated runs count by their median; a single run by itself.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medians_[r.run_name.str()] = r.GetAdjustedCPUTime();
+      else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.repetitions <= 1)
         times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   /// Each benchmark against the baseline; a benchmark with a goal also prints whether it is met.
-  void print_ratios(const std::string& baseline, const std::map<std::string, double>& goals = {}) const {
+  void print_ratios(const std::string& baseline, const std::map<std::string, double>& goals = {}) {
+    times_.merge(medians_);
     auto base = times_.find(baseline);
     if (base == times_.end() || base->second <= 0) return;
     std::printf("\nRatios against %s:\n", baseline.c_str());
@@ -36,12 +40,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> medians_;
 };
 
 /// goals: the highest ratio each named benchmark should reach against the baseline.
+/// interleaved: when above 0, each benchmark runs that many times in short turns shuffled with
+/// the others' (a command-line flag still overrides it), and the ratios compare medians, so that
+/// the machine's drift during the run weighs on the baseline and the rest alike.
 inline int run_with_ratios(int argc, char** argv, const std::string& baseline,
-                           const std::map<std::string, double>& goals = {}) {
-  benchmark::Initialize(&argc, argv);
+                           const std::map<std::string, double>& goals = {}, int interleaved = 0) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=" + std::to_string(interleaved);
+  std::string shuffled = "--benchmark_enable_random_interleaving=true";
+  std::string medians_only = "--benchmark_report_aggregates_only=true";
+  if (interleaved > 0 && argc > 0) args.insert(args.begin() + 1, {repetitions.data(), shuffled.data(), medians_only.data()});
+  argc = static_cast<int>(args.size());
+  benchmark::Initialize(&argc, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios(baseline, goals);
