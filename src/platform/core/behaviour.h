@@ -55,10 +55,11 @@ class Behaviour : public Component {
   /// Once, before the first update (on the frame after the object became live).
   virtual void start() {}
   // Every frame, every fixed step, and every frame after the animation. The base versions do
-  // nothing, so an override may call them or not.
-  virtual void update() {}
-  virtual void fixed_update() {}
-  virtual void late_update() {}
+  // nothing, so an override may call them or not. They are defined out of line: seen from the
+  // engine's loop, an empty base would have the compiler test every call against it first.
+  virtual void update();
+  virtual void fixed_update();
+  virtual void late_update();
   virtual void on_application_pause(bool /*paused*/) {}
   virtual void on_application_quit() {}
 

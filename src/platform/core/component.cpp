@@ -17,6 +17,10 @@ void Component::set_enabled(bool enabled) {
   object_->engine().component_enabled_changed(*this);
 }
 
+void Behaviour::update() {}
+void Behaviour::fixed_update() {}
+void Behaviour::late_update() {}
+
 void Behaviour::start_routine(Routine routine) { engine().start_routine(*this, std::move(routine)); }
 void Behaviour::stop_all_routines() { engine().stop_routines(*this); }
 void Behaviour::invoke(std::string name, double delay, std::function<void()> fn) {
