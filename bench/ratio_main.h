@@ -17,15 +17,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       // Repeated runs count by their median; a single run by itself.
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians_[r.run_name.str()] = r.GetAdjustedCPUTime();
+        times_[r.run_name.str()] = r.GetAdjustedCPUTime();
       else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && r.repetitions <= 1)
         times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   /// Each benchmark against the baseline; a benchmark with a goal also prints whether it is met.
-  void print_ratios(const std::string& baseline, const std::map<std::string, double>& goals = {}) {
-    times_.merge(medians_);
+  void print_ratios(const std::string& baseline, const std::map<std::string, double>& goals = {}) const {
     auto base = times_.find(baseline);
     if (base == times_.end() || base->second <= 0) return;
     std::printf("\nRatios against %s:\n", baseline.c_str());
@@ -40,7 +39,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
-  std::map<std::string, double> medians_;
 };
 
 /// goals: the highest ratio each named benchmark should reach against the baseline.
@@ -51,9 +49,9 @@ inline int run_with_ratios(int argc, char** argv, const std::string& baseline,
                            const std::map<std::string, double>& goals = {}, int interleaved = 0) {
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=" + std::to_string(interleaved);
-  std::string shuffled = "--benchmark_enable_random_interleaving=true";
-  std::string medians_only = "--benchmark_report_aggregates_only=true";
-  if (interleaved > 0 && argc > 0) args.insert(args.begin() + 1, {repetitions.data(), shuffled.data(), medians_only.data()});
+  char shuffled[] = "--benchmark_enable_random_interleaving=true";
+  char medians_only[] = "--benchmark_report_aggregates_only=true";
+  if (interleaved > 0 && argc > 0) args.insert(args.begin() + 1, {repetitions.data(), shuffled, medians_only});
   argc = static_cast<int>(args.size());
   benchmark::Initialize(&argc, args.data());
   RatioReporter reporter;

@@ -622,17 +622,18 @@ struct PreferenceStore::Impl {
       flush_after_commit = true;
       return;
     }
-    checkpoint(db.get(), SQLITE_CHECKPOINT_FULL);
+    checkpoint(SQLITE_CHECKPOINT_FULL);
   }
 
-  // One checkpoint on conn (the store's own, or the checkpointer's) of everything committed so
-  // far, when anything is waiting. A busy log (another process checkpointing it) or a reader in
-  // the way leaves the rest for the next try, after the settling time.
-  void checkpoint(sqlite3* conn, int mode) {
+  // A checkpoint on the store's own connection (the thread has checkpoint_in_background).
+  void checkpoint(int mode) {
     std::lock_guard one_at_a_time(turn);
-    if (checkpoint_step(conn, mode).ran) ++checkpoints;
+    if (checkpoint_step(db.get(), mode).ran) ++checkpoints;
   }
 
+  // One step on conn (the store's own, or the thread's) of everything committed so far, when
+  // anything is waiting. A busy log (another process checkpointing it) or a reader in the way
+  // leaves the rest for the next try, after the settling time.
   struct Step {
     bool ran = false;              // something was waiting to be moved
     bool whole_log_moved = false;  // and the log holds nothing that is not in the file
@@ -676,12 +677,12 @@ struct PreferenceStore::Impl {
       if (!backlog.pending()) return;
       if (++backlog.frames < kSettleFrames && !backlog.urgent()) return;
     }
-    checkpoint(db.get(), SQLITE_CHECKPOINT_PASSIVE);
+    checkpoint(SQLITE_CHECKPOINT_PASSIVE);
   }
 
   void pause() {
     if (checkpointing == Checkpointing::BetweenFrames) {
-      if (has_log() && depth == 0) checkpoint(db.get(), SQLITE_CHECKPOINT_PASSIVE);
+      if (has_log() && depth == 0) checkpoint(SQLITE_CHECKPOINT_PASSIVE);
     } else {
       request_flush();
     }
