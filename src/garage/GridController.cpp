@@ -222,32 +222,37 @@ void GridController::GetMousePositionOnGrid() {
   const bool press = pressed && !PressOnControls();
   bool changed = false;
 
+  // A vehicle on its way home is out of the hand: a release neither puts it down nor merges it,
+  // or it would be on two cells once the jump lands. The hand stays busy until then.
+  axle::Transform* hand = returning_ ? nullptr : selectedObject.get();
+
   for (const auto& ref : cellData) {
     GridCell* cell = ref.get();
     if (!cell) continue;
     const bool over = CellScript::SamePoint(cell->cellPosition, mousePos);
     if (!cell->placedObject) cell->isPlacable = true;
 
-    if (over && cell->isPlacable) {
-      if (released && selectedObject) {
-        // Put down.
+    if (over && cell->isPlacable && !cell->placedObject) {
+      if (released && hand) {
+        // Put down. The cell it came from is freed before this one is taken: a vehicle put
+        // back where it was lifted must leave its cell taken.
         isDraging = false;
+        if (GridCell* from = prevCell.get(); from && from != cell && !from->placedObject) from->isPlacable = true;
         cell->isPlacable = false;
-        if (GridCell* from = prevCell.get()) from->isPlacable = true;
-        axle::Transform* vehicle = selectedObject.get();
-        CellScript* script = script_of(&vehicle->object());
+        CellScript* script = script_of(&hand->object());
         if (script) script->isonGrid = true;
-        vehicle->set_position(cell->cellPosition + axle::Vec3(0.0f, kPutDownHeight, 0.0f));
-        cell->placedObject = vehicle->object();
+        hand->set_position(cell->cellPosition + axle::Vec3(0.0f, kPutDownHeight, 0.0f));
+        cell->placedObject = hand->object();
         if (script) {
           script->isSelected = false;
           script->ActivateComponents(true);
         }
         selectedObject.reset();
+        hand = nullptr;
         changed = true;
       }
     } else if (over) {
-      // Only an empty hand lifts: a vehicle already lifted stays the one in hand.
+      // Only an empty hand lifts: a vehicle already lifted, or jumping home, stays the one in hand.
       if (press && cell->placedObject && !selectedObject) {
         axle::SceneObject* vehicle = cell->placedObject.get();
         smoothMousePosition = mousePos;
@@ -262,10 +267,12 @@ void GridController::GetMousePositionOnGrid() {
           s->ActivateComponents(false);
           s->isSelected = true;
         }
+        hand = selectedObject.get();
       }
-      if (released && selectedObject && cell->placedObject) {
+      if (released && hand && cell->placedObject) {
         CellScript* target = script_of(cell->placedObject.get());
         if (CellScript* s = cellScript.get(); s && target) s->MergerObjects(*target);
+        hand = returning_ ? nullptr : selectedObject.get();
       }
     }
 
@@ -282,21 +289,28 @@ void GridController::UndoObject() {
   GridCell* home = prevCell.get();
   auto* tweens = engine().get<axle::Tweens>();
   if (!vehicle || !home || !tweens) return;
+  // One jump home at a time. A second one (every vehicle's dead-zone check asks for it, and a
+  // drop during the jump would) ends the same way, and its landing, read from the grid after a
+  // later lift, would put this vehicle on that vehicle's cell.
+  if (returning_) return;
   isDraging = false;
+  returning_ = vehicle->object();
   const axle::Ref<axle::SceneObject> target = vehicle->object();
+  const axle::Ref<GridCell> cell = home;
   const axle::Ref<GridController> self = this;
   tweens
       ->jump(*vehicle, home->cellPosition + axle::Vec3(0.0f, kSettleHeight, 0.0f), kJumpHeight, 1,
              kJumpSeconds)
       .link(object())
-      .on_complete([self, target] {
+      .on_complete([self, target, cell] {
         GridController* grid = self.get();
         if (!grid || !target) return;
-        if (GridCell* from = grid->prevCell.get()) {
+        grid->returning_.reset();
+        if (GridCell* from = cell.get()) {
           from->placedObject = target;
           from->isPlacable = false;
         }
-        if (CellScript* s = grid->cellScript.get()) {
+        if (CellScript* s = script_of(target.get())) {
           s->isonGrid = true;
           s->isSelected = false;
           s->ActivateComponents(true);
@@ -353,14 +367,15 @@ void GridController::SpawnCar() {
   if (Tutorial* t = tutorail.get()) t->Tutorial1();
   if (selectedObject) return;
 
+  GridCell* taken = nullptr;
+  axle::SceneObject* bought = nullptr;
   // The coins and the layout that holds what they bought are saved together or not at all.
-  Prefs::Transaction([&] {
+  const bool saved = Prefs::Transaction([&] {
     for (const auto& ref : cellData) {
       GridCell* cell = ref.get();
-      if (!cell || !cell->isPlacable) continue;
+      if (!cell || !cell->isPlacable || cell->placedObject) continue;
       Vorn_CoinsManager* w = wallet();
       if (!w || !w->RequiredAmount(kNewCarPrice)) continue;
-      play(audioSource1);
       CarSpawner* s = spawner();
       axle::SceneObject* vehicle = s ? s->SpawnNewCar(mousePos, CarLevel::level1) : nullptr;
       if (!vehicle) {
@@ -375,9 +390,24 @@ void GridController::SpawnCar() {
       vehicle->transform().set_position(cell->cellPosition + axle::Vec3(0.0f, kPutDownHeight, 0.0f));
       selectedObject.reset();
       SaveLayout();
+      taken = cell;
+      bought = vehicle;
       return;
     }
   });
+  if (!bought) return;
+  if (!saved) {
+    // The store took back the coins and the layout (a full disk): the vehicle goes with them,
+    // or the next save of the layout would keep it for nothing.
+    taken->placedObject.reset();
+    taken->isPlacable = true;
+    engine().destroy(*bought);
+    if (Vorn_CoinsManager* w = wallet()) w->UpdateTextCoins();
+    axle::log::error(kPurchaseNotSaved);
+    return;
+  }
+  // The sound of a purchase only for one that is kept.
+  play(audioSource1);
 }
 
 }  // namespace MergeSystem

@@ -52,6 +52,7 @@ class GridController : public axle::Behaviour {
   static constexpr float kPlacedScale = 0.21f;
   static constexpr double kPlaceSeconds = 0.6;
   static constexpr const char* kBadRecord = "Garage: unreadable saved cell ";
+  static constexpr const char* kPurchaseNotSaved = "Garage: the purchase could not be saved; nothing was bought";
 
   // --- Set in the scene ----------------------------------------------------------------
   axle::Ref<Tutorial> tutorail;  // may be empty for placing, needed for buying
@@ -121,6 +122,7 @@ class GridController : public axle::Behaviour {
   axle::Ref<axle::Transform> selectedObject;
   axle::Ref<GridCell> prevCell;
   axle::Ref<CellScript> cellScript;
+  axle::Ref<axle::SceneObject> returning_;  // the vehicle in hand while it jumps home
   axle::Vec3 mousePos{0.0f};
   bool built_ = false;
 };

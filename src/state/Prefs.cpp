@@ -38,11 +38,10 @@ bool Prefs::HasKey(std::string_view key) {
 void Prefs::DeleteKey(std::string_view key) {
   if (auto* s = store()) s->remove(key);
 }
-void Prefs::Transaction(const std::function<void()>& fn) {
-  if (auto* s = store())
-    s->transaction(fn);
-  else
-    fn();
+bool Prefs::Transaction(const std::function<void()>& fn) {
+  if (auto* s = store()) return s->transaction(fn);
+  fn();
+  return true;
 }
 void Prefs::Save() {
   if (auto* s = store()) s->flush();

@@ -21,5 +21,6 @@ class Prefs {
   /// field saves on every keystroke.
   static void Save();
   /// The writes inside fn are saved together or not at all (a purchase and what it bought).
-  static void Transaction(const std::function<void()>& fn);
+  /// False when they could not be saved (a full disk): every one of them is undone.
+  static bool Transaction(const std::function<void()>& fn);
 };

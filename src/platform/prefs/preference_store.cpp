@@ -233,6 +233,7 @@ struct PreferenceStore::Impl {
   bool read_only = false;  // read whole at open; writes stay in memory
 
   int depth = 0;  // nesting of transaction()
+  bool broken = false;  // a write of the open transaction failed: it is undone whole at its end
   std::vector<Undo> undo;
   bool wrote_in_transaction = false;
   bool flush_after_commit = false;      // flush_now() inside a transaction
@@ -476,15 +477,20 @@ struct PreferenceStore::Impl {
       log::error("Preference store " + path.string() + ": could not write \"" + std::string(key) + "\" (" +
                  describe(db.get(), rc) + ")");
     failing = true;
+    if (depth > 0) broken = true;
     return false;
   }
+
+  // After a failed write the rest of its transaction stays in memory until the transaction
+  // is undone: SQLite may have rolled it back already, and a write then would commit alone.
+  bool to_disk() const { return db && !broken; }
 
   void put(std::string_view key, Value value) {
     auto it = cache.find(key);
     if (it != cache.end() && same(it->second, value)) return;
     if (depth > 0)
       undo.push_back({std::string(key), it == cache.end() ? std::nullopt : std::optional<Value>(it->second)});
-    if (db) {
+    if (to_disk()) {
       sqlite3_stmt* s = upsert.get();
       sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
       if (const auto* i = std::get_if<std::int32_t>(&value)) {
@@ -510,7 +516,7 @@ struct PreferenceStore::Impl {
     auto it = cache.find(key);
     if (it == cache.end()) return;
     if (depth > 0) undo.push_back({it->first, std::move(it->second)});
-    if (db) {
+    if (to_disk()) {
       sqlite3_bind_text64(erase.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
       run(erase.get(), key);
     }
@@ -521,7 +527,7 @@ struct PreferenceStore::Impl {
     if (cache.empty()) return;
     if (depth > 0)
       for (auto& [key, value] : cache) undo.push_back({key, std::move(value)});
-    if (db) run(erase_all.get(), "*");
+    if (to_disk()) run(erase_all.get(), "*");
     cache.clear();
   }
 
@@ -562,19 +568,27 @@ struct PreferenceStore::Impl {
     end_level();
   }
 
-  void commit(std::size_t mark) {
-    if (!step_control(release, "committing a transaction")) {
+  bool commit(std::size_t mark) {
+    const bool kept = !broken && step_control(release, "committing a transaction");
+    if (!kept) {
       // All or nothing: what the disk did not take is not kept in memory either.
-      if (db && !sqlite3_get_autocommit(db.get()))
-        step_control(depth > 1 ? rollback_to : rollback, "rolling back");
-      if (depth > 1) step_control(release, "ending a rolled-back transaction");
+      if (db && !sqlite3_get_autocommit(db.get())) {
+        if (depth > 1) {
+          step_control(rollback_to, "rolling back");
+          step_control(release, "ending a rolled-back transaction");
+        } else {
+          step_control(rollback, "rolling back");
+        }
+      }
       undo_to(mark);
     }
     end_level();
+    return kept;
   }
 
   void end_level() {
     if (--depth > 0) return;
+    broken = false;
     undo.clear();
     // A rolled-back transaction leaves nothing committed, and one more checkpoint is harmless.
     if (std::exchange(wrote_in_transaction, false)) note_commit();
@@ -954,7 +968,7 @@ void PreferenceStore::clear() { impl_->clear(); }
 void PreferenceStore::flush() { impl_->request_flush(); }
 void PreferenceStore::flush_now() { impl_->flush_now(); }
 
-void PreferenceStore::transaction(const std::function<void()>& fn) {
+bool PreferenceStore::transaction(const std::function<void()>& fn) {
   Impl& s = *impl_;
   const std::size_t mark = s.undo.size();
   s.begin();
@@ -964,7 +978,7 @@ void PreferenceStore::transaction(const std::function<void()>& fn) {
     s.roll_back(mark);
     throw;
   }
-  s.commit(mark);
+  return s.commit(mark);
 }
 
 const fs::path& PreferenceStore::path() const { return impl_->path; }

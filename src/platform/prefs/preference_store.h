@@ -76,8 +76,10 @@ class PreferenceStore final : public System {
   /// Writes inside fn form one transaction (a purchase and what it bought): all or nothing
   /// on disk, even if the process dies halfway. A transaction inside another joins it. If fn
   /// throws, its writes are undone on disk and in memory alike, and the exception goes on;
-  /// an outer transaction that catches it keeps its own writes.
-  void transaction(const std::function<void()>& fn);
+  /// an outer transaction that catches it keeps its own writes. False when the store could
+  /// not keep them (a write or the commit failed: a full disk): they are undone on disk and
+  /// in memory alike, and so, in the end, are those of any transaction it is part of.
+  bool transaction(const std::function<void()>& fn);
 
   /// Where the store lives (empty for an in-memory store).
   const std::filesystem::path& path() const;
