@@ -116,6 +116,7 @@ expect pref text "Cell 6" 1-5-2
 # Every record still stands after a relaunch.
 relaunch
 wait 5.1
+click DailyRewards/Window/Card/CloseWindow
 click MainMenu/MainPanel/Play
 wait 0.2
 click VehicleStore/Select

@@ -1,13 +1,18 @@
 // A garage purchase survives the process being killed: a child plays the game on a real save
 // folder and dies by SIGKILL right after buying, or halfway through the purchase; the game
-// launched again finds the vehicle on its cell and the 500 coins gone, or neither.
+// launched again finds the vehicle on its cell and the 500 coins gone, or neither. The same
+// holds for a purchase the disk has no room for.
 #include "content/game.h"
 #include "content/scenes/scenes.h"
 #include "garage/CarSpawner.h"
 #include "garage/GridController.h"
 #include "garage/Vorn_ReferenceManager.h"
 #include "platform/core/engine.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/audio/synth.h"
 #include "platform/core/log.h"
+#include "platform/prefs/failing_disk.h"
 #include "platform/ui/ui_driver.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
@@ -111,6 +116,60 @@ TEST_F(GarageDurability, KilledHalfwayThroughAPurchaseNeitherTheCoinsNorTheVehic
   EXPECT_EQ(f.coins, 500);
   EXPECT_NE(f.record, "1-0-0");
   EXPECT_FALSE(f.on_grid);
+}
+
+// The disk full at each write of a purchase in turn: one the store could not keep leaves the
+// coins, the grid and the layout as they were, says so in one error line and plays no buying
+// sound; one it kept is whole. Either way the game launched again finds what the grid showed.
+TEST_F(GarageDurability, APurchaseTheDiskHasNoRoomForLeavesNoVehicleAndTakesNoCoins) {
+  axle::prefs_test::FailingDisk disk;
+  int refused = 0, undone = 0;
+  for (int pass = 0;; ++pass) {
+    SCOPED_TRACE("the write after " + std::to_string(pass) + " fails");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Found seen{};
+    {
+      axle::Engine engine;
+      content::GameOptions options;
+      options.data_dir = dir;
+      content::install_game(engine, options);
+      Prefs::SetInt(PrefKeys::TotalScore, 500);
+      engine.load_scene_now(SceneIndex::MergeGarage);
+      engine.run_frames(1);
+      axle::log::clear();
+      disk.fail_after(pass);
+      ASSERT_FALSE(axle::UiDriver::click(engine, "Garage/Buy"));
+      disk.stop_failing();
+      engine.run_frames(2);
+      auto& grid = *MergeSystem::Vorn_ReferenceManager::instance->gridController;
+      seen = {Prefs::GetInt(PrefKeys::TotalScore), Prefs::GetString(PrefKeys::Cell(1)),
+              static_cast<bool>(grid.CellAt(1)->placedObject)};
+      const bool not_saved = axle::log::contains(MergeSystem::GridController::kPurchaseNotSaved);
+      const auto buys = engine.get<axle::Audio>()->recorder()->play_count(std::string(axle::clips::kBuy));
+      if (seen.on_grid) {
+        EXPECT_EQ(seen.coins, 0);
+        EXPECT_EQ(seen.record, "1-0-0");
+        EXPECT_FALSE(not_saved);
+        EXPECT_EQ(buys, 1u);
+      } else {
+        ++undone;
+        EXPECT_EQ(seen.coins, 500);
+        EXPECT_NE(seen.record, "1-0-0");
+        EXPECT_TRUE(not_saved);
+        EXPECT_EQ(buys, 0u);
+        EXPECT_EQ(axle::UiDriver::text_of(engine, "Garage/Coins/Amount").value, "500");
+        EXPECT_EQ(grid.CellAt(1)->isPlacable, true);
+      }
+    }
+    const Found again = relaunch();
+    EXPECT_EQ(again.coins, seen.coins);
+    EXPECT_EQ(again.record, seen.record);
+    EXPECT_EQ(again.on_grid, seen.on_grid);
+    if (disk.failed() == refused) break;  // every write went through
+    refused = disk.failed();
+  }
+  EXPECT_GT(undone, 0) << "no purchase was refused by the disk";
 }
 
 }  // namespace
