@@ -1,5 +1,6 @@
 // Random play in the garage: buys, taps, drags and drops on cells, on the striped border and
-// off the grid, loose presses and releases, with 0 to 10 frames between them. After every frame
+// off the grid, loose presses and releases, pauses and launches, with 0 to 10 frames between
+// them. After every frame
 // the coins plus 500 for each purchase the saved vehicles stand for (a grade-g vehicle is
 // 2^(g-1) of them) are what they were at the start, the saved layout is the grid, and every
 // vehicle stands on exactly one cell. The one loss allowed is a merge of two top-grade
@@ -227,10 +228,20 @@ class GarageRandomPlay : public GarageTest, public ::testing::WithParamInterface
       note(r, "press on " + where);
       axle::UiDriver::pointer_down(engine, at);
       after_frame(r);
-    } else if (what < 97) {
+    } else if (what < 95) {
       const axle::Vec2 at = point(r, where);
       note(r, "let go on " + where);
       axle::UiDriver::pointer_up(engine, at);
+      after_frame(r);
+    } else if (what < 96) {
+      note(r, "pause and resume");
+      engine.set_application_paused(true);
+      engine.set_application_paused(false);
+      frame(r);
+    } else if (what < 97) {
+      // As if the game had been killed and launched again: the garage as its saves restore it.
+      note(r, "launch the garage again");
+      enter_garage();
       after_frame(r);
     } else {
       const axle::Vec2 at = point(r, where);
