@@ -237,7 +237,8 @@ void GridController::GetMousePositionOnGrid() {
         // Put down. The cell it came from is freed before this one is taken: a vehicle put
         // back where it was lifted must leave its cell taken.
         isDraging = false;
-        if (GridCell* from = prevCell.get(); from && from != cell && !from->placedObject) from->isPlacable = true;
+        if (GridCell* from = prevCell.get(); from && from != cell && !from->placedObject)
+          from->isPlacable = true;
         cell->isPlacable = false;
         CellScript* script = script_of(&hand->object());
         if (script) script->isonGrid = true;

@@ -52,7 +52,8 @@ class GridController : public axle::Behaviour {
   static constexpr float kPlacedScale = 0.21f;
   static constexpr double kPlaceSeconds = 0.6;
   static constexpr const char* kBadRecord = "Garage: unreadable saved cell ";
-  static constexpr const char* kPurchaseNotSaved = "Garage: the purchase could not be saved; nothing was bought";
+  static constexpr const char* kPurchaseNotSaved =
+      "Garage: the purchase could not be saved; nothing was bought";
 
   // --- Set in the scene ----------------------------------------------------------------
   axle::Ref<Tutorial> tutorail;  // may be empty for placing, needed for buying

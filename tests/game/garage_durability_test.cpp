@@ -7,10 +7,10 @@
 #include "garage/CarSpawner.h"
 #include "garage/GridController.h"
 #include "garage/Vorn_ReferenceManager.h"
-#include "platform/core/engine.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/synth.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/failing_disk.h"
 #include "platform/ui/ui_driver.h"
@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -45,6 +46,17 @@ class GarageDurability : public ::testing::Test {
     fs::remove_all(dir, ec);
   }
 
+  /// The game on the save folder, in the garage after its first frame, with that many coins
+  /// when given.
+  void open_garage(axle::Engine& engine, std::optional<int> coins = std::nullopt) {
+    content::GameOptions options;
+    options.data_dir = dir;
+    content::install_game(engine, options);
+    if (coins) Prefs::SetInt(PrefKeys::TotalScore, *coins);
+    engine.load_scene_now(SceneIndex::MergeGarage);
+    engine.run_frames(1);
+  }
+
   /// The game on the save folder, in the garage with 500 coins; then `play`, which must end
   /// the child with SIGKILL.
   void killed_while(const std::function<void(axle::Engine&)>& play) {
@@ -53,12 +65,7 @@ class GarageDurability : public ::testing::Test {
     if (child == 0) {
       try {
         axle::Engine engine;
-        content::GameOptions options;
-        options.data_dir = dir;
-        content::install_game(engine, options);
-        Prefs::SetInt(PrefKeys::TotalScore, 500);
-        engine.load_scene_now(SceneIndex::MergeGarage);
-        engine.run_frames(1);
+        open_garage(engine, 500);
         play(engine);
       } catch (...) {
       }
@@ -74,18 +81,18 @@ class GarageDurability : public ::testing::Test {
     std::string record;
     bool on_grid;
   };
-  /// The game launched again on the same folder, into the garage.
-  Found relaunch() {
-    axle::Engine engine;
-    content::GameOptions options;
-    options.data_dir = dir;
-    content::install_game(engine, options);
-    engine.load_scene_now(SceneIndex::MergeGarage);
-    engine.run_frames(1);
+  /// What the garage holds now: the coins, Cell 1's record and whether a vehicle stands there.
+  static Found found() {
     const MergeSystem::GridCell* first =
         MergeSystem::Vorn_ReferenceManager::instance->gridController->CellAt(1);
     return {Prefs::GetInt(PrefKeys::TotalScore), Prefs::GetString(PrefKeys::Cell(1)),
             first && first->placedObject};
+  }
+  /// The game launched again on the same folder, into the garage.
+  Found relaunch() {
+    axle::Engine engine;
+    open_garage(engine);
+    return found();
   }
 
   fs::path dir;
@@ -131,20 +138,13 @@ TEST_F(GarageDurability, APurchaseTheDiskHasNoRoomForLeavesNoVehicleAndTakesNoCo
     Found seen{};
     {
       axle::Engine engine;
-      content::GameOptions options;
-      options.data_dir = dir;
-      content::install_game(engine, options);
-      Prefs::SetInt(PrefKeys::TotalScore, 500);
-      engine.load_scene_now(SceneIndex::MergeGarage);
-      engine.run_frames(1);
+      open_garage(engine, 500);
       axle::log::clear();
       disk.fail_after(pass);
       ASSERT_FALSE(axle::UiDriver::click(engine, "Garage/Buy"));
       disk.stop_failing();
       engine.run_frames(2);
-      auto& grid = *MergeSystem::Vorn_ReferenceManager::instance->gridController;
-      seen = {Prefs::GetInt(PrefKeys::TotalScore), Prefs::GetString(PrefKeys::Cell(1)),
-              static_cast<bool>(grid.CellAt(1)->placedObject)};
+      seen = found();
       const bool not_saved = axle::log::contains(MergeSystem::GridController::kPurchaseNotSaved);
       const auto buys = engine.get<axle::Audio>()->recorder()->play_count(std::string(axle::clips::kBuy));
       if (seen.on_grid) {
@@ -159,7 +159,7 @@ TEST_F(GarageDurability, APurchaseTheDiskHasNoRoomForLeavesNoVehicleAndTakesNoCo
         EXPECT_TRUE(not_saved);
         EXPECT_EQ(buys, 0u);
         EXPECT_EQ(axle::UiDriver::text_of(engine, "Garage/Coins/Amount").value, "500");
-        EXPECT_EQ(grid.CellAt(1)->isPlacable, true);
+        EXPECT_TRUE(MergeSystem::Vorn_ReferenceManager::instance->gridController->CellAt(1)->isPlacable);
       }
     }
     const Found again = relaunch();

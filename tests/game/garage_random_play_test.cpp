@@ -43,7 +43,9 @@ class GarageRandomPlay : public GarageTest, public ::testing::WithParamInterface
   };
 
   int pick(Run& r, int from, int to) { return std::uniform_int_distribution<int>(from, to)(r.rng); }
-  float between(Run& r, float from, float to) { return std::uniform_real_distribution<float>(from, to)(r.rng); }
+  float between(Run& r, float from, float to) {
+    return std::uniform_real_distribution<float>(from, to)(r.rng);
+  }
   bool chance(Run& r, double p) { return std::bernoulli_distribution(p)(r.rng); }
 
   static int grade_of(const axle::SceneObject* car) {
@@ -269,7 +271,8 @@ class GarageRandomPlay : public GarageTest, public ::testing::WithParamInterface
     r.expected = saved_value();
     r.top_grades = 0;
     for (const auto& ref : spawner().gaarbej)
-      r.top_grades += ref && ref->active_in_hierarchy() && grade_of(ref.get()) == MergeSystem::kCarLevelCount - 1;
+      r.top_grades +=
+          ref && ref->active_in_hierarchy() && grade_of(ref.get()) == MergeSystem::kCarLevelCount - 1;
     idle(r, 30);  // the restored vehicles settle
     for (r.action = 1; r.action <= kActions && r.failure.empty(); ++r.action) {
       act(r);
@@ -277,8 +280,8 @@ class GarageRandomPlay : public GarageTest, public ::testing::WithParamInterface
     }
     if (r.failure.empty()) return {};
     std::ostringstream out;
-    out << "seed " << run_seed << " (replay: AXLE_GARAGE_SEED=" << run_seed << "), action " << r.action - 1 << ", "
-        << r.failure << "\nlast actions:";
+    out << "seed " << run_seed << " (replay: AXLE_GARAGE_SEED=" << run_seed << "), action " << r.action - 1
+        << ", " << r.failure << "\nlast actions:";
     for (const std::string& a : r.recent) out << "\n  " << a;
     return out.str();
   }

@@ -109,7 +109,9 @@ class FailingDisk {
         return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
       };
       io.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
-      io.xShmUnmap = [](sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); };
+      io.xShmUnmap = [](sqlite3_file* f, int remove) {
+        return real(f)->pMethods->xShmUnmap(real(f), remove);
+      };
       io.xFetch = [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
         return real(f)->pMethods->xFetch(real(f), offset, amount, out);
       };
