@@ -4,7 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "state/LevelModes.h"
-#include "state/Prefs.h"
+#include "state/Progress.h"
 
 #include <map>
 #include <string>
@@ -37,7 +37,7 @@ struct LevelEvent {
 };
 
 void level_event(const LevelEvent& e) {
-  const std::string n = std::to_string(Prefs::GetInt(LevelModes::ByGameMode(e.mode)->progress_key, 0));
+  const std::string n = std::to_string(Progress::Peek(*LevelModes::ByGameMode(e.mode)));
   if (e.note == Note::Before) axle::log::info(std::string(e.note_text) + n);
   send(e.name, AnalyticsConnection::kLevelParameter, std::string(e.value_prefix) + n);
   if (e.note == Note::After) axle::log::info(n + std::string(e.note_text));

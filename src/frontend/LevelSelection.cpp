@@ -11,6 +11,7 @@
 #include "state/LevelModes.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
+#include "state/Progress.h"
 #include "state/SceneIndex.h"
 
 #include <string>
@@ -52,13 +53,15 @@ std::vector<Ref<SceneObject>>* LevelSelection::ButtonsOf(const LevelModes::Level
 }
 
 void LevelSelection::awake() {
+  Instance = this;
   engine().time().set_scale(1.0f);
   if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
 
   if (const LevelModes::LevelMode* mode = LevelModes::Current()) {
     const std::vector<Ref<SceneObject>>& buttons = *ButtonsOf(*mode);
-    // Progress runs past the last level once the mode is cleared; the buttons stop there.
-    const int progress = Prefs::GetInt(mode->progress_key);
+    // Progress runs past the last level once the mode is cleared; the buttons stop there. A
+    // negative one (a damaged save) reads as 0: the first level is always open.
+    const int progress = Progress::Get(*mode);
     const int count = static_cast<int>(buttons.size());
     unlockLevel = progress >= count ? count - 1 : progress;
     for (int i = 0; i <= unlockLevel && i < count; ++i) open_button(buttons[static_cast<std::size_t>(i)]);
@@ -70,9 +73,7 @@ void LevelSelection::awake() {
 }
 
 void LevelSelection::start() {
-  if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) {
-    for (const LevelModes::LevelMode& mode : LevelModes::kModes) open_all(*ButtonsOf(mode));
-  }
+  if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) OpenEveryLevel();
   if (axle::Text* t = userName_Text.get()) t->text = Prefs::GetString(PrefKeys::User_Name);
 
   for (const auto& panel : levelTypes) {
@@ -84,6 +85,10 @@ void LevelSelection::start() {
   }
 
   if (axle::Text* t = cash.get()) t->text = std::to_string(Prefs::GetInt(PrefKeys::TotalScore));
+}
+
+void LevelSelection::OpenEveryLevel() {
+  for (const LevelModes::LevelMode& mode : LevelModes::kModes) open_all(*ButtonsOf(mode));
 }
 
 void LevelSelection::SetScrolRect(axle::ScrollView* scrollBar, int CurrentLevel) {

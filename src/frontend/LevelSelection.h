@@ -19,6 +19,9 @@ class Text;
 
 class LevelSelection : public axle::Behaviour {
  public:
+  /// The scene's level selection; set when the object is created.
+  inline static axle::Ref<LevelSelection> Instance;
+
   static constexpr double kScrollSeconds = 1.0;
   /// Progress from which a mode's panel scrolls, and where to for each scrolling mode.
   static constexpr int kScrollFromProgress = 5;
@@ -43,6 +46,8 @@ class LevelSelection : public axle::Behaviour {
   void Back();
   void SetScrolRect(axle::ScrollView* scrollBar, int CurrentLevel);
   void wait();
+  /// Opens every level of every mode, the hidden panels' too: the try-any-level pass.
+  void OpenEveryLevel();
 
   /// The highest opened button index of the current mode, after clamping.
   int UnlockedLevel() const { return unlockLevel; }

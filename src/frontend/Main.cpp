@@ -2,6 +2,7 @@
 
 #include "ads/MediationManager.h"
 #include "analytics/AnalyticsConnection.h"
+#include "frontend/LevelSelection.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -249,7 +250,11 @@ void Main::OfferReward(void (Main::*reward)(), std::function<void()> kept) {
     ads->ShowRewardedAd(RewardAction(*this, reward, std::move(kept)));
 }
 void Main::TryAnyLevel() {
-  OfferReward(&Main::GiveRewardTryAnyLevel, [] { Prefs::SetInt(PrefKeys::RewardedLevelPlay, 1); });
+  OfferReward(&Main::GiveRewardTryAnyLevel, [] {
+    Prefs::SetInt(PrefKeys::RewardedLevelPlay, 1);
+    // A mode pressed as the video closed: the level selection is up already, and opens now.
+    if (LevelSelection* levels = LevelSelection::Instance.get()) levels->OpenEveryLevel();
+  });
 }
 void Main::GetReward250Fun() { OfferReward(&Main::Give250Reward, [] { Coins::Add(kReward250); }); }
 void Main::GetShopReward250Fun() { OfferReward(&Main::GiveShopReward250, [] { Coins::Add(kShopReward250); }); }

@@ -15,6 +15,7 @@
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
+#include "state/Progress.h"
 #include "state/SceneIndex.h"
 
 #include <string>
@@ -63,21 +64,11 @@ void UIHandler::HidePanels() {
   SetActive(Pause, false);
 }
 
-bool UIHandler::AdvanceProgress(bool log_career) {
-  const LevelModes::LevelMode* mode = Mode();
-  if (!mode) return false;
-  const int L = PlayedLevel::Index();
-  const bool career = GameConstants::SelectedMode == GameConstants::GameMode::CareerMode;
-  if (log_career && career) {
-    axle::log::info("CareerLevel" + std::to_string(Prefs::GetInt(PrefKeys::LevelsCareer)));
-    axle::log::info("current levl" + std::to_string(L));
-  }
-  const int progress = Prefs::GetInt(mode->progress_key);
-  if (progress < L) return false;
-  Prefs::SetInt(mode->progress_key, progress + 1);
-  GameConstants::Current_Level(L + 1);
-  if (log_career && career) axle::log::info("OnComplete " + std::to_string(GameConstants::Current_Level()));
-  return true;
+void UIHandler::AdvanceProgress(const LevelModes::LevelMode& mode, int level, int progress) {
+  Progress::Raise(mode, progress);
+  GameConstants::Current_Level(level + 1);
+  advancedLevel_ = true;
+  nextLevel_ = level + 1;
 }
 
 void UIHandler::OnComplete() {
@@ -99,17 +90,18 @@ void UIHandler::OnComplete() {
   Prefs::Transaction([&] {
     Coins::Add(uihandler::Award(L));
     advancedLevel_ = false;
-    if (mode && Prefs::GetInt(mode->progress_key) >= L) {
-      if (GameConstants::SelectedMode == GameConstants::GameMode::RainMode)
-        if (axle::AudioSource* rain = rainSound.get()) rain->stop();
-      // The event reports the progress before the clear raises it.
-      uihandler::Send(mode, &LevelModes::LevelMode::cleared);
-      advancedLevel_ = AdvanceProgress(false);
-      // Passing the mode's last level opens the next mode with the clear itself (Next writes it
-      // again): Home from this panel, or the game ending here, must not lose it.
-      if (advancedLevel_ && GameConstants::Current_Level() >= mode->level_count && !mode->unlocks_key.empty())
-        Prefs::SetInt(mode->unlocks_key, 1);
-    }
+    nextLevel_ = L;
+    if (!mode) return;
+    const int progress = Progress::Get(*mode);
+    if (progress < L) return;
+    if (GameConstants::SelectedMode == GameConstants::GameMode::RainMode)
+      if (axle::AudioSource* rain = rainSound.get()) rain->stop();
+    // The event reports the progress before the clear raises it.
+    uihandler::Send(mode, &LevelModes::LevelMode::cleared);
+    AdvanceProgress(*mode, L, progress);
+    // Passing the mode's last level opens the next mode with the clear itself (Next writes it
+    // again): Home from this panel, or the game ending here, must not lose it.
+    if (nextLevel_ >= mode->level_count && !mode->unlocks_key.empty()) Prefs::SetInt(mode->unlocks_key, 1);
   });
   SetActive(Complete, true);
   engine().time().set_scale(0.0f);
@@ -122,13 +114,16 @@ void UIHandler::OnNext() {
     return;
   }
   if (GameConstants::SelectedMode == GameConstants::GameMode::CareerMode)
-    axle::log::info("LevelNo" + std::to_string(GameConstants::Current_Level()));
-  LoadNextOrMenu();
+    axle::log::info("LevelNo" + std::to_string(nextLevel_));
+  LoadNextOrMenu(nextLevel_);
 }
 
-bool UIHandler::LoadNextOrMenu() {
+bool UIHandler::LoadNextOrMenu(int next) {
+  // The level played was kept within the mode's levels; so is the one after it. The stored
+  // "Current Level" is not asked: a damaged one past the last level would open the next mode
+  // without a level of this one passed.
   const LevelModes::LevelMode* mode = Mode();
-  if (mode && GameConstants::Current_Level() < mode->level_count) {
+  if (mode && next < mode->level_count) {
     engine().scenes().load(SceneIndex::Gameplay);
     return true;
   }
@@ -152,6 +147,7 @@ void UIHandler::noAds() { ShowFailGroup(0); }
 
 void UIHandler::dummyReward() {
   noAds();
-  Prefs::SetInt(PrefKeys::Levels, Prefs::GetInt(PrefKeys::Levels) + 1);
+  const LevelModes::LevelMode& timer = *LevelModes::ByGameMode(GameConstants::GameMode::TimerMode);
+  Progress::Raise(timer, Progress::Get(timer));
   engine().scenes().load(SceneIndex::VehicleStore);
 }

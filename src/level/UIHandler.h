@@ -102,6 +102,7 @@ class UIHandler : public axle::Behaviour {
  protected:
   void awake() override;
   void start() override;
+  void on_application_pause(bool paused) override;
 
  private:
   void camDefualtSetting();
@@ -111,18 +112,24 @@ class UIHandler : public axle::Behaviour {
   void GiveRewardSkipLevel();
   void GiveDoubleReward();
   void GiveReviveReward();
+  void AskForFailOffer(void (UIHandler::*reward)());
+  /// The fail panel's offers and ways out, not usable while a revive or a skip is on its way.
+  void HoldFailOffers(bool held);
 
+  /// The level is being driven: time runs and no panel is up.
+  bool Driving() const;
   void SetVehicleKinematic(bool kinematic);
   void SetNightLights(bool on);
   void HidePanels();
   const LevelModes::LevelMode* Mode() const;
-  /// Raises the mode's progress and "Current Level" when the played level is at or below the
-  /// progress, as a clear and a skip do; true when it did.
-  bool AdvanceProgress(bool log_career);
-  /// The next-level rule: loads the mode's level at "Current Level" when there is one, else
-  /// the main menu with the next mode opened; false when it went to the menu.
-  bool LoadNextOrMenu();
+  /// What a clear or a skip of the played level does when it is at or below the mode's
+  /// progress (read as progress): the progress and "Current Level" go up by one.
+  void AdvanceProgress(const LevelModes::LevelMode& mode, int level, int progress);
+  /// The next-level rule: loads the mode's level next (0-based) when there is one, else the
+  /// main menu with the next mode opened; false when it went to the menu.
+  bool LoadNextOrMenu(int next);
 
   bool TryLevel = false;
   bool advancedLevel_ = false;  // the last clear moved "Current Level" on
+  int nextLevel_ = 0;           // the level Next plays: the one after a clear that advanced, else this one
 };

@@ -61,6 +61,23 @@ void UIHandler::start() {
   }
   StoredControls();
   uihandler::Send(Mode(), &LevelModes::LevelMode::started);
+  nextLevel_ = PlayedLevel::Index();
+  // The focus went while the level was loading: it starts behind the pause panel.
+  if (engine().application_paused()) on_application_pause(true);
+}
+
+bool UIHandler::Driving() const {
+  const auto shown = [](const axle::Ref<axle::SceneObject>& panel) { return panel && panel->active_self(); };
+  return engine().time().scale() > 0.0f && !shown(Complete) && !shown(Fail) && !shown(Pause) && !shown(Objective);
+}
+
+void UIHandler::on_application_pause(bool paused) {
+  // The window lost the focus, the phone put the game in the background, the browser's tab was
+  // hidden: the held controls have been let go, and the car must not coast on nor a timer
+  // level's clock run while the player is away, so a level being driven stops behind the pause
+  // panel, as the pause button stops it. Every other panel holds the run already; coming back
+  // leaves the panel up for the player to resume.
+  if (paused && Driving()) OnPause();
 }
 
 void UIHandler::SetNightLights(bool on) {

@@ -2,7 +2,9 @@
 # The double reward: after a watched ad 600 coins on top of the clear's 300, the figure shows
 # the whole balance, and 1.2 s later the next level loads. Then the revive, after a mine:
 # the run goes on from where it stopped; and the skip of the last career level leads to the
-# main menu with night unlocked.
+# main menu with night unlocked. While a revive or a skip is on its way (its video up, then
+# the 0.15 s to its reward), the fail panel's ways out wait: they would leave the run that
+# the reward is for.
 set pref int Obj 1
 set pref int LevelsCareer 3
 wait until active GameplayHud/Complete 60
@@ -36,6 +38,8 @@ click GameplayHud/Fail/Offers/Card/Revive
 frames 1
 expect active GameplayHud/Fail/NoVideo false
 ad watch
+expect interactable GameplayHud/Fail/Offers/Card/Restart false
+expect interactable GameplayHud/Fail/Offers/Card/Home false
 wait 0.2
 expect active GameplayHud/Fail false
 expect event QVT_Revive_Click
@@ -57,11 +61,14 @@ wait 0.3
 expect scene 4
 expect active GameplayHud/Fail/Offers true
 expect active GameplayHud/Fail/NoVideo false
+expect interactable GameplayHud/Fail/Offers/Card/Restart true
+expect interactable GameplayHud/Fail/Offers/Card/Skip true
 wait 1.5
 expect ad ready
 click GameplayHud/Fail/Offers/Card/Skip
 frames 1
 ad watch
+expect interactable GameplayHud/Fail/Offers/Card/Home false
 wait 0.2
 expect scene 1
 expect pref int LevelsCareer 5

@@ -14,7 +14,7 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/scroll.h"
 #include "state/LevelModes.h"
-#include "state/Prefs.h"
+#include "state/Progress.h"
 
 #include <string>
 
@@ -60,14 +60,14 @@ Box paged_box(int i) {
 // tick, the next one to play (the progress itself) is ringed.
 class LevelCellLook : public axle::Behaviour {
  public:
-  std::string progress_key;
+  const LevelModes::LevelMode* mode = nullptr;
   int index = 0;
   axle::Ref<SceneObject> cleared;
   axle::Ref<SceneObject> current;
 
  protected:
   void start() override {
-    const int progress = Prefs::GetInt(progress_key);
+    const int progress = Progress::Peek(*mode);
     if (SceneObject* o = cleared.get()) o->set_active(index < progress);
     if (SceneObject* o = current.get()) o->set_active(index == progress);
   }
@@ -97,7 +97,7 @@ Button& level_button(SceneObject& parent, LevelSelection& controller, const Leve
   ring.object().set_active(false);
   open.object().set_active(false);
   auto& look = o.add<LevelCellLook>();
-  look.progress_key = std::string(mode.progress_key);
+  look.mode = &mode;
   look.index = index;
   look.cleared = done.object();
   look.current = ring.object();
