@@ -12,7 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+/// How many error lines logged so far contain text.
+inline int errors_containing(std::string_view text) {
+  int n = 0;
+  for (const axle::log::Line& line : axle::log::lines())
+    n += line.level == axle::log::Level::Error && line.text.find(text) != std::string::npos;
+  return n;
+}
 
 /// Today's daily reward was claimed a moment ago, so its window stays away at the menu's start.
 inline void daily_reward_claimed_just_now(axle::Engine& engine) {

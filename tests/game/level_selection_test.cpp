@@ -73,6 +73,7 @@ struct Progress {
   int open;
   float scroll;  // where the scrollbar ends up (0: it does not move)
   const char* log;
+  const char* error = nullptr;  // the one error line a damaged progress gets
 };
 
 void PrintTo(const Progress& p, std::ostream* os) { *os << p.name; }
@@ -87,6 +88,9 @@ TEST_P(LevelSelectionProgress, OpensButtonsUpToTheProgressAndScrollsTowardsIt) {
   EXPECT_EQ(Prefs::GetInt(p.mode->progress_key), p.progress)
       << "the scene reads progress and never writes it";
   EXPECT_TRUE(axle::log::contains(p.log));
+  if (p.error) {
+    EXPECT_EQ(errors_containing(p.error), 1);
+  }
   if (!p.mode->bar) return;
 
   EXPECT_LE(bar_value(*p.mode), 0.05f * p.scroll) << "it starts from 0 (one frame in)";
@@ -111,7 +115,8 @@ const Progress kProgress[] = {
     {"NightFour", &kNight, 4, 5, 0.0f, "4Lvl"},
     {"RainFour", &kRain, 4, 5, 0.0f, "4Lvl"},
     {"RainFive", &kRain, 5, 6, 0.337f, "5Lvl"},
-    {"NegativeProgress", &kRain, -1, 0, 0.0f, "-1Lvl"},
+    // A damaged save: the first level stays open rather than the whole mode locked.
+    {"NegativeProgressReadsAsZero", &kRain, -1, 1, 0.0f, "0Lvl", "LevelsRain -1 is not a level of this mode"},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, LevelSelectionProgress, ::testing::ValuesIn(kProgress),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -4,6 +4,8 @@
 // dressing by mode; and what a damaged save does.
 #include "level_fixture.h"
 
+#include "game_fixture.h"
+
 #include "content/drive_controls.h"
 #include "content/scenes/gameplay.h"
 #include "level/LevelInstantiate.h"
@@ -16,6 +18,8 @@
 #include "state/SceneIndex.h"
 
 #include <glm/geometric.hpp>
+
+#include <limits>
 
 namespace {
 
@@ -331,6 +335,50 @@ TEST_F(LevelTest, PauseStopsTimeAndMutesAndResumeRestoresBoth) {
   EXPECT_EQ(audio.master_volume(), 1.0f);
   EXPECT_TRUE(audio.is_playing("rain"));
 }
+
+// A mode's progress at the ends of the int range (a damaged or edited save): a raise at the
+// limit leaves it there rather than wrapping round to a negative number, and a negative one
+// reads as 0 (the first level open), with one error line, and is left in the store as it is
+// until a clear raises it.
+constexpr int kIntMax = std::numeric_limits<int>::max();
+struct ProgressEnd {
+  const char* name;
+  int mode, level, stored;
+  bool dummy_reward;  // the fail panel's dummy reward in place of a clear
+  int progress_after, level_after;
+  const char* error;
+};
+void PrintTo(const ProgressEnd& p, std::ostream* os) { *os << p.name; }
+class ProgressAtTheEnds : public LevelTest, public ::testing::WithParamInterface<ProgressEnd> {};
+
+TEST_P(ProgressAtTheEnds, StopsAtTheLimitAndReadsNegativeAsZero) {
+  const ProgressEnd p = GetParam();
+  const auto* mode = LevelModes::BySelectedMode(p.mode);
+  start(p.mode, p.level, [&] { Prefs::SetInt(mode->progress_key, p.stored); });
+  if (p.dummy_reward) {
+    ui().dummyReward();
+  } else {
+    ui().OnComplete();
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300);
+  }
+  EXPECT_EQ(Prefs::GetInt(mode->progress_key), p.progress_after);
+  EXPECT_EQ(GameConstants::Current_Level(), p.level_after);
+  if (p.error) {
+    EXPECT_EQ(errors_containing(p.error), 1);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressAtTheEnds,
+    ::testing::Values(
+        ProgressEnd{"AClearAtTheLimit", 1, 0, kIntMax, false, kIntMax, 1, nullptr},
+        ProgressEnd{"TheDummyRewardAtTheLimit", 0, 3, kIntMax, true, kIntMax, 3, nullptr},
+        ProgressEnd{"AClearOfTheFirstLevelFromANegativeProgress", 1, 0, -7, false, 1, 1,
+                    "LevelsCareer -7 is not a level of this mode"},
+        ProgressEnd{"AClearOfALaterLevelFromANegativeProgress", 2, 2, -1, false, -1, 2,
+                    "LevelsNight -1 is not a level of this mode"},
+        ProgressEnd{"TheDummyRewardFromANegativeProgress", 0, 0, std::numeric_limits<int>::min(), true, 1, 0,
+                    "Levels -2147483648 is not a level of this mode"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTest, HomeLeadsToTheMenuAndEndsARewardedTry) {
   start(1, 0, [] { Prefs::SetInt(PrefKeys::RewardedLevelPlay, 1); });
