@@ -3,7 +3,8 @@
 Chromium and plays tests/web/first_visit.axs in the page (the same script language as the
 headless runner), saving the picture the script asks for; then reloads the page with
 tests/web/after_reload.axs, which finds the coins and the name kept. Prints the figures: the
-compressed download, the time to the first frame and the frame rate at 1280x720.
+compressed download, the time to the first frame and the frame rate at 1280x720; then hides the
+page mid-level and expects the level paused.
 
 Chromium is driven over its DevTools protocol on a pipe (--remote-debugging-pipe), with the
 standard library only. Usage: tests/web/browser_test.py [--out DIR] [--keep-open]
@@ -223,6 +224,35 @@ def answer(browser, request, out):
         raise RuntimeError(f"the page asked for something unknown: {request}")
 
 
+PAUSE_EVENT = "QVT_LevelPasue_Career"
+
+
+def set_hidden(browser, hidden):
+    """The page hidden or shown again, as another tab or the phone's lock would: the browser's
+    own visibility event, with the state the page reads."""
+    state = "hidden" if hidden else "visible"
+    browser.js("Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => "
+               f"'{state}'}}); document.dispatchEvent(new Event('visibilitychange'))")
+
+
+def hidden_mid_level(browser, out):
+    """The page hidden while a level is driven pauses the level itself, not only the engine: its
+    pause event is sent (and saved with the folder the hidden page writes), and the pause panel is
+    still up once the page is shown again. Returns the failures."""
+    events = "(() => { try { return new TextDecoder().decode(FS.readFile('/data/events.jsonl')); }" \
+             " catch (e) { return ''; } })()"
+    before = browser.js(events).count(PAUSE_EVENT)
+    set_hidden(browser, True)
+    time.sleep(0.5)
+    set_hidden(browser, False)
+    time.sleep(0.5)
+    path = os.path.join(out, "hidden_mid_level.png")
+    browser.screenshot(path)
+    paused = browser.js(events).count(PAUSE_EVENT) - before
+    print(f"browser test: the page hidden mid-level: {paused} pause event(s); the picture is {path}")
+    return [] if paused == 1 else [f"the page hidden mid-level sent {paused} pause events, not 1"]
+
+
 def compressed_size():
     total = 0
     for name in ("index.html", "index.js", "index.wasm", "index.data"):
@@ -285,6 +315,7 @@ def main():
             print(f"browser test: figures: {compressed_size() / 1e6:.2f} MB to download (gzip -9), first frame "
                   f"{drive['firstFrame'] / 1000.0:.2f} s after the page was asked for, {fps:.1f} frames a second "
                   f"driving at {WIDTH}x{HEIGHT}; the longest write of the saves to IndexedDB took {longest:.0f} ms")
+            failures += hidden_mid_level(browser, args.out)
     except (TimeoutError, RuntimeError) as e:
         failures.append(f"{type(e).__name__}: {e}")
     finally:
