@@ -14,8 +14,8 @@
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
-#include "state/Vorn_CoinsManager.h"
 #include "state/SceneIndex.h"
+#include "state/Vorn_CoinsManager.h"
 
 #include <string>
 #include <utility>

@@ -68,7 +68,8 @@ void UIHandler::start() {
 
 bool UIHandler::Driving() const {
   const auto shown = [](const axle::Ref<axle::SceneObject>& panel) { return panel && panel->active_self(); };
-  return engine().time().scale() > 0.0f && !shown(Complete) && !shown(Fail) && !shown(Pause) && !shown(Objective);
+  return engine().time().scale() > 0.0f && !shown(Complete) && !shown(Fail) && !shown(Pause) &&
+         !shown(Objective);
 }
 
 void UIHandler::on_application_pause(bool paused) {

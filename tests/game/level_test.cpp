@@ -369,15 +369,15 @@ TEST_P(ProgressAtTheEnds, StopsAtTheLimitAndReadsNegativeAsZero) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressAtTheEnds,
-    ::testing::Values(
-        ProgressEnd{"AClearAtTheLimit", 1, 0, kIntMax, false, kIntMax, 1, nullptr},
-        ProgressEnd{"TheDummyRewardAtTheLimit", 0, 3, kIntMax, true, kIntMax, 3, nullptr},
-        ProgressEnd{"AClearOfTheFirstLevelFromANegativeProgress", 1, 0, -7, false, 1, 1,
-                    "LevelsCareer -7 is not a level of this mode"},
-        ProgressEnd{"AClearOfALaterLevelFromANegativeProgress", 2, 2, -1, false, -1, 2,
-                    "LevelsNight -1 is not a level of this mode"},
-        ProgressEnd{"TheDummyRewardFromANegativeProgress", 0, 0, std::numeric_limits<int>::min(), true, 1, 0,
-                    "Levels -2147483648 is not a level of this mode"}),
+    ::testing::Values(ProgressEnd{"AClearAtTheLimit", 1, 0, kIntMax, false, kIntMax, 1, nullptr},
+                      ProgressEnd{"TheDummyRewardAtTheLimit", 0, 3, kIntMax, true, kIntMax, 3, nullptr},
+                      ProgressEnd{"AClearOfTheFirstLevelFromANegativeProgress", 1, 0, -7, false, 1, 1,
+                                  "LevelsCareer -7 is not a level of this mode"},
+                      ProgressEnd{"AClearOfALaterLevelFromANegativeProgress", 2, 2, -1, false, -1, 2,
+                                  "LevelsNight -1 is not a level of this mode"},
+                      ProgressEnd{"TheDummyRewardFromANegativeProgress", 0, 0,
+                                  std::numeric_limits<int>::min(), true, 1, 0,
+                                  "Levels -2147483648 is not a level of this mode"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTest, HomeLeadsToTheMenuAndEndsARewardedTry) {

@@ -149,10 +149,10 @@ void add_base_commands(ScriptRunner& runner) {
   runner.add_command(
       "focus",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
-        const bool lost = a.words.size() == 1 && a.words[0] == "lost";
-        if (!lost && !(a.words.size() == 1 && a.words[0] == "gained")) return std::string("expected: focus lost|gained");
+        if (a.words.size() != 1 || (a.words[0] != "lost" && a.words[0] != "gained"))
+          return std::string("expected: focus lost|gained");
         // The way the window's focus events, the phone's pause and the browser's hidden tab go.
-        engine.set_application_paused(lost);
+        engine.set_application_paused(a.words[0] == "lost");
         return std::nullopt;
       },
       "lost|gained  (the window loses or regains the focus: the application pause and resume)");
