@@ -87,6 +87,11 @@ std::string describe(sqlite3* db, int rc) {
   if (db) {
     const char* detail = sqlite3_errmsg(db);
     if (detail && text != detail) text += std::string(": ") + detail;
+    // "disk I/O error" alone does not tell a full disk from a failing one.
+    const int primary = rc & 0xff;
+    if (const int error = sqlite3_system_errno(db);
+        error != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+      text += std::string(": ") + std::strerror(error);
   }
   return text;
 }
