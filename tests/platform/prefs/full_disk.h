@@ -19,6 +19,7 @@ class FullDisk {
   /// Room for `room` growing writes from now on; a negative room never runs out (a run that
   /// counts them).
   explicit FullDisk(long room) {
+    roomy_ = room < 0;
     room_ = room;
     grown_ = 0;
     real_ = sqlite3_vfs_find(nullptr);
@@ -44,7 +45,12 @@ class FullDisk {
   };
 
   static bool take_room() {
-    if (room_ >= 0 && room_.fetch_sub(1) <= 0) return false;
+    if (!roomy_) {
+      long left = room_;
+      do {
+        if (left <= 0) return false;
+      } while (!room_.compare_exchange_weak(left, left - 1));
+    }
     ++grown_;
     return true;
   }
@@ -123,7 +129,8 @@ class FullDisk {
 
   static inline sqlite3_vfs* real_ = nullptr;
   static inline sqlite3_vfs vfs_{};
-  static inline std::atomic<long> room_{-1};
+  static inline bool roomy_ = true;  // set before any connection, read by all
+  static inline std::atomic<long> room_{0};
   static inline std::atomic<long> grown_{0};
 };
 
