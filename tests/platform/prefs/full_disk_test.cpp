@@ -1,7 +1,7 @@
 // A full disk never costs the player a sound store: whichever write of a start finds the disk
 // full, from the first to the last, the store stays where it is with everything it held, and
 // what the start wrote is there after it or not, a transaction whole or not at all.
-#include "full_disk.h"
+#include "failing_disk.h"
 #include "prefs_test_util.h"
 
 #include "platform/core/engine.h"
@@ -77,6 +77,7 @@ TEST_F(PrefsFullDisk, AStartThatFindsTheDiskFullAtAnyWriteKeepsTheStoreAndWhatIt
     seeds.push_back({"a killed run's store, its log unindexed", killed});
   }
 
+  FailingDisk disk;
   for (const Seed& seed : seeds) {
     SCOPED_TRACE(seed.what);
     // How many writes that grow a file a start makes when the disk has room.
@@ -84,20 +85,17 @@ TEST_F(PrefsFullDisk, AStartThatFindsTheDiskFullAtAnyWriteKeepsTheStoreAndWhatIt
     long writes = 0;
     const std::map<std::string, std::int32_t> held = {
         {"TotalScore", 100000}, {"LevelsCareer", 3}, {"LevelsNight", seed.files.count("prefs.sqlite-wal") ? 2 : 0}};
-    {
-      FullDisk roomy(-1);
-      EXPECT_EQ(a_start(file), held);
-      writes = FullDisk::grown();
-    }
+    disk.fill_after(-1);
+    EXPECT_EQ(a_start(file), held);
+    writes = disk.grown();
     ASSERT_GT(writes, 3);
     for (long room = 0; room <= writes; ++room) {
       SCOPED_TRACE("room for " + std::to_string(room) + " of " + std::to_string(writes) + " growing writes");
       restore(folder, seed.files);
       log::clear();
-      {
-        FullDisk full(room);
-        EXPECT_EQ(a_start(file), held) << "the game plays with the progress the store holds";
-      }
+      disk.fill_after(room);
+      EXPECT_EQ(a_start(file), held) << "the game plays with the progress the store holds";
+      disk.stop_failing();
       for (const auto& [name, bytes] : files_of(folder))
         EXPECT_EQ(name.find("corrupt"), std::string::npos) << name << " was set aside";
       for (const log::Line& line : log::lines())
