@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 namespace app {
@@ -14,7 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Empty when the folder exists (or could be made) and files can be made in it; else why not
-// ("it is a file, not a folder", "cannot create it: Permission denied", ...).
+// ("it is a file, not a folder", "cannot create it: Permission denied", ...). A healthy store
+// in a folder we may not write still holds the player's progress: the store opens it for
+// reading and says itself, once, that nothing new can be saved.
 std::string folder_problem(const fs::path& folder) {
   std::error_code ec;
   const fs::file_status status = fs::status(folder, ec);
@@ -27,7 +32,11 @@ std::string folder_problem(const fs::path& folder) {
   // removed does.
   std::string probe = (folder / ".axle-write-check-XXXXXX").string();
   const int fd = mkstemp(probe.data());
-  if (fd < 0) return std::string("cannot write in it: ") + std::strerror(errno);
+  if (fd < 0) {
+    const int error = errno;
+    if (fs::exists(folder / "prefs.sqlite", ec)) return {};
+    return std::string("cannot write in it: ") + std::strerror(error);
+  }
   close(fd);
   unlink(probe.c_str());
   return {};
@@ -56,11 +65,6 @@ DataDir choose_data_dir(const std::string& flag_value) {
     out.path = pref;
     SDL_free(pref);
     problem = folder_problem(out.path);
-    // A healthy store in a folder we may not write still holds the player's progress: the
-    // store opens it for reading and says itself that nothing new can be saved.
-    std::error_code ec;
-    if (!problem.empty() && fs::is_directory(out.path, ec) && fs::exists(out.path / "prefs.sqlite", ec))
-      problem.clear();
   } else {
     const char* why = SDL_GetError();  // which folder, and why it could not be made
     problem = why && *why ? why : "there is no home folder";
@@ -72,6 +76,36 @@ DataDir choose_data_dir(const std::string& flag_value) {
     out.path.clear();
   }
   return out;
+}
+
+DataDirLock::DataDirLock(const fs::path& folder) {
+  if (folder.empty()) return;
+  const fs::path file = folder / "axle.lock";
+  fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only folder's
+  if (fd_ < 0) return;
+  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    // Who holds it, for the message of the next copy (lost on a full disk, which is no harm).
+    const std::string pid = std::to_string(getpid()) + "\n";
+    const bool noted = ftruncate(fd_, 0) == 0 && pwrite(fd_, pid.data(), pid.size(), 0) > 0;
+    static_cast<void>(noted);
+    return;
+  }
+  const int why = errno;
+  close(fd_);
+  fd_ = -1;
+  if (why != EWOULDBLOCK) return;  // a file system without locks: play on without
+  std::string holder;
+  std::ifstream in(file);
+  std::getline(in, holder);
+  if (holder.find_first_not_of("0123456789") != std::string::npos) holder.clear();
+  error_ = "the data folder " + folder.string() + " is in use by another running copy of the game" +
+           (holder.empty() ? std::string() : " (process " + holder + ")") +
+           ": one game per data folder; close the other, or name another folder with --data-dir DIR";
+}
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) close(fd_);
 }
 
 }  // namespace app

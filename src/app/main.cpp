@@ -102,6 +102,12 @@ int run_game(const Launch& launch, int& relaunch_from) {
     return kUsageError;
   }
   if (!data.warning.empty()) axle::log::warn(data.warning);
+  // Held to the end of this run: a relaunch's new run takes it again.
+  const app::DataDirLock lock(data.path);
+  if (!lock.error().empty()) {
+    complain(lock.error());
+    return kUsageError;
+  }
 
   content::GameOptions options;
   options.data_dir = data.path;

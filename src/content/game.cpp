@@ -58,14 +58,19 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   store_vehicles();
   check_shipped_courses();
 
-  if (options.data_dir.empty())
-    engine.add_system(axle::PreferenceStore::open_in_memory());
-  else
-    engine.add_system(axle::PreferenceStore::open(options.data_dir / "prefs.sqlite"));
+  const axle::PreferenceStore& store =
+      options.data_dir.empty() ? engine.add_system(axle::PreferenceStore::open_in_memory())
+                               : engine.add_system(axle::PreferenceStore::open(options.data_dir / "prefs.sqlite"));
+  // A store that could only be read (a read-only folder, a full disk) has said once that
+  // nothing of this run is kept: nothing else is written to the folder either, which would
+  // fail and say so again.
+  GameOptions kept = options;
+  if (!store.keeps_writes()) kept.data_dir.clear();
 
   axle::DeviceOptions device;
   device.frame_clock = options.frame_clock;
   if (options.frame_clock && !options.data_dir.empty()) device.clock_file = options.data_dir / "clock.txt";
+  device.clock_file_read_only = kept.data_dir.empty();
   axle::install_device_services(engine, device);
   axle::UiSystem::install(engine);  // and the input it reads
   engine.emplace_system<axle::Tweens>(engine);
@@ -75,7 +80,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   axle::register_game_clips(audio);
   engine.emplace_system<axle::Fx>();
   engine.emplace_system<axle::PhysicsWorld>();
-  install_ad_and_analytics_sdks(engine, options);
+  install_ad_and_analytics_sdks(engine, kept);
   register_scenes(engine);
 }
 

@@ -78,6 +78,60 @@ ls store | grep -q corrupt && fail "read_only_store: the store was moved aside"
 chmod 644 store/prefs.sqlite
 printf 'expect pref int TotalScore 40\n' >still.axs
 run read_only_kept 0 "Script passed" as_player "$axle" --headless --data-dir store --script still.axs
+# A read-only folder that holds saves plays with them, named or the per-user one, and says so in
+# one line, the same for both: nothing else (the analytics events, the clock) tries to write.
+mkdir -p home/axle && chmod 777 home home/axle
+run read_only_seed 0 "Script passed" as_player "$axle" --headless --data-dir home/axle --script earn.axs
+chmod 555 home/axle
+printf 'expect pref int TotalScore 40\nset pref int TotalScore 41\nwait 7\nclock advance 1\n' >read_only_play.axs
+run read_only_named 0 "is read-only" as_player "$axle" --headless --data-dir "$scratch/home/axle" --script read_only_play.axs
+run read_only_default 0 "is read-only" as_player env XDG_DATA_HOME="$scratch/home" \
+  "$axle" --headless --script read_only_play.axs
+for name in read_only_named read_only_default; do
+  [ "$(grep -c '^\[[WE]\]' "$name.err")" -eq 1 ] || fail "$name: not one line: $(grep '^\[[WE]\]' "$name.err")"
+done
+[ "$(grep '^\[W\]' read_only_named.err)" = "$(grep '^\[W\]' read_only_default.err)" ] ||
+  fail "read_only: the named and the per-user folder say different things"
+chmod 777 home/axle
+run read_only_unchanged 0 "Script passed" as_player "$axle" --headless --data-dir home/axle --script still.axs
+
+# One game per data folder: a second copy says which folder is taken and exits 2; once the first
+# has ended, the folder is free again (and a script's relaunch takes it over from itself).
+"$axle" --headless --data-dir shared >first_copy.err 2>&1 &
+first_copy=$!
+tries=0
+until grep -q "Scene 0 Splash loaded" first_copy.err || [ $tries -ge 600 ]; do
+  sleep 0.05
+  tries=$((tries + 1))
+done
+run second_copy 2 "the data folder shared is in use by another running copy of the game (process $first_copy)" \
+  "$axle" --headless --frames 1 --data-dir shared
+kill -TERM "$first_copy"
+wait "$first_copy"
+printf 'set pref int Marker 5\nrelaunch\nexpect pref int Marker 5\n' >relaunch.axs
+run relaunch_keeps_folder 0 "Script passed" "$axle" --headless --data-dir shared --script relaunch.axs
+
+# A full disk: a sound store that cannot be written is read and kept, never set aside, with one
+# line. On a tmpfs of our own, filled to its last byte (where a mount namespace can be had).
+if unshare -rm true 2>/dev/null; then
+  run full_seed 0 "Script passed" "$axle" --headless --data-dir full --script earn.axs
+  unshare -rm bash -c '
+    mkdir -p disk && mount -t tmpfs -o size=64k tmpfs disk || exit 9
+    cp full/prefs.sqlite disk/
+    dd if=/dev/zero of=disk/fill bs=1k count=256 2>/dev/null
+    "$1" --headless --data-dir disk --script read_only_play.axs >full_disk.out 2>full_disk.err
+    echo $? >full_disk.status
+    ls disk >full_disk.files
+    rm disk/fill
+    "$1" --headless --data-dir disk --script still.axs >full_after.out 2>full_after.err
+    echo $? >full_after.status' _ "$axle"
+  [ "$(cat full_disk.status 2>/dev/null)" = 0 ] || fail "full_disk: exit $(cat full_disk.status 2>/dev/null): $(cat full_disk.err)"
+  grep -q "cannot be written (disk I/O error: No space left on device)" full_disk.err ||
+    fail "full_disk: $(cat full_disk.err)"
+  [ "$(grep -c '^\[[WE]\]' full_disk.err)" -eq 1 ] || fail "full_disk: not one line: $(cat full_disk.err)"
+  grep -q corrupt full_disk.files && fail "full_disk: the store was set aside: $(cat full_disk.files)"
+  [ "$(cat full_after.status 2>/dev/null)" = 0 ] || fail "full_after: the progress is gone: $(cat full_after.err)"
+fi
 
 # --- Settings --------------------------------------------------------------------------------
 run settings_typo 0 'the nearest known one is "ads.fill_rate"' "$axle" --headless --frames 1 \

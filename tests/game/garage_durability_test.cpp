@@ -2,7 +2,6 @@
 // folder and dies by SIGKILL right after buying, or halfway through the purchase; the game
 // launched again finds the vehicle on its cell and the 500 coins gone, or neither. The same
 // holds for a purchase the disk has no room for.
-#include "content/game.h"
 #include "content/scenes/scenes.h"
 #include "garage/CarSpawner.h"
 #include "garage/GridController.h"
@@ -10,21 +9,14 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/synth.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "killed_game_fixture.h"
 #include "platform/prefs/failing_disk.h"
 #include "platform/ui/ui_driver.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 #include "state/SceneIndex.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -33,47 +25,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class GarageDurability : public ::testing::Test {
+class GarageDurability : public KilledGameTest {
  protected:
-  void SetUp() override {
-    axle::log::set_console(false);
-    std::string pattern = (fs::temp_directory_path() / "axle-garage-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
-  /// The game on the save folder, in the garage after its first frame, with that many coins
-  /// when given.
-  void open_garage(axle::Engine& engine, std::optional<int> coins = std::nullopt) {
-    content::GameOptions options;
-    options.data_dir = dir;
-    content::install_game(engine, options);
+  /// The garage after its first frame, with that many coins when given.
+  static void enter_garage(axle::Engine& engine, std::optional<int> coins = std::nullopt) {
     if (coins) Prefs::SetInt(PrefKeys::TotalScore, *coins);
     engine.load_scene_now(SceneIndex::MergeGarage);
     engine.run_frames(1);
   }
-
+  /// The game on the save folder, in the garage.
+  void open_garage(axle::Engine& engine, std::optional<int> coins = std::nullopt) {
+    launch(engine);
+    enter_garage(engine, coins);
+  }
   /// The game on the save folder, in the garage with 500 coins; then `play`, which must end
   /// the child with SIGKILL.
-  void killed_while(const std::function<void(axle::Engine&)>& play) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      try {
-        axle::Engine engine;
-        open_garage(engine, 500);
-        play(engine);
-      } catch (...) {
-      }
-      _exit(3);  // reached only when the child could not do its part
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+  void killed_in_the_garage_while(const std::function<void(axle::Engine&)>& play) {
+    killed_while([&](axle::Engine& engine) {
+      enter_garage(engine, 500);
+      play(engine);
+    });
   }
 
   struct Found {
@@ -94,12 +65,10 @@ class GarageDurability : public ::testing::Test {
     open_garage(engine);
     return found();
   }
-
-  fs::path dir;
 };
 
 TEST_F(GarageDurability, KilledRightAfterAPurchaseTheVehicleIsThereAndTheCoinsAreGone) {
-  killed_while([](axle::Engine& engine) {
+  killed_in_the_garage_while([](axle::Engine& engine) {
     if (axle::UiDriver::click(engine, "Garage/Buy")) return;
     std::raise(SIGKILL);
   });
@@ -110,7 +79,7 @@ TEST_F(GarageDurability, KilledRightAfterAPurchaseTheVehicleIsThereAndTheCoinsAr
 }
 
 TEST_F(GarageDurability, KilledHalfwayThroughAPurchaseNeitherTheCoinsNorTheVehicleAreGone) {
-  killed_while([](axle::Engine& engine) {
+  killed_in_the_garage_while([](axle::Engine& engine) {
     // The coins have been taken when the new vehicle is made; it dies right there, before the
     // layout that holds the vehicle is written.
     auto& spawner = *MergeSystem::Vorn_ReferenceManager::instance->carSpawner;

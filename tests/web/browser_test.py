@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The web build played in a real browser: serves build/web/ on 127.0.0.1, opens it in headless
 Chromium and plays tests/web/first_visit.axs in the page (the same script language as the
-headless runner), saving the picture the script asks for; then reloads the page with
-tests/web/after_reload.axs, which finds the coins and the name kept. Prints the figures: the
-compressed download, the time to the first frame and the frame rate at 1280x720; then hides the
-page mid-level and expects the level paused.
+headless runner), saving the picture the script asks for; opens a second tab on the same saves
+with tests/web/second_tab.axs, which plays but must keep nothing and say so; then reloads the
+first page with tests/web/after_reload.axs, which finds the coins and the name kept, and none
+of the second tab's changes. Prints the figures: the compressed download, the time to the
+first frame and the frame rate at 1280x720; then hides the page mid-level and expects the
+level paused.
 
 Chromium is driven over its DevTools protocol on a pipe (--remote-debugging-pipe), with the
 standard library only. Usage: tests/web/browser_test.py [--out DIR] [--keep-open]
@@ -95,6 +97,19 @@ class Browser:
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
         for domain in ("Page", "Runtime"):
             self.call(f"{domain}.enable", session=True)
+
+    def open_tab(self):
+        """A second tab of the same browser, on the same saves: the driver talks to it until
+        close_tab()."""
+        self._first_session = self.session
+        self._tab = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=self._tab, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime"):
+            self.call(f"{domain}.enable", session=True)
+
+    def close_tab(self):
+        self.call("Target.closeTarget", targetId=self._tab)
+        self.session = self._first_session
 
     def close(self):
         try:
@@ -276,13 +291,16 @@ def main():
     chromium_log = open(os.path.join(args.out, "chromium.log"), "w")
     browser = Browser(profile, chromium_log)
     failures = []
-    try:
+    def prepare_tab():
         browser.page("Inspector.enable")
         browser.page("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1,
                      mobile=False)
         # A phone's touch screen; and the page learns that a driver answers its script's taps.
         browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         browser.page("Page.addScriptToEvaluateOnNewDocument", source="window.axleDriven = true;")
+
+    try:
+        prepare_tab()
         start = time.monotonic()
         first = play(browser, base + "?script=flows/first_visit.axs", args.out, args.timeout, first=True)
         print(f"browser test: first visit: {'passed' if first['script']['ok'] else first['script']['message']}"
@@ -293,13 +311,37 @@ def main():
         if not first["script"]["ok"]:
             failures.append("first visit: " + first["script"]["message"])
 
-        # The saves reach IndexedDB a few milliseconds after the frame that wrote them; a reload a
-        # third of a second after the script's last write finds it.
+        if first.get("readOnly"):
+            failures.append("first visit: the only tab kept nothing")
+
+        # The saves reach IndexedDB a few milliseconds after the frame that wrote them; a second
+        # tab, and a reload, a third of a second after the script's last write find it.
         time.sleep(0.3)
+        # A second tab on the same saves while the first plays on: it plays with them, keeps
+        # nothing and says so.
+        browser.open_tab()
+        prepare_tab()
+        second = play(browser, base + "?script=flows/second_tab.axs", args.out, args.timeout, first=True)
+        notice = browser.js("(() => { const n = document.getElementById('notice');"
+                            " return n && getComputedStyle(n).display !== 'none' ? n.textContent : ''; })()")
+        browser.screenshot(os.path.join(args.out, "second_tab.png"))
+        browser.close_tab()
+        print(f"browser test: a second tab: {'passed' if second['script']['ok'] else second['script']['message']};"
+              f" it kept nothing: {second.get('readOnly')} ({second['saves']} writes to IndexedDB); it said:"
+              f" {notice!r}")
+        if not second["script"]["ok"]:
+            failures.append("the second tab: " + second["script"]["message"])
+        if not second.get("readOnly") or second["saves"] != 0:
+            failures.append("the second tab kept what it played")
+        if "another tab" not in notice:
+            failures.append("the second tab did not say that it keeps nothing")
+
         again = play(browser, "?script=flows/after_reload.axs", args.out, args.timeout)
         print(f"browser test: after the reload: {'passed' if again['script']['ok'] else again['script']['message']}")
         if not again["script"]["ok"]:
             failures.append("after the reload: " + again["script"]["message"])
+        if again.get("readOnly"):
+            failures.append("after the reload: the page kept nothing, as if another tab had the saves")
 
         # The figures: a fresh load's first frame, and the frame rate while the autopilot drives
         # career's first level in real time.

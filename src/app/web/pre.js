@@ -1,21 +1,60 @@
 // The page's side of the game, run before the game's code starts: the saves' folder /data kept
 // in IndexedDB (read back before main, written after every frame that changed it and when the
-// page is hidden), a script named in the address (?script=NAME, a file of this site), the
-// hooks a test driver watches, and sound allowed by the first tap.
+// page is hidden) by one tab at a time, a script named in the address (?script=NAME, a file of
+// this site), the hooks a test driver watches, and sound allowed by the first tap.
 Module.arguments = Module.arguments || [];
-// What a test driver reads: frames shown, writes to IndexedDB done, how the script went, and
-// a request of the script for the driver (a picture, a touch, text typed); "driven" is set by
-// the driver before the page loads.
-Module.axle = { frames: 0, saves: 0, script: null, request: null, driven: !!window.axleDriven };
+// What a test driver reads: frames shown, writes to IndexedDB done, whether this tab keeps
+// nothing (another has the saves), how the script went, and a request of the script for the
+// driver (a picture, a touch, text typed); "driven" is set by the driver before the page loads.
+Module.axle = { frames: 0, saves: 0, readOnly: false, script: null, request: null, driven: !!window.axleDriven };
+
+// One tab at a time keeps the saves: two would each write what they read at start over the
+// other's. The tab that has them holds a Web Lock for as long as it lives (the browser lets go
+// when it closes or reloads); another tab plays with the saves as they were when it opened and
+// keeps nothing, and says so. A reload's old page lets go a moment after the new one asks, so
+// the new one waits a little for it. Without Web Locks every tab keeps the saves.
+function axleHoldSaves(done) {
+  if (!navigator.locks) {
+    done(true);
+    return;
+  }
+  var waiting = new AbortController();
+  var timer = setTimeout(function () { waiting.abort(); }, 1500);
+  navigator.locks.request('axle-saves', { signal: waiting.signal }, function () {
+    clearTimeout(timer);
+    done(true);
+    return new Promise(function () {});  // held until the page goes
+  }).catch(function () { done(false); });
+}
+
+function axleShowReadOnlyNotice() {
+  var notice = document.createElement('div');
+  notice.id = 'notice';
+  notice.setAttribute('role', 'status');
+  notice.textContent = 'The game is open in another tab, which keeps your progress. This tab plays, but keeps ' +
+    'nothing. Tap to hide.';
+  notice.style.cssText = 'position:fixed;left:50%;top:0.5em;transform:translateX(-50%);max-width:90vw;' +
+    'padding:0.5em 1em;border-radius:0.5em;background:rgba(0,0,0,0.8);color:#fff;font:16px sans-serif;' +
+    'text-align:center;z-index:10';
+  notice.addEventListener('pointerdown', function () { notice.style.display = 'none'; });
+  document.body.appendChild(notice);
+}
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('axle-data');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('axle: the saves could not be read from IndexedDB: ' + err);
-    removeRunDependency('axle-data');
+  axleHoldSaves(function (held) {
+    if (!held) {
+      Module.axle.readOnly = true;
+      console.warn('axle: the saves are in use by another tab of this game: this tab keeps nothing');
+      axleShowReadOnlyNotice();
+    }
+    FS.syncfs(true, function (err) {
+      if (err) console.error('axle: the saves could not be read from IndexedDB: ' + err);
+      removeRunDependency('axle-data');
+    });
   });
 
   var name = new URLSearchParams(location.search).get('script');
@@ -47,6 +86,7 @@ Module.preRun.push(function () {
   var busy = false;
   var again = false;
   Module.axleSyncData = function () {
+    if (Module.axle.readOnly) return;  // another tab keeps the saves
     if (busy) {
       again = true;
       return;

@@ -19,7 +19,7 @@ DeviceServices install_device_services(Engine& engine, const DeviceOptions& opti
     if (options.fixed_clock) return LocalClock::fixed(*options.fixed_clock);
     if (!options.frame_clock) return LocalClock::system();
     auto frames = LocalClock::following_frames(DateTime::now_local());
-    if (!options.clock_file.empty()) frames->keep_reading_in(options.clock_file);
+    if (!options.clock_file.empty()) frames->keep_reading_in(options.clock_file, !options.clock_file_read_only);
     return frames;
   });
   Vibration& vibration = ensure<Vibration>(engine, [] { return std::make_unique<Vibration>(); });

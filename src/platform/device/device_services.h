@@ -24,6 +24,8 @@ struct DeviceOptions {
   bool frame_clock = false;
   /// Where the frame clock keeps its reading between runs (nowhere when empty).
   std::filesystem::path clock_file;
+  /// The frame clock goes on from clock_file's reading but stores none there.
+  bool clock_file_read_only = false;
 };
 
 struct DeviceServices {

@@ -81,7 +81,7 @@ bool LocalClock::set(DateTime moment) {
   return true;
 }
 
-void LocalClock::keep_reading_in(std::filesystem::path file) {
+void LocalClock::keep_reading_in(std::filesystem::path file, bool store_back) {
   if (kind_ != Kind::Frames) return;
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) {
@@ -98,6 +98,7 @@ void LocalClock::keep_reading_in(std::filesystem::path file) {
                  "\"); the clock starts from its own start");
     }
   }
+  if (!store_back) return;
   std::lock_guard lock(mutex_);
   file_ = std::move(file);
 }

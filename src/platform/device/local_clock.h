@@ -47,8 +47,10 @@ class LocalClock final : public System {
   /// A frame-following clock keeps its reading in file between runs: it continues from the
   /// reading stored there (when the file holds one) and stores its reading after every
   /// advance or set and when the application quits. A file that holds something else is
-  /// reported in the error log and replaced at the next store. Other kinds ignore the call.
-  void keep_reading_in(std::filesystem::path file);
+  /// reported in the error log and replaced at the next store. Without store_back the reading
+  /// is only taken from file (a data folder where nothing of this run is kept). Other kinds
+  /// ignore the call.
+  void keep_reading_in(std::filesystem::path file, bool store_back = true);
 
   using ChangeHook = std::function<void()>;
   /// hook runs after every advance or set (the device's clock was changed), on the thread that

@@ -66,18 +66,19 @@ struct FinalizeStatement {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-// What a failed open means for the file: broken files are moved aside, but a file that is
-// merely locked by another process is healthy and must stay where it is.
-enum class Failure { None, Broken, InUse };
+// What a failed open means for the file. Only a file that is damaged goes aside: one that
+// fails its integrity check, or that SQLite does not take for a database. Anything else (a
+// full disk, an I/O error, a lock held elsewhere, no memory) says nothing about the player's
+// progress, which must stay where it is and is read if it can be.
+enum class Failure { None, Broken, Unusable };
 
 Failure classify(int rc) {
   switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-      return Failure::InUse;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
       return Failure::Broken;
+    default:
+      return Failure::Unusable;
   }
 }
 
@@ -86,6 +87,11 @@ std::string describe(sqlite3* db, int rc) {
   if (db) {
     const char* detail = sqlite3_errmsg(db);
     if (detail && text != detail) text += std::string(": ") + detail;
+    // "disk I/O error" alone does not tell a full disk from a failing one.
+    const int primary = rc & 0xff;
+    if (const int error = sqlite3_system_errno(db);
+        error != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+      text += std::string(": ") + std::strerror(error);
   }
   return text;
 }
@@ -307,7 +313,7 @@ struct PreferenceStore::Impl {
       if ((rc = query_text("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, reason);
       if (mode != "wal") {
         reason = "the write-ahead log is unavailable (journal mode " + mode + ")";
-        return Failure::Broken;
+        return Failure::Unusable;
       }
       // A killed process loses nothing committed under NORMAL; only a power cut can, and
       // the checkpoints cover that. The automatic checkpoint would stall a write for most of a
@@ -333,20 +339,28 @@ struct PreferenceStore::Impl {
     return Failure::None;
   }
 
-  // A store we may not write still holds the player's progress, and is no less healthy for
-  // it: it is checked and read whole, then closed untouched, and this run's writes live in
-  // memory. Reading a log needs its index file beside it; where that cannot be made, the file
-  // is read as it stands (only a log that a killed run left behind is then skipped).
+  // A store we may not write, or cannot (a full disk), still holds the player's progress and
+  // is no less healthy for it: it is checked and read whole, then closed untouched, and this
+  // run's writes live in memory. Reading its log needs an index: shared, in the file beside
+  // it, which a read-only folder or a full disk may not give; else private, in memory, which
+  // takes the file opened for writing (a full disk, not a read-only one); else the file is
+  // read as it stands, without a log that a killed run left (which stays for the next run).
   Failure open_read_only(const std::string& why, std::string& reason) {
+    enum class Index { Shared, Private, None };
     int rc = SQLITE_OK;
-    for (const bool as_it_stands : {false, true}) {
+    for (const Index index : {Index::Shared, Index::Private, Index::None}) {
+      if (index == Index::Private && access(path.c_str(), W_OK) != 0) continue;
       close();
       sqlite3* raw = nullptr;
-      const std::string name = as_it_stands ? file_uri(path) + "?immutable=1" : path.string();
-      rc = sqlite3_open_v2(name.c_str(), &raw,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (as_it_stands ? SQLITE_OPEN_URI : 0),
-                           nullptr);
+      const std::string name = index == Index::None ? file_uri(path) + "?immutable=1" : path.string();
+      const int flags = (index == Index::Private ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                        (index == Index::None ? SQLITE_OPEN_URI : 0) | SQLITE_OPEN_NOMUTEX;
+      rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
       db.reset(raw);
+      if (rc == SQLITE_OK) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      // Exclusive locking keeps the log's index in memory; and nothing is written.
+      if (rc == SQLITE_OK && index == Index::Private) rc = exec("PRAGMA locking_mode=EXCLUSIVE");
+      if (rc == SQLITE_OK && index == Index::Private) rc = exec("PRAGMA query_only=1");
       std::string check;
       std::string tables;
       if (rc == SQLITE_OK) rc = query_text("PRAGMA quick_check(1)", check);
@@ -362,6 +376,7 @@ struct PreferenceStore::Impl {
         reason = why;
         return Failure::None;
       }
+      if (classify(rc) == Failure::Broken) break;
     }
     return fail(rc, reason);
   }
@@ -895,35 +910,55 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path, Che
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   std::string reason;
-  const Failure failure = impl->open(reason);
-  if (failure == Failure::None && impl->read_only)
-    log::warn("Preference store " + name + " is read-only (" + reason +
-              "): the game plays with the progress it holds, but nothing of this run can be saved");
+  Failure failure = impl->open(reason);
+  std::string unwritable;  // why this run's writes cannot be kept, when they cannot
+  if (failure == Failure::None && impl->read_only) unwritable = "is read-only (" + reason + ")";
+  if (failure == Failure::Unusable && fs::exists(fs::symlink_status(path, ec))) {
+    // SQLite could not open the file to write in it (a full disk, an I/O error): what it holds
+    // is read as it is, and nothing about that failure says the file is damaged.
+    std::string read_reason;
+    failure = impl->open_read_only(reason, read_reason);
+    if (failure == Failure::None)
+      unwritable = "cannot be written (" + reason + ")";
+    else
+      reason += "; reading it: " + read_reason;
+  }
   if (failure == Failure::None) {
+    if (!unwritable.empty())
+      log::warn("Preference store " + name + " " + unwritable +
+                ": the game plays with the progress it holds, but nothing of this run can be saved");
     impl->start_checkpointer(checkpointing);
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
   }
   impl->close();
 
+  if (failure == Failure::Unusable) {
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+      log::error("Preference store " + name + ": cannot create the file (" + reason +
+                 "); this run keeps preferences in memory only");
+    } else {
+      log::warn("Preference store " + name + " could not be opened (" + reason +
+                "); the file is left as it is, and this run keeps preferences in memory only");
+    }
+    return open_in_memory();
+  }
+
+  // Damaged: kept under another name, never deleted, and a fresh store takes its place.
   auto in_memory = [&](const std::string& why) {
     log::error("Preference store " + name + ": " + why + "; this run keeps preferences in memory only");
-    auto fallback = open_in_memory();
-    return fallback;
+    return open_in_memory();
   };
-  if (failure == Failure::InUse) return in_memory("the file is in use (" + reason + ")");
-  if (!fs::exists(fs::symlink_status(path, ec))) return in_memory("cannot create the file (" + reason + ")");
-
   std::string problem;
   const std::optional<fs::path> moved = move_aside(path, problem);
-  if (!moved) return in_memory("unreadable (" + reason + ") and " + problem);
+  if (!moved) return in_memory("damaged (" + reason + ") and " + problem);
 
   std::string fresh_reason;
   if (impl->open(fresh_reason) != Failure::None) {
     impl->close();
-    return in_memory("unreadable (" + reason + "), moved it to " + moved->string() +
+    return in_memory("damaged (" + reason + "), moved it to " + moved->string() +
                      ", and a fresh file failed too (" + fresh_reason + ")");
   }
-  log::error("Preference store " + name + " was unreadable (" + reason + "); moved it to " + moved->string() +
+  log::error("Preference store " + name + " was damaged (" + reason + "); moved it to " + moved->string() +
              " and started a fresh store");
   impl->start_checkpointer(checkpointing);
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
@@ -981,6 +1016,7 @@ bool PreferenceStore::transaction(const std::function<void()>& fn) {
   return s.commit(mark);
 }
 
+bool PreferenceStore::keeps_writes() const { return impl_->has_log(); }
 const fs::path& PreferenceStore::path() const { return impl_->path; }
 std::uint64_t PreferenceStore::disk_writes() const { return impl_->disk_writes; }
 std::uint64_t PreferenceStore::checkpoints() const { return impl_->checkpoints; }

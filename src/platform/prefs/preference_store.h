@@ -4,10 +4,10 @@
 // Every write is committed at once, so a killed process loses nothing it wrote; the write-ahead
 // log is moved into the main file soon after, off the frame, which makes the writes durable
 // against a power cut as well. An absent key, or a key that holds another type, reads the
-// default. A file that cannot be opened or is corrupt is moved aside (kept), reported in the
-// error log, and a fresh store takes its place. A healthy file that may not be written
-// (read-only, or in a read-only folder) is read and left as it is; writes then last for the
-// run only.
+// default. A damaged file (one that fails its integrity check, or is no database) is moved
+// aside (kept), reported in the error log, and a fresh store takes its place. A healthy file
+// that may not be written (read-only, in a read-only folder) or cannot be (a full disk) is
+// read and left as it is, with one warning; writes then last for the run only.
 //
 // Main thread only: the store takes no locks on its values, like the rest of the frame. Its
 // checkpointing thread, when it has one, touches nothing but a connection of its own.
@@ -42,10 +42,11 @@ inline constexpr Checkpointing kDefaultCheckpointing = Checkpointing::BetweenFra
 
 class PreferenceStore final : public System {
  public:
-  /// The store in the file at path (created when absent). Never fails: a broken file is moved
-  /// aside and a fresh store is used; when even that fails, an in-memory store is used and
-  /// the error logged. A store that cannot be written is read, with one warning saying so.
-  /// A build without threads checkpoints between frames whatever is asked.
+  /// The store in the file at path (created when absent). Never fails: a damaged file is
+  /// moved aside and a fresh store is used; when even that fails, an in-memory store is used
+  /// and the error logged. A store that cannot be written is read, with one warning saying so;
+  /// one that cannot even be read is left in place, and an in-memory store used, with one
+  /// warning. A build without threads checkpoints between frames whatever is asked.
   static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& path,
                                                Checkpointing checkpointing = kDefaultCheckpointing);
   /// A store that lives in memory only (tests, and the last resort of open()).
@@ -81,6 +82,10 @@ class PreferenceStore final : public System {
   /// in memory alike, and so, in the end, are those of any transaction it is part of.
   bool transaction(const std::function<void()>& fn);
 
+  /// Whether this run's writes are kept on disk: false for a store in memory, and for one
+  /// that could only be read, whose writes last for the run (nor should the rest of the
+  /// folder then be written: the warning of open() said that nothing would be).
+  bool keeps_writes() const;
   /// Where the store lives (empty for an in-memory store).
   const std::filesystem::path& path() const;
   /// Number of writes that reached SQLite (skipped equal writes do not count). For tests.

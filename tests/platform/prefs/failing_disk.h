@@ -1,13 +1,20 @@
 // A disk that fills up when a test says so: a SQLite file system over the default one whose
 // writes fail with SQLITE_FULL once armed, as they do when the disk has no room left. While it
-// exists it is SQLite's default, so a store opened then writes through it. Only writes made on
-// the thread that armed it fail, so the store's checkpointing thread goes on as it would.
+// exists it is SQLite's default, so a store opened then writes through it. Armed with
+// fail_after(), only the writes made on the thread that armed it fail, so the store's
+// checkpointing thread goes on as it would; armed with fill_after(), the disk fills up as a
+// real one does, for every thread and for good: the writes that would grow a file fail, and so
+// does growing the log's index, which SQLite maps into memory (SQLITE_IOERR_SHMSIZE), each
+// with the errno of a full disk; writes inside a file go on working.
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace axle::prefs_test {
@@ -39,24 +46,60 @@ class FailingDisk {
     pass_ = pass;
     fail_ = fail;
   }
-  void stop_failing() { fail_ = 0; }
-  /// Writes failed so far.
+  /// After `room` more writes that grow a file, on any thread, every further one fails until
+  /// stop_failing(). A negative room never runs out: grown() then counts what a run grows.
+  void fill_after(long room) {
+    grown_ = 0;
+    room_ = room;
+    filling_ = room >= 0;
+  }
+  void stop_failing() {
+    fail_ = 0;
+    filling_ = false;
+  }
+  /// Writes failed so far (by fail_after()).
   int failed() const { return failed_; }
+  /// Writes that grew a file since fill_after() (those refused do not count).
+  long grown() const { return grown_; }
 
  private:
   // The file as SQLite sees it: our methods first, the default file system's file after it.
   struct File {
     sqlite3_file base;
+    std::string* name;  // the file's, whose log index is name + "-shm" for a store
     sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
   };
   static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
+  static const std::string& name_of(sqlite3_file* f) { return *reinterpret_cast<File*>(f)->name; }
 
   static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) {
     FailingDisk& disk = *instance_;
     File* f = reinterpret_cast<File*>(file);
     f->base.pMethods = nullptr;
     const int rc = disk.base_->xOpen(disk.base_, name, f->real(), flags, out_flags);
-    if (f->real()->pMethods) f->base.pMethods = &methods();
+    if (f->real()->pMethods) {
+      f->name = new std::string(name ? name : "");
+      f->base.pMethods = &methods();
+    }
+    return rc;
+  }
+
+  // Whether a file may grow by one more write (fill_after()).
+  bool room_to_grow() {
+    if (!filling_) {
+      ++grown_;
+      return true;
+    }
+    long left = room_;
+    do {
+      if (left <= 0) return false;
+    } while (!room_.compare_exchange_weak(left, left - 1));
+    ++grown_;
+    return true;
+  }
+  // What the system's layer says of a full disk, with the errno it leaves for SQLite to report.
+  static int full(int rc) {
+    errno = ENOSPC;
     return rc;
   }
 
@@ -75,12 +118,19 @@ class FailingDisk {
     static const sqlite3_io_methods m = [] {
       sqlite3_io_methods io{};
       io.iVersion = 3;
-      io.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+      io.xClose = [](sqlite3_file* f) {
+        delete reinterpret_cast<File*>(f)->name;
+        return real(f)->pMethods->xClose(real(f));
+      };
       io.xRead = [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
         return real(f)->pMethods->xRead(real(f), buffer, amount, offset);
       };
       io.xWrite = [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
         if (instance_->fails_now()) return SQLITE_FULL;
+        sqlite3_int64 size = 0;
+        if (real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK && offset + amount > size &&
+            !instance_->room_to_grow())
+          return full(SQLITE_FULL);
         return real(f)->pMethods->xWrite(real(f), buffer, amount, offset);
       };
       io.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
@@ -103,6 +153,10 @@ class FailingDisk {
         return real(f)->pMethods->xDeviceCharacteristics(real(f));
       };
       io.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        struct stat index {};
+        const bool grows = extend && (stat((name_of(f) + "-shm").c_str(), &index) != 0 ||
+                                      index.st_size < static_cast<off_t>(page + 1) * size);
+        if (grows && !instance_->room_to_grow()) return full(SQLITE_IOERR_SHMSIZE);
         return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
       };
       io.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
@@ -130,6 +184,9 @@ class FailingDisk {
   int pass_ = 0;
   std::atomic<int> fail_{0};
   std::atomic<int> failed_{0};
+  std::atomic<bool> filling_{false};
+  std::atomic<long> room_{0};
+  std::atomic<long> grown_{0};
 };
 
 }  // namespace axle::prefs_test

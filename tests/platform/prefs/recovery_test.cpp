@@ -131,6 +131,7 @@ TEST_F(PrefsRecovery, AHealthyStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
 
     auto store = PreferenceStore::open(file);
     EXPECT_EQ(store->get_int("TotalScore"), 7) << "the player's progress is there";
+    EXPECT_FALSE(store->keeps_writes());
     store->set_int("TotalScore", 8);
     EXPECT_EQ(store->get_int("TotalScore"), 8);
     store->flush();
@@ -147,6 +148,27 @@ TEST_F(PrefsRecovery, AHealthyStoreThatCannotBeWrittenIsReadAndLeftAsItIs) {
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
     fs::remove_all(folder);
   }
+}
+
+// Nothing about a file we may not even read says it is damaged: it stays for a run that can.
+TEST_F(PrefsRecovery, AStoreThatCannotBeReadIsLeftAsItIsAndTheRunKeepsItsValuesInMemory) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  const fs::path file = dir / "prefs.sqlite";
+  { PreferenceStore::open(file)->set_int("TotalScore", 7); }
+  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  log::clear();
+  auto store = PreferenceStore::open(file);
+  store->set_int("TotalScore", 8);
+  EXPECT_EQ(store->get_int("TotalScore"), 8);
+  EXPECT_FALSE(store->keeps_writes());
+  store.reset();
+  EXPECT_TRUE(moved_aside(dir.path()).empty());
+  const auto lines = log::lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, log::Level::Warning);
+  EXPECT_NE(lines[0].text.find("the file is left as it is"), std::string::npos) << lines[0].text;
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+  EXPECT_EQ(PreferenceStore::open(file)->get_int("TotalScore"), 7);
 }
 
 TEST_F(PrefsRecovery, WhatIsNotAFileIsSetAsideWithoutWaiting) {
