@@ -12,10 +12,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 
 namespace content {
@@ -25,6 +24,30 @@ using json = nlohmann::json;
 
 constexpr double kFar = 400.0;              // metres from the origin a course may reach
 constexpr std::size_t kObjectiveMax = 160;  // characters that fit the objective banner
+
+// What a course may ask the builder for. The largest shipped courses hold 91 road points,
+// 907 m of road, 52 pieces and 79 waypoints; these leave room for several times that, and
+// keep what any file can ask for to a moment's building and a few megabytes of meshes.
+constexpr std::size_t kMaxRoadPoints = 1000;  // all roads together, each arc by the points it adds
+constexpr double kMaxRoadLength = 5000.0;     // metres, all roads together
+constexpr double kMinRoadLength = 1.0;        // metres: a road must go somewhere
+constexpr std::size_t kMaxPieces = 300;
+constexpr std::size_t kMaxWaypoints = 1000;
+
+std::string too_many(std::size_t cap, const char* what, std::size_t found) {
+  return "must hold at most " + std::to_string(cap) + " " + what + ", found " + std::to_string(found);
+}
+
+// The road points read so far in a course, against the cap.
+struct PointBudget {
+  std::size_t used = 0;
+  void take(const JsonReader& r, const std::string& field, std::size_t n) {
+    used += n;
+    if (used > kMaxRoadPoints)
+      r.fail(field, "makes the roads hold more than " + std::to_string(kMaxRoadPoints) +
+                        " points (an arc adds one every 7.5 degrees)");
+  }
+};
 
 
 // The value a word of the file names; an unknown word fails naming them all (noun, when
@@ -69,7 +92,8 @@ float heading(const JsonReader& r, const json& object, const std::string& path) 
 
 // Points of an arc round centre, from one heading to another (seen from the centre), a point
 // every 7.5 degrees or less.
-void add_arc(const JsonReader& r, const json& arc, const std::string& path, std::vector<axle::Vec2>& out) {
+void add_arc(const JsonReader& r, const json& arc, const std::string& path, std::vector<axle::Vec2>& out,
+             PointBudget& budget) {
   if (!arc.is_object()) r.fail(path, "must be an object with centre, radius, from and to");
   r.only(arc, path + ".", {"centre", "radius", "from", "to"});
   const axle::Vec2 centre = place(r, arc, path + ".", "centre");
@@ -77,13 +101,20 @@ void add_arc(const JsonReader& r, const json& arc, const std::string& path, std:
   const float from = static_cast<float>(r.number(arc, path + ".", "from", -720.0, 720.0));
   const float to = static_cast<float>(r.number(arc, path + ".", "to", -720.0, 720.0));
   const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(to - from) / 7.5f)));
+  budget.take(r, path, static_cast<std::size_t>(steps) + 1);
   for (int i = 0; i <= steps; ++i) {
     const float a = glm::radians(from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
     out.push_back(centre + radius * axle::Vec2(std::sin(a), std::cos(a)));
   }
 }
 
-Road read_road(const JsonReader& r, const json& v, const std::string& path) {
+float length_of(const Road& road) {
+  float length = 0.0f;
+  for (std::size_t i = 0; i + 1 < road.points.size(); ++i) length += glm::length(road.points[i + 1] - road.points[i]);
+  return length;
+}
+
+Road read_road(const JsonReader& r, const json& v, const std::string& path, PointBudget& budget) {
   if (!v.is_object()) r.fail(path, "must be an object with width and points");
   r.only(v, path + ".", {"width", "points"});
   Road road;
@@ -94,12 +125,16 @@ Road read_road(const JsonReader& r, const json& v, const std::string& path) {
     const std::string field = path + ".points[" + std::to_string(i) + "]";
     if (points[i].is_object()) {
       r.only(points[i], field + ".", {"arc"});
-      add_arc(r, r.member(points[i], field + ".arc", "arc"), field + ".arc", road.points);
+      add_arc(r, r.member(points[i], field + ".arc", "arc"), field + ".arc", road.points, budget);
     } else {
+      budget.take(r, field, 1);
       road.points.push_back(r.pair(points[i], field, -kFar, kFar, "[x, z] in metres, or {\"arc\": {...}}"));
     }
   }
   if (road.points.size() < 2) r.fail(path + ".points", "must hold two points or more");
+  if (const float length = length_of(road); length < kMinRoadLength)
+    r.fail(path + ".points", "must make a road at least " + JsonReader::show(kMinRoadLength) + " m long, found " +
+                                 JsonReader::show(length) + " m");
   return road;
 }
 
@@ -195,10 +230,19 @@ Course parse_course(std::string_view text, std::string_view origin, bool timed) 
 
   const json& roads = r.member(doc, "roads", "roads");
   if (!roads.is_array() || roads.empty()) r.fail("roads", "must be a list of one road or more");
-  for (std::size_t i = 0; i < roads.size(); ++i) c.roads.push_back(read_road(r, roads[i], "roads[" + std::to_string(i) + "]"));
+  PointBudget points;
+  double length = 0.0;
+  for (std::size_t i = 0; i < roads.size(); ++i) {
+    const std::string field = "roads[" + std::to_string(i) + "]";
+    c.roads.push_back(read_road(r, roads[i], field, points));
+    length += length_of(c.roads.back());
+    if (length > kMaxRoadLength)
+      r.fail(field, "makes the roads longer than " + JsonReader::show(kMaxRoadLength) + " m in all");
+  }
 
   if (const json* pieces = JsonReader::optional(doc, "pieces")) {
     if (!pieces->is_array()) r.fail("pieces", "must be a list");
+    if (pieces->size() > kMaxPieces) r.fail("pieces", too_many(kMaxPieces, "pieces", pieces->size()));
     for (std::size_t i = 0; i < pieces->size(); ++i)
       c.pieces.push_back(read_piece(r, (*pieces)[i], "pieces[" + std::to_string(i) + "]"));
   }
@@ -212,12 +256,20 @@ Course parse_course(std::string_view text, std::string_view origin, bool timed) 
 
   const json& route = r.member(doc, "route", "route");
   if (!route.is_array() || route.size() < 2) r.fail("route", "must be a list of two waypoints or more");
+  if (route.size() > kMaxWaypoints) r.fail("route", too_many(kMaxWaypoints, "waypoints", route.size()));
   for (std::size_t i = 0; i < route.size(); ++i) {
     const std::string p = "route[" + std::to_string(i) + "].";
     if (!route[i].is_object()) r.fail("route[" + std::to_string(i) + "]", "must be an object with at and kmh");
     r.only(route[i], p, {"at", "kmh"});
     c.route.push_back({ground(place(r, route[i], p)), static_cast<float>(r.number(route[i], p, "kmh", 3.0, 200.0))});
   }
+
+  // A finish nobody can reach is refused here rather than found out at the wheel.
+  if (const float off = off_the_roads(c, c.finish); off > 0.0f)
+    r.fail("finish.at", "must lie on a road or a turntable's deck; the nearest is " + JsonReader::show(off) + " m away");
+  if (!route_passes_finish(c))
+    r.fail("route", "must pass through the finish gate (the line from the spawn point through the waypoints "
+                    "never crosses it)");
   return c;
 }
 
@@ -226,11 +278,7 @@ Course load_course(const std::filesystem::path& file, bool timed, std::string or
   if (origin.empty())
     origin = "courses/" + (file.filename().empty() ? file.string()
                                                    : file.parent_path().filename().string() + "/" + file.filename().string());
-  std::ifstream in(file, std::ios::binary);
-  if (!in || std::filesystem::is_directory(file)) throw std::runtime_error(origin + ": (file): cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_course(text.str(), origin, timed);
+  return parse_course(JsonReader(origin).read(file), origin, timed);
 }
 
 namespace {
@@ -307,7 +355,12 @@ std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::p
 
 float off_road(const Course& c, const axle::Vec2& p) {
   const axle::Vec3 ahead = heading_direction(c.finish_heading) * kPlazaAhead;
-  float best = glm::length(p - (c.finish + axle::Vec2(ahead.x, ahead.z))) - kPlazaRadius;
+  const float plaza = glm::length(p - (c.finish + axle::Vec2(ahead.x, ahead.z))) - kPlazaRadius;
+  return std::min(off_the_roads(c, p), std::max(plaza, 0.0f));
+}
+
+float off_the_roads(const Course& c, const axle::Vec2& p) {
+  float best = std::numeric_limits<float>::max();
   for (const Road& r : c.roads) {
     for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
       const axle::Vec2 a = r.points[i], ab = r.points[i + 1] - a;
@@ -318,6 +371,21 @@ float off_road(const Course& c, const axle::Vec2& p) {
   for (const Piece& piece : c.pieces)
     if (piece.type == PieceType::Turntable) best = std::min(best, glm::length(p - piece.at) - piece.radius);
   return std::max(best, 0.0f);
+}
+
+bool route_passes_finish(const Course& c) {
+  const auto side = [](const axle::Vec2& o, const axle::Vec2& p, const axle::Vec2& q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+  };
+  const axle::Vec3 right = heading_direction(c.finish_heading + 90.0f) * (c.finish_width * 0.5f);
+  const axle::Vec2 a = c.finish - axle::Vec2(right.x, right.z), b = c.finish + axle::Vec2(right.x, right.z);
+  axle::Vec2 from = c.spawn;
+  for (const axle::Waypoint& w : c.route) {
+    const axle::Vec2 to(w.position.x, w.position.z);
+    if (side(from, to, a) * side(from, to, b) <= 0.0f && side(a, b, from) * side(a, b, to) <= 0.0f) return true;
+    from = to;
+  }
+  return false;
 }
 
 axle::Vec3 heading_direction(float degrees) {

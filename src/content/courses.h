@@ -93,6 +93,11 @@ inline constexpr float kPlazaRadius = 18.0f;
 /// How far a point on the ground lies outside the course's drivable surface (its roads, the
 /// plaza beyond the finish and its turntables' decks): 0 on it, metres onto the grass.
 float off_road(const Course& course, const axle::Vec2& at);
+/// The same without the plaza: how far from the roads and the turntables' decks.
+float off_the_roads(const Course& course, const axle::Vec2& at);
+/// Whether the route as the autopilot drives it (from the spawn point through each waypoint
+/// in turn, straight between them) crosses the finish gate's line, the gate's width across.
+bool route_passes_finish(const Course& course);
 
 /// A heading in degrees as a direction on the ground (0: +z, 90: +x).
 axle::Vec3 heading_direction(float degrees);

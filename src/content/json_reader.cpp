@@ -16,6 +16,14 @@ JsonReader::json JsonReader::parse_object(std::string_view text) const {
   return doc;
 }
 
+std::string JsonReader::read(const std::filesystem::path& file) const {
+  try {
+    return axle::json::read_file(file);
+  } catch (const axle::json::FileRefused& e) {
+    fail("(file)", e.what());
+  }
+}
+
 void JsonReader::fail(const std::string& field, const std::string& what) const {
   // A field's name comes from the file and may hold a line break; the message stays one line.
   std::string message = origin_ + ": " + field + ": " + what;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ class JsonReader {
 
   /// The whole text as a JSON object, or the error of a file that is not one.
   json parse_object(std::string_view text) const;
+  /// The text of file (a regular file of at most 1 MB), or "<origin>: (file): <why not>".
+  std::string read(const std::filesystem::path& file) const;
 
   [[noreturn]] void fail(const std::string& field, const std::string& what) const;
 

@@ -20,8 +20,6 @@
 #include <cmath>
 #include <functional>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace content {
@@ -53,6 +51,7 @@ using Reader = JsonReader;
 
 StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& path) {
   if (!v.is_object()) r.fail(path, "must be an object");
+  r.only(v, path + ".", {"name", "shape", "price", "colors", "size", "wheel_radius", "mass", "engine_force", "top_speed_kmh"});
   StoreVehicle out;
   out.name = r.text(v, path + ".", "name");
   const std::string shape = r.text(v, path + ".", "shape");
@@ -65,6 +64,7 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
   const json& colors = r.member(v, path + ".colors", "colors");
   if (!colors.is_object()) r.fail(path + ".colors", "must be an object");
   const std::string cp = path + ".colors.";
+  r.only(colors, cp, {"body", "trim", "glass", "wheels"});
   out.colors = {r.color(colors, cp, "body"), r.color(colors, cp, "trim"), r.color(colors, cp, "glass"),
                 r.color(colors, cp, "wheels")};
 
@@ -307,6 +307,7 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v, bool with_wheels) {
 std::vector<StoreVehicle> parse_store_vehicles(std::string_view text, std::string_view origin) {
   const Reader r{std::string(origin)};
   const json doc = r.parse_object(text);
+  r.only(doc, "", {"store_vehicles"});
   const json& list = r.member(doc, "store_vehicles", "store_vehicles");
   if (!list.is_array()) r.fail("store_vehicles", "must be a list");
   if (list.size() != static_cast<std::size_t>(kStoreVehicleCount))
@@ -320,11 +321,7 @@ std::vector<StoreVehicle> parse_store_vehicles(std::string_view text, std::strin
 }
 
 std::vector<StoreVehicle> load_store_vehicles(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_store_vehicles(text.str(), file.string());
+  return parse_store_vehicles(Reader(file.string()).read(file), file.string());
 }
 
 const std::vector<StoreVehicle>& store_vehicles() {

@@ -120,8 +120,12 @@ TEST_F(StartupData, BrokenShippedDataIsOneLineAndExitTwoBeforeAnyWindow) {
   const Case cases[] = {
       {"vehicles.json", "{\"store_vehicles\": [", "vehicles.json is not valid JSON: parse error at line 1, column 21"},
       {"vehicles.json", "{\"store_vehicles\": []}", "vehicles.json: store_vehicles: must hold 15 vehicles, found 0"},
+      {"vehicles.json", vehicles([](json& list) { list = json::array_t(1000, list[0]); }),
+       "vehicles.json: store_vehicles: must hold 15 vehicles, found 1000"},
       {"vehicles.json", vehicles([](json& list) { list = json::array_t(10000, list[0]); }),
-       "vehicles.json: store_vehicles: must hold 15 vehicles, found 10000"},
+       "vehicles.json: (file): is larger than 1 MB"},
+      {"vehicles.json", vehicles([](json& list) { list[2]["colors"]["roof"] = "#FFFFFF"; }),
+       "vehicles.json: store_vehicles[2].colors.roof: unknown field (known here: body, trim, glass, wheels)"},
       {"vehicles.json", vehicles([](json& list) { list[3]["price"] = -1; }),
        "vehicles.json: store_vehicles[3].price: must be from 0 to 10000000, found -1"},
       {"vehicles.json", vehicles([](json& list) { list[7].erase("top_speed_kmh"); }),
@@ -130,11 +134,14 @@ TEST_F(StartupData, BrokenShippedDataIsOneLineAndExitTwoBeforeAnyWindow) {
        "vehicles.json: store_vehicles[1].shape: unknown shape \"two\\nlines\""},
       {"settings.json", "{\"ads\": {\"fill_rate\": 2}}", "settings.json: \"ads.fill_rate\" is 2, not a number from 0 to 1"},
       {"settings.json", std::string(100000, '[') + std::string(100000, ']'), "settings.json is nested deeper than 64 levels"},
+      {"settings.json", "{\"ads\": null}", "settings.json: \"ads\" is a section of settings, not null"},
       {"courses/career/02.json", "{\"title\": ", "courses/career/02.json is not valid JSON"},
       {"courses/timer/01.json", course([](json& c) { c["time_limit"] = -30; }, "timer/01"),
        "courses/timer/01.json: time_limit: must be from 1 to 3600, found -30"},
       {"courses/night/01.json", course([](json& c) { c.erase("route"); }, "night/01"),
        "courses/night/01.json: route: missing"},
+      {"courses/rain/03.json", "{\"title\": \"A\", \"title\": \"B\"}",
+       "courses/rain/03.json: \"title\" is given twice in one object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

@@ -73,13 +73,6 @@ float to_segment(const Vec2& p, const Vec2& a, const Vec2& b) {
   return glm::length(p - (a + ab * t));
 }
 
-bool segments_cross(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
-  const auto side = [](const Vec2& o, const Vec2& p, const Vec2& q) {
-    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-  };
-  return side(a, b, c) * side(a, b, d) <= 0.0f && side(c, d, a) * side(c, d, b) <= 0.0f;
-}
-
 // The route with the spawn point in front, as the autopilot drives it.
 std::vector<Vec2> route_line(const content::Course& c) {
   std::vector<Vec2> line{c.spawn};
@@ -96,16 +89,11 @@ std::vector<std::string> course_faults(const content::Course& c, int mode) {
     return std::string(s);
   };
   if (content::off_road(c, c.spawn) > 0.0f) faults.push_back("the spawn point " + at(c.spawn) + " is off the road");
-  if (content::off_road(c, c.finish) > 0.0f) faults.push_back("the finish " + at(c.finish) + " is off the road");
   for (std::size_t i = 0; i < c.route.size(); ++i)
     if (const Vec2 p = flat(c.route[i].position); content::off_road(c, p) > 0.5f)
       faults.push_back("route[" + std::to_string(i) + "] " + at(p) + " is off the road");
-  const Vec2 across = dir(c.finish_heading + 90.0f) * (c.finish_width * 0.5f);
+  // (The finish on the road and the route through its gate are checked as a course is read.)
   const std::vector<Vec2> line = route_line(c);
-  bool through = false;
-  for (std::size_t i = 0; i + 1 < line.size(); ++i)
-    through = through || segments_cross(line[i], line[i + 1], c.finish - across, c.finish + across);
-  if (!through) faults.push_back("the route does not pass through the finish gate");
   const Vec2 first_leg = line[1] - line[0];
   if (glm::length(first_leg) > 1.0f && glm::dot(glm::normalize(first_leg), dir(c.spawn_heading)) < 0.7f)
     faults.push_back("the vehicle starts facing away from the route");

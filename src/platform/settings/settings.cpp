@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -166,14 +164,14 @@ void Settings::Impl::check(const Json& patch, const std::string& prefix, std::st
   for (const auto& [name, value] : patch.items()) {
     const std::string path = prefix.empty() ? name : prefix + "." + name;
     if (const SettingRule* r = rule(path)) {
-      // null takes the key out again, so the built-in default applies.
-      if (!value.is_null() && !fits(*r, value))
+      // null is no value of any rule: merged, it would take out the shipped value.
+      if (!fits(*r, value))
         throw std::runtime_error(std::string(origin) + ": " + json::quote(path) + " is " + shown(value) + ", not " +
                                  wanted_text(*r));
     } else if (is_section(path)) {
       if (value.is_object())
         check(value, path, origin);
-      else if (!value.is_null())
+      else
         throw std::runtime_error(std::string(origin) + ": " + json::quote(path) + " is a section of settings, not " +
                                  shown(value) + "; set one of its keys (" + json::quote(path + ".key=value") + ")");
     } else {
@@ -211,19 +209,14 @@ void Settings::set_rules(std::vector<SettingRule> rules) {
 void Settings::merge_file(const std::filesystem::path& file, bool required) {
   const std::string name = file.string();
   std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (!std::filesystem::exists(status)) {
-    if (required) throw std::runtime_error("Settings file " + name + " does not exist");
-    return;
+  if (!required && !std::filesystem::exists(std::filesystem::status(file, ec))) return;
+  std::string text;
+  try {
+    text = json::read_file(file);
+  } catch (const json::FileRefused& e) {
+    throw std::runtime_error("Settings file " + name + " " + e.what());
   }
-  if (std::filesystem::is_directory(status))
-    throw std::runtime_error("Settings file " + name + " is a directory, not a file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) throw std::runtime_error("Settings file " + name + " cannot be opened");
-  std::ostringstream text;
-  if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("Settings file " + name + " cannot be read");
-  merge_text(text.str(), "Settings file " + name);
+  merge_text(text, "Settings file " + name);
   std::lock_guard lock(impl_->mutex);
   impl_->sources.push_back(name);
 }
@@ -256,6 +249,8 @@ void Settings::apply_override(std::string_view assignment) {
   try {
     value = axle::json::parse(text, origin, depth_left);
   } catch (const axle::json::TooDeep&) {
+    throw;
+  } catch (const axle::json::DuplicateKey&) {
     throw;
   } catch (const std::runtime_error&) {
     value = std::string(text);  // not JSON: the text itself

@@ -1,7 +1,9 @@
 // The game's settings: link addresses, the ad unit id, the ad network's behaviour, the window.
 // One JSON document merged from, in order: the shipped assets/settings.json, settings.json in
 // the data directory, a file named on the command line, then "key.path=value" overrides.
-// Later sources win key by key; objects merge deeply, and a null removes a key.
+// Later sources win key by key and objects merge deeply. Checked against rules (as the game's
+// settings always are) a null is refused like any wrong value, since merged it would take
+// out a shipped one; in a document without rules a null removes its key.
 #pragma once
 
 #include "platform/core/system.h"
@@ -52,9 +54,10 @@ class Settings final : public System {
   ~Settings() override;
 
   /// Merges every named source. Throws std::runtime_error naming the file (or override) and
-  /// what is wrong with it: a required file missing, unreadable, not JSON (or nested too
-  /// deep), not an object, or (with rules) a value of the wrong type or out of its range, or
-  /// a value in place of a whole section. A key no rule knows is one error line, not a throw.
+  /// what is wrong with it: a required file missing, unreadable, not a regular file, larger
+  /// than 1 MB, not JSON (or nested too deep, or with a key given twice), not an object, or
+  /// (with rules) a value of the wrong type or out of its range (null included), or a value
+  /// in place of a whole section. A key no rule knows is one error line, not a throw.
   static std::unique_ptr<Settings> load(const SettingsSources& sources);
 
   /// The rules that merge_file, merge_text and apply_override check from now on.

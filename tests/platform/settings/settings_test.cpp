@@ -203,7 +203,8 @@ TEST_F(SettingsTest, OverridesReadJsonValuesAndOtherwiseText) {
 }
 
 // With rules, every source is checked before it merges: a typo warns with the nearest known
-// key, a wrong type or range and a value in place of a section are errors naming the source.
+// key, a wrong type or range (null among them), a value in place of a section and a key given
+// twice are errors naming the source.
 TEST_F(SettingsTest, RulesWarnOfUnknownKeysAndRefuseValuesOutsideTheirRange) {
   using Kind = SettingRule::Kind;
   const std::vector<SettingRule> rules = {
@@ -214,7 +215,7 @@ TEST_F(SettingsTest, RulesWarnOfUnknownKeysAndRefuseValuesOutsideTheirRange) {
       {.path = "window.fullscreen", .kind = Kind::Flag},
   };
   const fs::path good = write("good.json", R"({"ads": {"fill_rate": 0.5, "adapters": {"A": true, "B": 0}},
-                                               "window": {"width": 800, "fullscreen": null}})");
+                                               "window": {"width": 800}})");
   struct Case {
     const char* where;  // "file" or "set"
     const char* text;
@@ -223,7 +224,11 @@ TEST_F(SettingsTest, RulesWarnOfUnknownKeysAndRefuseValuesOutsideTheirRange) {
   const Case cases[] = {
       {"set", "ads.fill_rate=0.25", ""},
       {"set", "ads.failure=no_fill", ""},
-      {"set", "window.fullscreen=null", ""},
+      {"set", "window.fullscreen=true", ""},
+      // A null would take the shipped value out, so it is refused like any other wrong value.
+      {"set", "window.fullscreen=null", "\"window.fullscreen\" is null, not true or false"},
+      {"set", "ads=null", "\"ads\" is a section of settings, not null"},
+      {"set", "ads.adapters={\"A\":true,\"A\":false}", "\"A\" is given twice in one object"},
       {"set", "ads.fill_rate=7", "Settings override \"ads.fill_rate=7\": \"ads.fill_rate\" is 7, not a number from 0 to 1"},
       {"set", "ads.fill_rate=1e400", "\"ads.fill_rate\" is \"1e400\", not a number from 0 to 1"},
       {"set", "ads.failure=timeout", "\"ads.failure\" is \"timeout\", not one of none, no_fill"},
@@ -234,6 +239,11 @@ TEST_F(SettingsTest, RulesWarnOfUnknownKeysAndRefuseValuesOutsideTheirRange) {
       {"file", R"({"ads": {"fill_rate": "half"}})", "bad.json: \"ads.fill_rate\" is \"half\", not a number from 0 to 1"},
       {"file", R"({"ads": {"fill_rate": 1e400}})", "bad.json is not valid JSON: number overflow"},
       {"file", R"({"window": 3})", "bad.json: \"window\" is a section of settings, not 3"},
+      {"file", R"({"ads": null})", "bad.json: \"ads\" is a section of settings, not null"},
+      {"file", R"({"ads": {"fill_rate": null}})", "bad.json: \"ads.fill_rate\" is null, not a number from 0 to 1"},
+      {"file", R"({"ads": {"fill_rate": 0.5}, "ads": {"fill_rate": 0.25}})", "bad.json: \"ads\" is given twice in one object"},
+      {"file", R"({"ads": {"adapters": {"A": true}, "fill_rate": 0.5, "fill_rate": 0.25}})",
+       "bad.json: \"ads.fill_rate\" is given twice in one object"},
   };
   for (const Case& c : cases) {
     SettingsSources sources;
