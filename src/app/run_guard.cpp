@@ -3,14 +3,33 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstddef>
 
 namespace app {
 namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
+// Until the first frame the game is only reading its data and opening its store (whose every
+// write is committed as it is made), so there is nothing to finish: a signal then ends the
+// run at once, however long a load would still take or whatever input it waits on.
+volatile std::sig_atomic_t g_frames_started = 0;
+
+template <std::size_t N>
+void say(const char (&text)[N]) {
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, N - 1);
+}
 
 void on_signal(int signal) {
+  if (g_frames_started == 0) {
+    if (signal == SIGINT)
+      say("axle: stopped by SIGINT\n");
+    else
+      say("axle: stopped by SIGTERM\n");
+    ::_exit(128 + signal);
+  }
   if (g_signal != 0) {
     // Asked twice: the run did not stop in time, so stop the way the signal always would.
     std::signal(signal, SIG_DFL);
@@ -56,6 +75,7 @@ const char* stop_signal_name() {
 }
 
 void RunGuard::on_devices(axle::Engine& engine) {
+  g_frames_started = 1;
   if (stopped_status() != 0) engine.quit();
 }
 

@@ -2,7 +2,8 @@
 // console whose reader has gone (`axle ... 2>&1 | head`). The handlers only note the signal;
 // the guard, a system of the engine, turns it into a quit at the start of the next frame, so
 // every run (frames, a script, play in the window or headless) ends as quitting the game
-// does: the quit hooks run and the saves are flushed.
+// does: the quit hooks run and the saves are flushed. Before the first frame (while the data
+// is read, the store opened, a script read from a pipe) a signal ends the process at once.
 #pragma once
 
 #include "platform/core/system.h"

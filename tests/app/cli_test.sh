@@ -141,6 +141,20 @@ run settings_range 2 '"ads.fill_rate" is 7, not a number from 0 to 1' "$axle" --
   --data-dir data --set ads.fill_rate=7
 echo '{"ads": {"latency_s": 1e400}}' >huge.json
 run settings_overflow 2 "huge.json" "$axle" --headless --frames 1 --data-dir data --settings huge.json
+run settings_null 2 '"ads" is a section of settings, not null' "$axle" --headless --frames 1 --data-dir data --set ads=null
+# Only regular files are read: a FIFO that nobody writes to and a device that never ends are
+# refused at once, naming the file (the timeouts only keep a waiting run from hanging the test).
+mkdir fifo_data && mkfifo fifo_data/settings.json fifo.json
+run settings_fifo 2 "fifo_data/settings.json is a FIFO, not a regular file" \
+  timeout 30 "$axle" --headless --frames 1 --data-dir fifo_data
+run settings_device 2 "Settings file /dev/zero is a character device, not a regular file" \
+  timeout 30 "$axle" --headless --frames 1 --data-dir data --settings /dev/zero
+run course_fifo 2 "--course: fifo.json: (file): is a FIFO, not a regular file" \
+  timeout 30 "$axle" --headless --frames 1 --data-dir data --course fifo.json
+run course_device 2 "--course: /dev/zero: (file): is a character device, not a regular file" \
+  timeout 30 "$axle" --headless --frames 1 --data-dir data --course /dev/zero
+head -c 1100000 /dev/zero | tr '\0' ' ' >big.json
+run settings_big 2 "Settings file big.json is larger than 1 MB" "$axle" --headless --frames 1 --data-dir data --settings big.json
 
 # --- What a run prints -----------------------------------------------------------------------
 run quiet_default 0 "Scene 1 MainMenu loaded" "$axle" --headless --frames 400 --data-dir data
@@ -194,6 +208,11 @@ stop script_term TERM 143 "$axle" --headless --data-dir long --script long.axs
 run script_term_kept 0 "Script passed" "$axle" --headless --data-dir long --script marker.axs
 stop frames_int INT 130 "$axle" --headless --data-dir long --frames 100000000
 stop paced_int INT 130 "$axle" --headless --data-dir long
+# While the game is still loading (here reading its script from a pipe that nobody writes to),
+# a signal ends the run at once.
+mkfifo fifo.axs
+stop load_term TERM 143 "$axle" --headless --data-dir long --script fifo.axs
+grep -q "axle: stopped by SIGTERM" load_term.err || fail "load_term: $(cat load_term.err)"
 printf '# A wait the test course never ends by itself.\nwait until finished 1000000\n' >drive.axs
 stop drive_term TERM 143 "$axle" --headless --data-dir long --test-course --script drive.axs
 if [ -n "${DISPLAY:-}" ]; then
@@ -221,7 +240,7 @@ run course_draft 0 "Course drafts/night/07.json: finish reached at" \
 sed 's/"width": 9/"width": 0/' drafts/night/07.json >drafts/bad.json
 run course_bad 2 "--course: drafts/bad.json: roads[0].width: must be from 4 to 40, found 0" \
   "$axle" --headless --frames 1 --course drafts/bad.json
-run course_missing 2 "--course: drafts/none.json: (file): cannot be read" \
+run course_missing 2 "--course: drafts/none.json: (file): does not exist" \
   "$axle" --headless --frames 1 --course drafts/none.json --level rain 2
 
 # --- scripts/play reads relative paths from the caller's folder --------------------------------
