@@ -25,15 +25,6 @@ using json = nlohmann::json;
 constexpr double kFar = 400.0;              // metres from the origin a course may reach
 constexpr std::size_t kObjectiveMax = 160;  // characters that fit the objective banner
 
-// What a course may ask the builder for. The largest shipped courses hold 91 road points,
-// 907 m of road, 52 pieces and 79 waypoints; these leave room for several times that, and
-// keep what any file can ask for to a moment's building and a few megabytes of meshes.
-constexpr std::size_t kMaxRoadPoints = 1000;  // all roads together, each arc by the points it adds
-constexpr double kMaxRoadLength = 5000.0;     // metres, all roads together
-constexpr double kMinRoadLength = 1.0;        // metres: a road must go somewhere
-constexpr std::size_t kMaxPieces = 300;
-constexpr std::size_t kMaxWaypoints = 1000;
-
 std::string too_many(std::size_t cap, const char* what, std::size_t found) {
   return "must hold at most " + std::to_string(cap) + " " + what + ", found " + std::to_string(found);
 }

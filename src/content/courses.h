@@ -9,6 +9,7 @@
 #include "platform/core/math.h"
 #include "platform/vehicle/autopilot.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,6 +60,15 @@ struct Course {
   float finish_width = 12.0f;
   std::vector<axle::Waypoint> route;
 };
+
+// What a course may ask the builder for. The largest shipped courses hold 91 road points,
+// 907 m of road, 52 pieces and 79 waypoints; these leave room for several times that, and
+// keep what any file can ask for to a moment's building and a few megabytes of meshes.
+inline constexpr std::size_t kMaxRoadPoints = 1000;  // all roads together, each arc by the points it adds
+inline constexpr double kMaxRoadLength = 5000.0;     // metres, all roads together
+inline constexpr double kMinRoadLength = 1.0;        // metres, each road: a road must go somewhere
+inline constexpr std::size_t kMaxPieces = 300;
+inline constexpr std::size_t kMaxWaypoints = 1000;
 
 /// The folder of a level-content index: the mode's word in lower case ("career"), or empty.
 std::string course_folder(int content_index);

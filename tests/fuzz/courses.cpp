@@ -1,5 +1,6 @@
 // The course files (assets/courses/<mode>/<NN>.json): any text is read or refused with one
-// line naming the file and the field, and a course that is read builds into a level root
+// line naming the file and the field; a course that is read keeps within the caps, has its
+// finish on a road and its route through the finish gate, and builds into a level root
 // (roads, pieces, lamps, colliders) that runs a second of physics. The first byte says whether
 // the course is a timer level; the rest is the file.
 #include "content/course_builder.h"
@@ -27,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(!course.roads.empty() && course.route.size() >= 2);
   FUZZ_CHECK(!timed || course.time_limit > 0);
+  // Within the caps, and the finish within reach.
+  std::size_t points = 0;
+  for (const content::Road& road : course.roads) points += road.points.size();
+  FUZZ_CHECK(points <= content::kMaxRoadPoints, std::to_string(points));
+  FUZZ_CHECK(course.pieces.size() <= content::kMaxPieces && course.route.size() <= content::kMaxWaypoints);
+  FUZZ_CHECK(content::off_the_roads(course, course.finish) == 0.0f && content::route_passes_finish(course));
 
   axle::Engine engine;
   content::install_game(engine, {});
