@@ -357,7 +357,8 @@ TEST_F(AdsService, WithFreeRunningCallbacksEveryWatchedAdStillPaysOnce) {
 }
 
 TEST_F(AdsService, OnlyReadyAndNotReadyAdaptersAreLogged) {
-  boot({"ads.adapters=null", R"(ads.adapters={"Alpha":true,"Beta":false,"Gamma":2})"});
+  // (Alongside the shipped adapters: a setting's object merges into the shipped one.)
+  boot({R"(ads.adapters={"Alpha":true,"Beta":false,"Gamma":2})"});
   engine.run_frames(2);
   EXPECT_TRUE(axle::log::contains("Adapter: Alpha is initialized."));
   EXPECT_TRUE(axle::log::contains("Adapter: Beta not ready."));
