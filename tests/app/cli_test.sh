@@ -146,13 +146,13 @@ run settings_null 2 '"ads" is a section of settings, not null' "$axle" --headles
 # refused at once, naming the file (the timeouts only keep a waiting run from hanging the test).
 mkdir fifo_data && mkfifo fifo_data/settings.json fifo.json
 run settings_fifo 2 "fifo_data/settings.json is a FIFO, not a regular file" \
-  timeout 30 "$axle" --headless --frames 1 --data-dir fifo_data
+  timeout -k 5 30 "$axle" --headless --frames 1 --data-dir fifo_data
 run settings_device 2 "Settings file /dev/zero is a character device, not a regular file" \
-  timeout 30 "$axle" --headless --frames 1 --data-dir data --settings /dev/zero
+  timeout -k 5 30 "$axle" --headless --frames 1 --data-dir data --settings /dev/zero
 run course_fifo 2 "--course: fifo.json: (file): is a FIFO, not a regular file" \
-  timeout 30 "$axle" --headless --frames 1 --data-dir data --course fifo.json
+  timeout -k 5 30 "$axle" --headless --frames 1 --data-dir data --course fifo.json
 run course_device 2 "--course: /dev/zero: (file): is a character device, not a regular file" \
-  timeout 30 "$axle" --headless --frames 1 --data-dir data --course /dev/zero
+  timeout -k 5 30 "$axle" --headless --frames 1 --data-dir data --course /dev/zero
 head -c 1100000 /dev/zero | tr '\0' ' ' >big.json
 run settings_big 2 "Settings file big.json is larger than 1 MB" "$axle" --headless --frames 1 --data-dir data --settings big.json
 
