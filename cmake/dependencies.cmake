@@ -9,6 +9,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 QUIET)
 find_package(glm REQUIRED)
 find_package(SDL2 REQUIRED)
+# The X connection under SDL's window, for noticing the display going away (libsdl2-dev brings it).
+find_package(X11 QUIET)
 pkg_check_modules(BULLET IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY IMPORTED_TARGET epoxy)
 pkg_check_modules(SDL2_MIXER IMPORTED_TARGET SDL2_mixer)

@@ -4,6 +4,7 @@
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/display_loss.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sdl_devices.h"
 #include "platform/render/sdl_mixer_backend.h"
@@ -73,6 +74,8 @@ void WindowRunner::run(axle::Engine& engine) {
       SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
   }
 }
+
+bool WindowRunner::display_lost() { return axle::display_lost(); }
 
 void WindowRunner::screenshot(axle::Engine& engine, const std::filesystem::path& path) {
   render_.screenshot(engine, path);

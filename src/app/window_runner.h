@@ -33,6 +33,9 @@ class WindowRunner {
   /// Real-time frames (real frame times, paced by vsync or to 60 a second) until the game
   /// quits.
   void run(axle::Engine& engine);
+  /// True once the display went away under the window (the run then ends at the next frame,
+  /// its saves written).
+  static bool display_lost();
   /// A PNG of the frame reached; throws std::runtime_error when it cannot be written.
   void screenshot(axle::Engine& engine, const std::filesystem::path& path);
 

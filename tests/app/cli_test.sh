@@ -41,6 +41,32 @@ run() {
   fi
 }
 
+# stop NAME SIGNAL CODE ARG...: starts axle, waits until its script has begun (or it has loaded
+# its first scene), sends SIGNAL and expects exit CODE.
+stop() {
+  local name="$1" signal="$2" code="$3"
+  shift 3
+  "$@" >"$name.out" 2>"$name.err" &
+  local pid=$! tries=0
+  until grep -q "Controls on screen\|Scene 0 Splash loaded" "$name.err" || [ $tries -ge 600 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+  done
+  kill "-$signal" "$pid"
+  tries=0
+  while kill -0 "$pid" 2>/dev/null && [ $tries -lt 600 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "$name: still running 30 s after SIG$signal"
+  fi
+  wait "$pid"
+  local got=$?
+  [ "$got" -eq "$code" ] || fail "$name: exit $got after SIG$signal, expected $code: $(cat "$name.err")"
+}
+
 # --- Arguments -------------------------------------------------------------------------------
 run frames_negative 2 "a count of frames is 1 or more, not -5" "$axle" --headless --frames -5
 run frames_zero 2 "a count of frames is 1 or more" "$axle" --headless --frames 0
@@ -54,6 +80,20 @@ run no_display 2 "no display" env -u DISPLAY "$axle" --frames 1 --data-dir data
 run autopilot_alone 2 "--autopilot drives a level" "$axle" --headless --frames 1 --autopilot --data-dir data
 run help 0 "" "$axle" --help
 grep -q -- "--list-controls" help.out || fail "help: --list-controls not listed"
+# A value the game cannot use is one line and exit 2, never a run on some other value.
+printf 'frames 1\n' >one.axs
+run level_fraction 2 "--level rain 2.9: no such level" "$axle" --headless --frames 1 --level rain 2.9
+run level_trailing 2 "--level rain 1abc: no such level" "$axle" --headless --frames 1 --level rain 1abc
+run level_short 2 "--level: At least 2 required" "$axle" --headless --frames 1 --level night --autopilot
+run screenshot_empty 2 "--screenshot: wants the path of a PNG, found an empty word" "$axle" --frames 1 --screenshot ""
+run data_dir_empty 2 "--data-dir: wants a folder, found an empty word" "$axle" --headless --frames 1 --data-dir ""
+run script_from_zero 2 "--script-from: a line number is 1 or more, not 0 (" "$axle" --headless --script one.axs \
+  --script-from 0
+run script_from_alone 2 "--script-from requires --script" "$axle" --headless --frames 1 --script-from 3
+run course_then_flag 2 "--course: wants a course file, found the flag --headless" "$axle" --course --headless \
+  --frames 1
+run flag_misspelt 2 "--frame: no such flag; did you mean --frames?" "$axle" --headless --frame 400
+run flag_begun 2 "--list: no such flag; did you mean --list-controls?" "$axle" --headless --frames 1 --list
 
 # --- Data folders ----------------------------------------------------------------------------
 echo "not a folder" >a_file
@@ -62,9 +102,9 @@ run data_dir_uncreatable 2 "cannot create it" "$axle" --headless --frames 1 --da
 mkdir locked && chmod 555 locked
 run data_dir_read_only 2 "cannot write in it" as_player "$axle" --headless --frames 1 --data-dir locked
 # The default folder under a home that cannot hold one: the game plays, and says so once.
-run default_unusable 0 "Progress will not be kept" env -u XDG_DATA_HOME HOME="$scratch/a_file" \
-  "$axle" --headless --frames 2
-[ "$(grep -c "Progress will not be kept" default_unusable.err)" -eq 1 ] || fail "default_unusable: said more than once"
+stop default_unusable INT 130 env -u XDG_DATA_HOME HOME="$scratch/a_file" "$axle" --headless
+[ "$(grep -c "Progress will not be kept" default_unusable.err)" -eq 1 ] ||
+  fail "default_unusable: not said once: $(cat default_unusable.err)"
 
 # A healthy store that is only read-only keeps the player's progress and is left in place.
 mkdir store && chmod 777 store
@@ -133,6 +173,36 @@ if unshare -rm true 2>/dev/null; then
   [ "$(cat full_after.status 2>/dev/null)" = 0 ] || fail "full_after: the progress is gone: $(cat full_after.err)"
 fi
 
+# --- A run on the virtual clock without a data folder ------------------------------------------
+# It plays on a fresh folder of its own, says which, and removes it at its end (a relaunch goes
+# on in it): the player's saves under HOME are never touched, and the same script passes twice.
+mkdir -p home tmp
+printf '%s\n' 'expect pref int TotalScore 0' 'set pref int TotalScore 5000' 'relaunch' \
+  'expect pref int TotalScore 5000' >try.axs
+for round in 1 2; do
+  run "scratch_$round" 0 "Saves of this run go to a fresh folder, removed when it ends: $scratch/tmp/axle-run-" \
+    env -u XDG_DATA_HOME HOME="$scratch/home" TMPDIR="$scratch/tmp" "$axle" --headless --script try.axs
+done
+[ "$(grep -c "fresh folder" scratch_1.err)" -eq 1 ] || fail "scratch: not said once: $(cat scratch_1.err)"
+run scratch_frames 0 "fresh folder" env -u XDG_DATA_HOME HOME="$scratch/home" TMPDIR="$scratch/tmp" \
+  "$axle" --headless --frames 2
+[ -z "$(ls -A home)" ] || fail "scratch: the per-user folder was written: $(find home)"
+[ -z "$(ls -A tmp)" ] || fail "scratch: a run's folder was left behind: $(ls tmp)"
+# A folder named in AXLE_DATA_DIR is the run's, as --data-dir is.
+run scratch_named 0 "Script passed" env AXLE_DATA_DIR="$scratch/named" "$axle" --headless --script try.axs
+grep -q "fresh folder" scratch_named.err && fail "scratch_named: AXLE_DATA_DIR was not used"
+[ -f named/prefs.sqlite ] || fail "scratch_named: nothing saved in AXLE_DATA_DIR"
+
+# --- A script's own flags --------------------------------------------------------------------
+# The first line's flags apply when a person runs the script; the command line's win.
+printf '%s\n' '# flags: --level career 2' 'frames 2' 'expect text GameplayHud/Level/Number 2' >own_flags.axs
+run own_flags 0 "Script passed" "$axle" --headless --script own_flags.axs
+sed 's/Number 2/Number 3/' own_flags.axs >flags_overruled.axs
+run flags_overruled 0 "Script passed" "$axle" --headless --level career 3 --script flags_overruled.axs
+printf '# flags: --levle career 2\n' >bad_flags.axs
+run bad_flags 2 "bad_flags.axs:1: # flags: --levle: no such flag; did you mean --level?" \
+  "$axle" --headless --script bad_flags.axs
+
 # --- Settings --------------------------------------------------------------------------------
 run settings_typo 0 'the nearest known one is "ads.fill_rate"' "$axle" --headless --frames 1 \
   --data-dir data --set ads.fill_rat=0.5
@@ -176,31 +246,6 @@ awk '/first store visit/ { found = 1 } found && /^```/ { if (inside) exit; insid
 run docs_store_visit 0 "Script passed" "$axle" --headless --data-dir visit --script visit.axs
 
 # --- Signals and pipes -----------------------------------------------------------------------
-# stop NAME SIGNAL CODE ARG...: starts axle, waits until its script has begun (or it has loaded
-# its first scene), sends SIGNAL and expects exit CODE.
-stop() {
-  local name="$1" signal="$2" code="$3"
-  shift 3
-  "$@" >"$name.out" 2>"$name.err" &
-  local pid=$! tries=0
-  until grep -q "Controls on screen\|Scene 0 Splash loaded" "$name.err" || [ $tries -ge 600 ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-  done
-  kill "-$signal" "$pid"
-  tries=0
-  while kill -0 "$pid" 2>/dev/null && [ $tries -lt 600 ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    fail "$name: still running 30 s after SIG$signal"
-  fi
-  wait "$pid"
-  local got=$?
-  [ "$got" -eq "$code" ] || fail "$name: exit $got after SIG$signal, expected $code: $(cat "$name.err")"
-}
 printf 'set pref int Marker 7\nlist controls\nwait 1000000\n' >long.axs
 printf 'expect pref int Marker 7\n' >marker.axs
 stop script_term TERM 143 "$axle" --headless --data-dir long --script long.axs
@@ -222,6 +267,40 @@ if [ -n "${DISPLAY:-}" ]; then
   run window_kept 0 "Script passed" "$axle" --headless --data-dir long --script marker.axs
   stop window_play_int INT 130 "$axle" --data-dir long
 fi
+# The display going away under the window ends the run with one line, its saves written; Ctrl+C
+# on xvfb-run, which stops its X server as well, ends it as quitting does.
+if command -v Xvfb >/dev/null && command -v xvfb-run >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>display.txt 2>/dev/null &
+  xpid=$! tries=0
+  until [ -s display.txt ] || [ $tries -ge 200 ]; do sleep 0.05; tries=$((tries + 1)); done
+  rm -rf gone
+  DISPLAY=":$(cat display.txt)" timeout 60 "$axle" --data-dir gone --script long.axs >gone.out 2>gone.err &
+  apid=$! tries=0
+  until grep -q "Controls on screen" gone.err 2>/dev/null || [ $tries -ge 600 ]; do sleep 0.05; tries=$((tries + 1)); done
+  kill "$xpid"
+  wait "$xpid"
+  wait "$apid"
+  code=$?
+  [ "$code" -eq 2 ] || fail "display_gone: exit $code, expected 2: $(cat gone.err)"
+  grep -q "^axle: the display went away" gone.err || fail "display_gone: no line says so: $(cat gone.err)"
+  [ "$(grep -c '^axle:' gone.err)" -eq 1 ] || fail "display_gone: not one line: $(cat gone.err)"
+  grep -q "Script passed" gone.err && fail "display_gone: a script cut short passed"
+  [ -e gone/prefs.sqlite-wal ] && fail "display_gone: the store was not flushed and closed"
+  run display_gone_kept 0 "Script passed" "$axle" --headless --data-dir gone --script marker.axs
+
+  rm -rf ctrlc
+  setsid xvfb-run -a -s "-screen 0 1280x720x24" "$axle" --data-dir ctrlc --script long.axs >ctrlc.out 2>ctrlc.err &
+  spid=$! tries=0
+  until grep -q "Controls on screen" ctrlc.err 2>/dev/null || [ $tries -ge 600 ]; do sleep 0.05; tries=$((tries + 1)); done
+  kill -INT -- "-$spid"
+  tries=0
+  while kill -0 "$spid" 2>/dev/null && [ $tries -lt 600 ]; do sleep 0.05; tries=$((tries + 1)); done
+  grep -q "stopped by SIGINT" ctrlc.err || fail "ctrl_c_xvfb: $(cat ctrlc.err)"
+  grep -q "X connection\|XIO" ctrlc.err && fail "ctrl_c_xvfb: the X server's loss killed the game: $(cat ctrlc.err)"
+  [ -e ctrlc/prefs.sqlite-wal ] && fail "ctrl_c_xvfb: the store was not flushed and closed"
+  [ -f ctrlc/clock.txt ] || fail "ctrl_c_xvfb: the run's clock was not kept"
+fi
+
 # A reader that leaves: the run ends at its next line, without a word and without SIGPIPE.
 timeout 60 "$axle" --headless --data-dir long --frames 100000000 2>&1 | head -1 >/dev/null
 code=${PIPESTATUS[0]}
@@ -250,6 +329,10 @@ if [ "$axle" -ef "$root/build/dev/src/app/axle" ]; then
     "$root/scripts/play" --headless --data-dir saves --script mine.axs >../play.out 2>&1) ||
     fail "play_relative: $(cat play.out)"
   [ -f caller/saves/prefs.sqlite ] || fail "play_relative: the data folder is not in the caller's folder"
+  # Without a display, a picture is taken on a virtual one.
+  (cd caller && env -u DISPLAY -u WAYLAND_DISPLAY "$root/scripts/play" --screenshot shot.png --frames 2 \
+    --data-dir saves >../play_shot.out 2>&1) || fail "play_screenshot: $(cat play_shot.out)"
+  [ -s caller/shot.png ] || fail "play_screenshot: no picture: $(cat play_shot.out)"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -5,6 +5,7 @@
 #include "platform/fx/fx.h"
 #include "platform/input/input.h"
 #include "platform/render/builtin_textures.h"
+#include "platform/render/display_loss.h"
 #include "platform/render/ui_renderer.h"
 
 #include <SDL.h>
@@ -42,6 +43,11 @@ void RenderSystem::resized(Engine& engine) {
 }
 
 void RenderSystem::on_devices(Engine& engine) {
+  // A display that has gone away ends the run as closing the window does.
+  if (display_lost()) {
+    engine.quit();
+    return;
+  }
   if (size_.x == 0) resized(engine);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -111,6 +117,7 @@ void RenderSystem::draw(Engine& engine) {
 }
 
 void RenderSystem::on_render(Engine& engine) {
+  if (display_lost()) return;  // nothing to draw on, and the run ends at the next frame
   const auto begin = std::chrono::steady_clock::now();
   draw(engine);
   const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #include "platform/render/window.h"
 
 #include "platform/core/log.h"
+#include "platform/render/display_loss.h"
 #include "platform/render/icon.h"
 #include "platform/render/quiet_stderr.h"
 
@@ -85,6 +86,7 @@ Window::Window(const WindowOptions& options) {
     throw DisplayError("cannot create an OpenGL ES 3.0 context (" + why + ")");
   }
   SDL_GL_MakeCurrent(window_, context_);
+  watch_display(window_);
   if (epoxy_gl_version() < 30) {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
@@ -107,6 +109,9 @@ Window::Window(const WindowOptions& options) {
 }
 
 Window::~Window() {
+  // A display that went away answers nothing: SDL's teardown would wait for it for ever, and
+  // the process is about to end anyway.
+  if (display_lost()) return;
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

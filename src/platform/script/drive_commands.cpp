@@ -155,7 +155,8 @@ void add_drive_commands(ScriptRunner& runner) {
           if (!ref) return ScriptRunner::Turn::failed("the player's autopilot was destroyed on the way");
           if (ref->finished()) return ScriptRunner::Turn::done();
           if (e.time().real_time() + kTimeEpsilon < until) return ScriptRunner::Turn::frame();
-          return ScriptRunner::Turn::failed(progress(*ref) + format(" after %.1f s; ", seconds) + where(ref->object()));
+          return ScriptRunner::Turn::failed(progress(*ref) + format(" after %.1f s; ", seconds) + where(ref->object()) +
+                                            on_screen(e));
         };
         return std::nullopt;
       },
@@ -169,7 +170,7 @@ void add_drive_commands(ScriptRunner& runner) {
     then = [want = std::move(want), why = std::move(why), until, seconds = *seconds](Engine& e) {
       if (want(e)) return ScriptRunner::Turn::done();
       if (e.time().real_time() + kTimeEpsilon < until) return ScriptRunner::Turn::frame();
-      return ScriptRunner::Turn::failed(why(e) + format(" after %.1f s", seconds));
+      return ScriptRunner::Turn::failed(why(e) + format(" after %.1f s", seconds) + on_screen(e));
     };
     return std::nullopt;
   };

@@ -128,6 +128,11 @@ std::optional<long long> parse_integer(const std::string& text);
 /// camera, behind it, off the screen). Commands that aim the pointer at the 3D scene use it.
 std::optional<std::string> screen_point_of(Engine& engine, const Vec3& world, Vec2& point);
 
+/// What a player would see when a wait runs out: "; the game is held (time scale 0); a click
+/// reaches only GameplayHud/Objective/Card/OK", the panel that holds the game showing by its
+/// controls.
+std::string on_screen(Engine& engine);
+
 /// The rest of a command that waits until the real time (on the virtual clock) reaches until:
 /// the frames Engine::run_for would run.
 ScriptRunner::Continuation frames_until(double until);

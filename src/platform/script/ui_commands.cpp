@@ -2,6 +2,7 @@
 // goes through the real input path (see UiDriver).
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/fx/camera.h"
 #include "platform/script/script.h"
 #include "platform/ui/ui_driver.h"
@@ -82,6 +83,18 @@ std::optional<std::string> screen_point_of(Engine& engine, const Vec3& world, Ve
            std::to_string(at.y) + ")";
   point = Vec2(at.x, at.y);
   return std::nullopt;
+}
+
+std::string on_screen(Engine& engine) {
+  std::string out;
+  if (engine.time().scale() == 0.0f) out += "; the game is held (time scale 0)";
+  const std::vector<std::string> reached = UiDriver::reachable_controls(engine);
+  if (reached.empty()) return out + "; no control on screen can be clicked";
+  constexpr std::size_t kShown = 6;
+  out += reached.size() == 1 ? "; a click reaches only " : "; a click reaches ";
+  for (std::size_t i = 0; i < reached.size() && i < kShown; ++i) out += (i ? ", " : "") + reached[i];
+  if (reached.size() > kShown) out += " and " + std::to_string(reached.size() - kShown) + " more";
+  return out;
 }
 
 void add_ui_commands(ScriptRunner& runner) {

@@ -2,6 +2,7 @@
 #include "platform/settings/settings.h"
 
 #include "platform/core/log.h"
+#include "platform/core/nearest.h"
 #include "platform/json/json.h"
 
 #include <nlohmann/json.hpp>
@@ -142,21 +143,6 @@ bool fits(const SettingRule& r, const Json& v) {
   return false;
 }
 
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
-}
-
 }  // namespace
 
 void Settings::Impl::check(const Json& patch, const std::string& prefix, std::string_view origin) const {
@@ -175,14 +161,11 @@ void Settings::Impl::check(const Json& patch, const std::string& prefix, std::st
         throw std::runtime_error(std::string(origin) + ": " + json::quote(path) + " is a section of settings, not " +
                                  shown(value) + "; set one of its keys (" + json::quote(path + ".key=value") + ")");
     } else {
-      const SettingRule* nearest = nullptr;
-      std::size_t best = 0;
-      for (const SettingRule& known : rules) {
-        const std::size_t d = edit_distance(path, known.path);
-        if (!nearest || d < best) nearest = &known, best = d;
-      }
+      std::vector<std::string> known;
+      for (const SettingRule& r : rules) known.push_back(r.path);
+      const std::string closest = nearest(path, known);
       log::warn(std::string(origin) + ": unknown setting " + json::quote(path) +
-                (nearest ? "; the nearest known one is \"" + nearest->path + "\"" : std::string()) +
+                (closest.empty() ? std::string() : "; the nearest known one is \"" + closest + "\"") +
                 "; it is ignored");
     }
   }

@@ -292,6 +292,17 @@ std::string UiDriver::controls(Engine& engine) {
   return out.empty() ? "no active controls\n" : out;
 }
 
+std::vector<std::string> UiDriver::reachable_controls(Engine& engine) {
+  std::vector<std::string> paths;
+  if (!engine.get<UiSystem>()) return paths;
+  engine.visit([&](SceneObject& o) {
+    if (!o.active_in_hierarchy()) return false;
+    if (control_on(o) && !check_reachable(engine, o.path())) paths.push_back(o.path());
+    return true;
+  });
+  return paths;
+}
+
 UiDriver::Result UiDriver::check_reachable(Engine& engine, std::string_view path) {
   Target t;
   return locate(engine, path, true, t);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace axle {
 
@@ -70,6 +71,8 @@ struct UiDriver {
   /// path is its ancestors' names joined by '/'), with its kind and why a click would not
   /// reach it, when it would not.
   static std::string controls(Engine& engine);
+  /// The paths of the active controls a click would reach now, in scene order.
+  static std::vector<std::string> reachable_controls(Engine& engine);
 };
 
 }  // namespace axle
