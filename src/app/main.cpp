@@ -24,7 +24,6 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -79,7 +78,8 @@ int run_game(const Launch& launch, int& relaunch_from) {
   if (!launch.level.empty()) {
     // The whole word is the number: "2.9" or "1abc" is no level, rather than level 2 or 1.
     const auto number = axle::parse_integer(launch.level[1]);
-    if (number && *number >= 1 && *number <= std::numeric_limits<int>::max()) level = content::level_by_name(launch.level[0], static_cast<int>(*number));
+    if (number && *number >= 1 && *number <= std::numeric_limits<int>::max())
+      level = content::level_by_name(launch.level[0], static_cast<int>(*number));
     if (!level) {
       complain("--level " + launch.level[0] + " " + launch.level[1] +
                ": no such level (career 1-5, night 1-10, rain 1-20, timer 1-40)");
@@ -321,74 +321,67 @@ CLI::Validator one_or_more(const std::string& what) {
       "N>=1");
 }
 
-// The flags, onto launch and version: for the command line, and again with a script's own.
-std::unique_ptr<CLI::App> command_line(Launch& launch, bool& version) {
-  auto cli = std::make_unique<CLI::App>(
-      "Axle: a driving game of obstacle courses, coins, vehicles and a merge garage.", "axle");
-  cli->add_flag("--headless", launch.headless,
-                "Run without a window (on the virtual clock with --frames or --script, else in real time)");
-  cli->add_option("--data-dir", launch.data_dir_flag,
-                  "Folder of the saves (default: AXLE_DATA_DIR, else the per-user folder; a run with --script, "
-                  "--frames or --screenshot: a fresh folder of its own)")
-      ->check(value_of("a folder"));
-  cli->add_option("--frames", launch.frames, "Run this many frames of 1/60 s on the virtual clock, then quit")
-      ->check(one_or_more("a count of frames"));
-  cli->add_option("--screenshot", launch.screenshot_path, "Write a PNG of the last frame to this path, then quit")
-      ->check(value_of("the path of a PNG"));
-  CLI::Option* script = cli->add_option("--script", launch.script_path,
-                                        "Run a script of commands (docs/scripts.md) on the virtual clock, then quit")
-                            ->check(value_of("a script file"))
-                            ->check(CLI::ExistingFile);
-  cli->add_option("--script-from", launch.script_from,
-                  "Start the script at this line (how a script's relaunch goes on)")
-      ->check(one_or_more("a line number"))
-      ->needs(script);
-  cli->add_option("--settings", launch.settings_path, "A settings file that overrides the built-in settings")
-      ->check(value_of("a settings file"))
-      ->check(CLI::ExistingFile);
-  cli->add_option("--set", launch.overrides, "Override one setting: key.path=value (repeatable)")
-      ->check(value_of("key.path=value"));
-  cli->add_flag("--test-course", launch.test_course, "Start on the developer test course instead of the splash");
-  cli->add_flag("--list-controls", launch.list_controls,
-                "At the end of the run, print the controls on screen as a tree of their paths");
-  cli->add_flag("--verbose", launch.verbose, "Log everything, the ad and analytics services' messages too");
-  cli->add_option("--level", launch.level,
-                  "Start on a level: MODE N, the mode by name (career, night, rain, timer), N from 1")
-      ->expected(2)
-      ->check(value_of("a mode and a level number"));
-  cli->add_option("--course", launch.course_path,
-                  "Play this course file (docs/courses.md) as the level of --level, or as the level its folder and "
-                  "name say (night/07.json), else as career 1")
-      ->check(value_of("a course file"));
-  cli->add_flag("--autopilot", launch.autopilot,
-                "With --level or --course: the vehicle drives the course's route by itself");
-  cli->add_flag("--version", version, "Print the version and quit");
-  cli->footer(
-      "A script's first line may add flags of its own: \"# flags: --level career 1\" (the command line's win). "
-      "Exit codes: 0 done, 1 a script's expectation failed, 2 a usage or configuration error, "
-      "130 or 143 stopped by SIGINT or SIGTERM (the saves written), 141 the output's reader went away.");
-  return cli;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   app::install_signal_handlers();
 
-  const std::vector<std::string> args(argv, argv + argc);
+  CLI::App cli{"Axle: a driving game of obstacle courses, coins, vehicles and a merge garage.", "axle"};
   Launch launch;
   bool version = false;
-  const auto given = command_line(launch, version);
-  if (const auto status = parse(*given, args)) return *status;
-  // A script's own flags, under the command line's.
+  cli.add_flag("--headless", launch.headless,
+               "Run without a window (on the virtual clock with --frames or --script, else in real time)");
+  cli.add_option("--data-dir", launch.data_dir_flag,
+                 "Folder of the saves (default: AXLE_DATA_DIR, else the per-user folder; for a run with --script, "
+                 "--frames or --screenshot, a fresh folder of its own)")
+      ->check(value_of("a folder"));
+  cli.add_option("--frames", launch.frames, "Run this many frames of 1/60 s on the virtual clock, then quit")
+      ->check(one_or_more("a count of frames"));
+  cli.add_option("--screenshot", launch.screenshot_path, "Write a PNG of the last frame to this path, then quit")
+      ->check(value_of("the path of a PNG"));
+  CLI::Option* script = cli.add_option("--script", launch.script_path,
+                                       "Run a script of commands (docs/scripts.md) on the virtual clock, then quit")
+                            ->check(value_of("a script file"))
+                            ->check(CLI::ExistingFile);
+  cli.add_option("--script-from", launch.script_from,
+                 "Start the script at this line (how a script's relaunch goes on)")
+      ->check(one_or_more("a line number"))
+      ->needs(script);
+  cli.add_option("--settings", launch.settings_path, "A settings file that overrides the built-in settings")
+      ->check(value_of("a settings file"))
+      ->check(CLI::ExistingFile);
+  cli.add_option("--set", launch.overrides, "Override one setting: key.path=value (repeatable)")
+      ->check(value_of("key.path=value"));
+  cli.add_flag("--test-course", launch.test_course, "Start on the developer test course instead of the splash");
+  cli.add_flag("--list-controls", launch.list_controls,
+               "At the end of the run, print the controls on screen as a tree of their paths");
+  cli.add_flag("--verbose", launch.verbose, "Log everything, the ad and analytics services' messages too");
+  cli.add_option("--level", launch.level, "Start on a level: MODE N, the mode by name (career, night, rain, timer), N from 1")
+      ->expected(2)
+      ->check(value_of("a mode and a level number"));
+  cli.add_option("--course", launch.course_path,
+                 "Play this course file (docs/courses.md) as the level of --level, or as the level its folder and "
+                 "name say (night/07.json), else as career 1")
+      ->check(value_of("a course file"));
+  cli.add_flag("--autopilot", launch.autopilot, "With --level or --course: the vehicle drives the course's route by itself");
+  cli.add_flag("--version", version, "Print the version and quit");
+  cli.footer(
+      "A script's first line may add flags of its own, \"# flags: --level career 1\"; the command line's win. "
+      "Exit codes: 0 done, 1 a script's expectation failed, 2 a usage or configuration error, "
+      "130 or 143 stopped by SIGINT or SIGTERM (the saves written), 141 the output's reader went away.");
+  const std::vector<std::string> args(argv, argv + argc);
+  if (const auto status = parse(cli, args)) return *status;
+  // A script's own flags, under the command line's: parsed again, with them first.
   if (!launch.script_path.empty()) {
-    if (const auto own = under_command_line(script_flags(launch.script_path), *given); !own.empty()) {
+    if (const auto own = under_command_line(script_flags(launch.script_path), cli); !own.empty()) {
       std::vector<std::string> merged{args.front()};
       merged.insert(merged.end(), own.begin(), own.end());
       merged.insert(merged.end(), args.begin() + 1, args.end());
       const std::string where = launch.script_path + ":1: # flags: ";
       launch = Launch{};
-      if (const auto status = parse(*command_line(launch, version), merged, where)) return *status;
+      version = false;
+      cli.clear();
+      if (const auto status = parse(cli, merged, where)) return *status;
     }
   }
 

@@ -239,6 +239,10 @@ run missing_path 1 '"MainMenu" holds: MainPanel' "$axle" --headless --data-dir f
 printf 'expect text "MainMenu/TopBar/Coins 0\n' >quote.axs
 run unterminated_quote 1 "quote.axs:1:" "$axle" --headless --data-dir fresh3 --script quote.axs
 grep -q "never closed" unterminated_quote.err || fail "unterminated_quote: $(cat unterminated_quote.err)"
+# The first level ever holds the game behind its card: a wait that runs out says so.
+printf 'wait until active GameplayHud/Complete 60\n' >first_level.axs
+run first_level_held 1 "still not active after 60.0 s; the game is held (time scale 0); a click reaches only GameplayHud/Objective/Card/OK" \
+  "$axle" --headless --level night 1 --autopilot --script first_level.axs
 # The store visit docs/scripts.md teaches, as a newcomer would copy it.
 awk '/first store visit/ { found = 1 } found && /^```/ { if (inside) exit; inside = 1; next } inside' \
   "$root/docs/scripts.md" >visit.axs
