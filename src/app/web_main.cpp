@@ -256,7 +256,6 @@ int main(int argc, char** argv) {
   // The shipped data and fonts are packed into the page's file system (scripts/web).
   setenv("AXLE_ASSETS_DIR", "/assets", 1);
   setenv("AXLE_FONT_DIR", "/fonts", 1);
-  setenv("AXLE_FALLBACK_FONT_DIR", "/fonts", 1);
   std::string script_path;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--script") script_path = argv[++i];
@@ -273,7 +272,11 @@ int main(int argc, char** argv) {
   options.data_dir = kDataDir;
   options.headless = false;
   game.window = app::WindowRunner::open(engine);
-  if (!game.window) return 2;
+  if (!game.window) {
+    // The page found WebGL 2, but it would not give the game a context after all.
+    EM_ASM(Module.axleNoWebGL2(););
+    return 2;
+  }
   options.audio_backend = &app::WindowRunner::open_sound_device;
   try {
     content::install_game(engine, options);

@@ -6,7 +6,8 @@ with tests/web/second_tab.axs, which plays but must keep nothing and say so; the
 first page with tests/web/after_reload.axs, which finds the coins and the name kept, and none
 of the second tab's changes. Prints the figures: the compressed download, the time to the
 first frame and the frame rate at 1280x720; then hides the page mid-level and expects the
-level paused.
+level paused. Last, a browser without WebGL 2 is shown words that say so, and the game does not
+start.
 
 Chromium is driven over its DevTools protocol on a pipe (--remote-debugging-pipe), with the
 standard library only. Usage: tests/web/browser_test.py [--out DIR] [--keep-open]
@@ -216,6 +217,30 @@ def follow(browser, out, timeout, not_of=None):
 
 ANSWERED = {"touch": 0, "insertText": 0, "screenshot": 0}
 
+# A browser without WebGL 2: every canvas refuses the context.
+NO_WEBGL2 = """
+(() => {
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+  };
+})();
+"""
+
+
+def wait_for(browser, expression, timeout):
+    """The value of expression once it is not null, or None after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            value = browser.js(expression)
+        except RuntimeError:
+            value = None  # asked while the page was being replaced
+        if value is not None:
+            return value
+        time.sleep(0.05)
+    return None
+
 
 def answer(browser, request, out):
     """Does what the page's script asked of its driver, through the browser's own input."""
@@ -358,6 +383,26 @@ def main():
                   f"{drive['firstFrame'] / 1000.0:.2f} s after the page was asked for, {fps:.1f} frames a second "
                   f"driving at {WIDTH}x{HEIGHT}; the longest write of the saves to IndexedDB took {longest:.0f} ms")
             failures += hidden_mid_level(browser, args.out)
+
+        # What the page lacks by design is said as a notice, not as an error to fix.
+        fonts = [line for line in browser.console if "fallback font" in line.lower()]
+        if not fonts or any("Fallback font missing" in line for line in fonts):
+            failures.append("the missing fallback font is not a notice: " + "; ".join(fonts))
+
+        # A browser without WebGL 2 (its canvases refuse the context): words on the page, no game.
+        hide = browser.page("Page.addScriptToEvaluateOnNewDocument", source=NO_WEBGL2)["identifier"]
+        browser.page("Page.navigate", url=base)
+        words = wait_for(browser, "(() => { const s = document.getElementById('status');"
+                                  " return s && getComputedStyle(s).display !== 'none' && /WebGL 2/.test(s.innerText)"
+                                  " ? s.innerText : null; })()", 30)
+        browser.page("Page.removeScriptToEvaluateOnNewDocument", identifier=hide)
+        if not words:
+            failures.append("without WebGL 2 the page does not say so")
+        elif browser.js("Module.axle.started === undefined && Module.axle.frames === 0") is not True:
+            failures.append("without WebGL 2 the game started anyway")
+        else:
+            browser.screenshot(os.path.join(args.out, "no-webgl2.png"))
+            print(f"browser test: without WebGL 2 the page says: {' '.join(words.split())[:90]}…")
     except (TimeoutError, RuntimeError) as e:
         failures.append(f"{type(e).__name__}: {e}")
     finally:

@@ -40,6 +40,35 @@ function axleShowReadOnlyNotice() {
   document.body.appendChild(notice);
 }
 
+// A browser without WebGL 2 cannot draw the game: the page says so in words (rather than a black
+// page that says "Running…" for ever), and the game does not start.
+Module.axleNoWebGL2 = function () {
+  Module.axle.unsupported = 'webgl2';
+  Module.setStatus = function () {};  // the loader's own words would replace these
+  var status = document.getElementById('status');
+  if (!status) return;
+  var turn = document.getElementById('turn');
+  if (turn) turn.remove();  // nothing to turn the phone for
+  status.innerHTML = '<div style="max-width: 36em"><p><b>This browser cannot show Axle: it offers no WebGL 2.</b></p>' +
+    '<p>Open this page in a recent Chrome, Firefox, Edge or Safari (15 or later). If yours is one of ' +
+    'them, turn on its hardware acceleration (in its settings), or update the graphics driver, ' +
+    'then reload the page.</p></div>';
+  status.style.display = 'flex';
+};
+(function () {
+  var gl = null;
+  try {
+    gl = document.createElement('canvas').getContext('webgl2');
+  } catch (e) {}
+  if (!gl) {
+    Module.noInitialRun = true;
+    Module.axleNoWebGL2();
+    return;
+  }
+  var lose = gl.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();  // the probe's context goes; the game makes its own
+})();
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/data');

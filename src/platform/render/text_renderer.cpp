@@ -147,6 +147,11 @@ TextRenderer::TextRenderer() {
   // Counted: every renderer's TTF_Init is matched by its TTF_Quit.
   if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
   for (const char* name : {"regular", "bold"}) points_per_line(font_file(name));
+#ifdef __EMSCRIPTEN__
+  // The page carries DejaVu alone.
+  log::notice("Text: the browser build has no fallback font (it would add 2 MB to the download), so characters "
+              "DejaVu lacks (Chinese, Japanese, Korean, emoji) show as boxes");
+#else
   // Only names in other scripts need it, so the game plays on without it.
   std::string missing;
   for (std::filesystem::path& file : fallback_files_ = fallback_font_files()) {
@@ -158,6 +163,7 @@ TextRenderer::TextRenderer() {
     log::error("Fallback font missing: " + missing +
                " (install fonts-droid-fallback and fonts-symbola, or set AXLE_FALLBACK_FONT_DIR); characters DejaVu "
                "lacks show as boxes");
+#endif
 }
 
 TextRenderer::~TextRenderer() {
