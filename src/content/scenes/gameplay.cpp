@@ -288,7 +288,8 @@ void CourseRoot::start() {
   SceneObject* car = GamePlay::DrivenCar();
   if (auto* pilot = car ? car->get<axle::Autopilot>() : nullptr) {
     pilot->set_route(c.route);
-    pilot->driving = autopilot;
+    // Switched on already (a script's "autopilot on" on the level's first frame) it stays on.
+    if (autopilot) pilot->driving = true;
   }
   // A wet road: the tyres hold a little less in the rain, so bends want a gentler speed.
   auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
