@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line as a newcomer meets it: the exit codes, the one-line errors of bad arguments,
 # folders and settings, what a run prints by default, signals and closed pipes ending a run
-# with the saves written, and the store visit that docs/scripts.md teaches.
+# with the saves written, a scripted run's own data folder and first-line flags, and the display
+# going away under the window. (The examples of docs/scripts.md run as tests of their own.)
 # Usage: tests/app/cli_test.sh AXLE SOURCE_DIR (the window cases need DISPLAY).
 set -uo pipefail
 axle="$1"
@@ -243,11 +244,6 @@ grep -q "never closed" unterminated_quote.err || fail "unterminated_quote: $(cat
 printf 'wait until active GameplayHud/Complete 60\n' >first_level.axs
 run first_level_held 1 "still not active after 60.0 s; the game is held (time scale 0); a click reaches only GameplayHud/Objective/Card/OK" \
   "$axle" --headless --level night 1 --autopilot --script first_level.axs
-# The store visit docs/scripts.md teaches, as a newcomer would copy it.
-awk '/first store visit/ { found = 1 } found && /^```/ { if (inside) exit; inside = 1; next } inside' \
-  "$root/docs/scripts.md" >visit.axs
-[ -s visit.axs ] || fail "docs_store_visit: no store visit found in docs/scripts.md"
-run docs_store_visit 0 "Script passed" "$axle" --headless --data-dir visit --script visit.axs
 
 # --- Signals and pipes -----------------------------------------------------------------------
 printf 'set pref int Marker 7\nlist controls\nwait 1000000\n' >long.axs
