@@ -42,23 +42,27 @@ run() {
   fi
 }
 
+# until_true COMMAND...: COMMAND again every 50 ms until it succeeds, for 30 s at most.
+until_true() {
+  local tries=0
+  until "$@" 2>/dev/null || [ $tries -ge 600 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+  done
+}
+
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
 # stop NAME SIGNAL CODE ARG...: starts axle, waits until its script has begun (or it has loaded
 # its first scene), sends SIGNAL and expects exit CODE.
 stop() {
   local name="$1" signal="$2" code="$3"
   shift 3
   "$@" >"$name.out" 2>"$name.err" &
-  local pid=$! tries=0
-  until grep -q "Controls on screen\|Scene 0 Splash loaded" "$name.err" || [ $tries -ge 600 ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-  done
+  local pid=$!
+  until_true grep -q "Controls on screen\|Scene 0 Splash loaded" "$name.err"
   kill "-$signal" "$pid"
-  tries=0
-  while kill -0 "$pid" 2>/dev/null && [ $tries -lt 600 ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-  done
+  until_true ended "$pid"
   if kill -0 "$pid" 2>/dev/null; then
     kill -KILL "$pid"
     fail "$name: still running 30 s after SIG$signal"
@@ -271,12 +275,12 @@ fi
 # on xvfb-run, which stops its X server as well, ends it as quitting does.
 if command -v Xvfb >/dev/null && command -v xvfb-run >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>display.txt 2>/dev/null &
-  xpid=$! tries=0
-  until [ -s display.txt ] || [ $tries -ge 200 ]; do sleep 0.05; tries=$((tries + 1)); done
+  xpid=$!
+  until_true test -s display.txt
   rm -rf gone
   DISPLAY=":$(cat display.txt)" timeout 60 "$axle" --data-dir gone --script long.axs >gone.out 2>gone.err &
-  apid=$! tries=0
-  until grep -q "Controls on screen" gone.err 2>/dev/null || [ $tries -ge 600 ]; do sleep 0.05; tries=$((tries + 1)); done
+  apid=$!
+  until_true grep -q "Controls on screen" gone.err
   kill "$xpid"
   wait "$xpid"
   wait "$apid"
@@ -290,11 +294,10 @@ if command -v Xvfb >/dev/null && command -v xvfb-run >/dev/null; then
 
   rm -rf ctrlc
   setsid xvfb-run -a -s "-screen 0 1280x720x24" "$axle" --data-dir ctrlc --script long.axs >ctrlc.out 2>ctrlc.err &
-  spid=$! tries=0
-  until grep -q "Controls on screen" ctrlc.err 2>/dev/null || [ $tries -ge 600 ]; do sleep 0.05; tries=$((tries + 1)); done
+  spid=$!
+  until_true grep -q "Controls on screen" ctrlc.err
   kill -INT -- "-$spid"
-  tries=0
-  while kill -0 "$spid" 2>/dev/null && [ $tries -lt 600 ]; do sleep 0.05; tries=$((tries + 1)); done
+  until_true ended "$spid"
   grep -q "stopped by SIGINT" ctrlc.err || fail "ctrl_c_xvfb: $(cat ctrlc.err)"
   grep -q "X connection\|XIO" ctrlc.err && fail "ctrl_c_xvfb: the X server's loss killed the game: $(cat ctrlc.err)"
   [ -e ctrlc/prefs.sqlite-wal ] && fail "ctrl_c_xvfb: the store was not flushed and closed"
