@@ -130,8 +130,19 @@ run read_only_seed 0 "Script passed" as_player "$axle" --headless --data-dir hom
 chmod 555 home/axle
 printf 'expect pref int TotalScore 40\nset pref int TotalScore 41\nwait 7\nclock advance 1\n' >read_only_play.axs
 run read_only_named 0 "is read-only" as_player "$axle" --headless --data-dir "$scratch/home/axle" --script read_only_play.axs
-run read_only_default 0 "is read-only" as_player env XDG_DATA_HOME="$scratch/home" \
-  "$axle" --headless --script read_only_play.axs
+# A script never plays on the per-user folder (it has a folder of its own): play does, until
+# stopped once the menu is up and the analytics service has had its say.
+player=()
+[ "$(id -u)" -eq 0 ] && player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+"${player[@]}" env XDG_DATA_HOME="$scratch/home" "$axle" --headless >read_only_default.out 2>read_only_default.err &
+pid=$!
+until_true grep -q "Scene 1 MainMenu loaded" read_only_default.err
+sleep 0.5
+kill -INT "$pid"
+wait "$pid"
+code=$?
+[ "$code" -eq 130 ] || fail "read_only_default: exit $code, expected 130: $(cat read_only_default.err)"
+grep -q "is read-only" read_only_default.err || fail "read_only_default: $(cat read_only_default.err)"
 for name in read_only_named read_only_default; do
   [ "$(grep -c '^\[[WE]\]' "$name.err")" -eq 1 ] || fail "$name: not one line: $(grep '^\[[WE]\]' "$name.err")"
 done
@@ -181,18 +192,18 @@ fi
 # --- A run on the virtual clock without a data folder ------------------------------------------
 # It plays on a fresh folder of its own, says which, and removes it at its end (a relaunch goes
 # on in it): the player's saves under HOME are never touched, and the same script passes twice.
-mkdir -p home tmp
+mkdir -p newcomer/home newcomer/tmp
 printf '%s\n' 'expect pref int TotalScore 0' 'set pref int TotalScore 5000' 'relaunch' \
   'expect pref int TotalScore 5000' >try.axs
 for round in 1 2; do
-  run "scratch_$round" 0 "Saves of this run go to a fresh folder, removed when it ends: $scratch/tmp/axle-run-" \
-    env -u XDG_DATA_HOME HOME="$scratch/home" TMPDIR="$scratch/tmp" "$axle" --headless --script try.axs
+  run "scratch_$round" 0 "Saves of this run go to a fresh folder, removed when it ends: $scratch/newcomer/tmp/axle-run-" \
+    env -u XDG_DATA_HOME HOME="$scratch/newcomer/home" TMPDIR="$scratch/newcomer/tmp" "$axle" --headless --script try.axs
 done
 [ "$(grep -c "fresh folder" scratch_1.err)" -eq 1 ] || fail "scratch: not said once: $(cat scratch_1.err)"
-run scratch_frames 0 "fresh folder" env -u XDG_DATA_HOME HOME="$scratch/home" TMPDIR="$scratch/tmp" \
+run scratch_frames 0 "fresh folder" env -u XDG_DATA_HOME HOME="$scratch/newcomer/home" TMPDIR="$scratch/newcomer/tmp" \
   "$axle" --headless --frames 2
-[ -z "$(ls -A home)" ] || fail "scratch: the per-user folder was written: $(find home)"
-[ -z "$(ls -A tmp)" ] || fail "scratch: a run's folder was left behind: $(ls tmp)"
+[ -z "$(ls -A newcomer/home)" ] || fail "scratch: the per-user folder was written: $(find newcomer/home)"
+[ -z "$(ls -A newcomer/tmp)" ] || fail "scratch: a run's folder was left behind: $(ls newcomer/tmp)"
 # A folder named in AXLE_DATA_DIR is the run's, as --data-dir is.
 run scratch_named 0 "Script passed" env AXLE_DATA_DIR="$scratch/named" "$axle" --headless --script try.axs
 grep -q "fresh folder" scratch_named.err && fail "scratch_named: AXLE_DATA_DIR was not used"
