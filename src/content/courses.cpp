@@ -1,7 +1,8 @@
 #include "content/courses.h"
 
 #include "content/game.h"
-#include "content/json_reader.h"
+#include "kit/assets.h"
+#include "kit/json_reader.h"
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
 

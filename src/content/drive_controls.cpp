@@ -2,8 +2,8 @@
 // controls into the vehicle's input, and the autopilot's fingers on the same controls.
 #include "content/drive_controls.h"
 
-#include "content/hud_icons.h"
-#include "content/ui_kit.h"
+#include "kit/hud_icons.h"
+#include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"

@@ -2,9 +2,10 @@
 
 #include "content/scenes/scenes.h"
 #include "content/services.h"
-#include "content/settings_rules.h"
+#include "kit/assets.h"
+#include "kit/settings_rules.h"
 #include "content/courses.h"
-#include "content/vehicles.h"
+#include "kit/vehicles.h"
 #include "platform/core/engine.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/synth.h"
@@ -24,22 +25,8 @@
 #include "state/Prefs.h"
 #include "state/SceneIndex.h"
 
-#include <cstdlib>
-#include <system_error>
 
 namespace content {
-
-std::filesystem::path assets_dir() {
-  if (const char* env = std::getenv("AXLE_ASSETS_DIR"); env && *env) return env;
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (std::filesystem::is_regular_file(dir / "assets" / "settings.json", ec)) return dir / "assets";
-    }
-  }
-  return AXLE_SOURCE_ASSETS_DIR;
-}
 
 void install_game(axle::Engine& engine, const GameOptions& options) {
   // A new game process: every static of the game back to its default.

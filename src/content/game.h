@@ -41,10 +41,6 @@ struct GameOptions {
   bool sdk_threads = AXLE_THREADS;
 };
 
-/// The folder of the shipped data: AXLE_ASSETS_DIR, else assets/ beside the executable's
-/// folder, else the source tree's assets/.
-std::filesystem::path assets_dir();
-
 /// Adds every service the game uses and registers the scenes. Call once per engine. Reads the
 /// shipped data first: a broken settings, vehicles or course file throws std::runtime_error,
 /// one line naming the file, the field and what is wrong.

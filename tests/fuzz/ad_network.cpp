@@ -5,7 +5,7 @@
 // answer's text must be one line of JSON that reads back to the same fields, and a show pays
 // at most once.
 #include "content/services.h"
-#include "content/settings_rules.h"
+#include "kit/settings_rules.h"
 #include "fuzz.h"
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/ads_sdk/ad_overlay.h"

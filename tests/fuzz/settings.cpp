@@ -2,7 +2,7 @@
 // a --settings file and "key.path=value" overrides, in that order. The input is those four
 // sources, each ended by a byte 0 (the overrides one a line). Any of them is merged or refused
 // with one line naming it, and every value the game reads afterwards is of its rule's kind.
-#include "content/settings_rules.h"
+#include "kit/settings_rules.h"
 #include "fuzz.h"
 #include "platform/settings/settings.h"
 

@@ -1,6 +1,6 @@
 // The vehicle data (assets/vehicles.json): any text is read or refused with one line naming
 // the file, and what is read stays within the ranges the store and the physics expect.
-#include "content/vehicles.h"
+#include "kit/vehicles.h"
 #include "fuzz.h"
 
 #include <cmath>

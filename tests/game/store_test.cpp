@@ -3,7 +3,8 @@
 // vehicle data with its checks.
 #include "ads/MediationManager.h"
 #include "content/game.h"
-#include "content/vehicles.h"
+#include "kit/assets.h"
+#include "kit/vehicles.h"
 #include "frontend_fixture.h"
 #include "platform/fx/renderers.h"
 #include "platform/ui/graphics.h"

@@ -8,7 +8,7 @@
 //
 //   axle_kill_storm AXLE DATA_DIR [KILLS] [SEED]
 #include "content/scenes/scenes.h"
-#include "content/vehicles.h"
+#include "kit/vehicles.h"
 #include "state/GameConstants.h"
 #include "storm/run_game.h"
 

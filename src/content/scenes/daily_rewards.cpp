@@ -4,7 +4,7 @@
 // outlives the menu, so the first menu's calendar is the one of the whole run. The prizes'
 // pictures are painted in code.
 #include "content/scenes/scenes.h"
-#include "content/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"
 #include "platform/settings/settings.h"

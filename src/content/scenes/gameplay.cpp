@@ -9,7 +9,7 @@
 #include "content/drive_controls.h"
 #include "content/scenes/gameplay.h"
 #include "content/scenes/scenes.h"
-#include "content/vehicles.h"
+#include "kit/vehicles.h"
 #include "level/CarHandler.h"
 #include "level/GamePlay.h"
 #include "level/LevelInstantiate.h"

@@ -8,9 +8,9 @@
 // timer progress and open the vehicle store from any mode's fail panel.
 #include "ads/MediationManager.h"
 #include "content/drive_controls.h"
-#include "content/hud_icons.h"
+#include "kit/hud_icons.h"
 #include "content/scenes/gameplay.h"
-#include "content/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "level/BrakeLight.h"
 #include "level/GamePlay.h"
 #include "level/TextTyper.h"

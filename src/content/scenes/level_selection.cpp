@@ -4,9 +4,9 @@
 // shows its number in a locked look (children 0 and 1) and an opened look (child 2), in which a
 // cleared level is green with a tick and the one to play next is ringed. Paths:
 // "LevelSelection/Night/View/Content/Level3".
-#include "content/menu_icons.h"
+#include "kit/menu_icons.h"
 #include "content/scenes/scenes.h"
-#include "content/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "frontend/LevelSelection.h"
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"

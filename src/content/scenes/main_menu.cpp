@@ -6,9 +6,9 @@
 // here and is kept across loads by this set-up, so the menu music plays on, looped, through
 // the menus and the garage; its own behaviour ends it in the driving level.
 #include "content/scenes/scenes.h"
-#include "content/menu_icons.h"
-#include "content/ui_kit.h"
-#include "content/vehicles.h"
+#include "kit/menu_icons.h"
+#include "kit/ui_kit.h"
+#include "kit/vehicles.h"
 #include "frontend/Main.h"
 #include "frontend/PrivacyPolicy.h"
 #include "frontend/dontDestroyOnLoad.h"

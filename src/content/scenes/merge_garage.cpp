@@ -8,8 +8,8 @@
 // grade the bigger the vehicle, each grade in its own colour, with its number on a badge of
 // that colour. Paths: "Grid/Cell n" (cells), "GarageWorld/..." (3D), "Garage/..." (controls).
 #include "content/scenes/scenes.h"
-#include "content/ui_kit.h"
-#include "content/vehicles.h"
+#include "kit/ui_kit.h"
+#include "kit/vehicles.h"
 #include "garage/CarSpawner.h"
 #include "garage/CellScript.h"
 #include "garage/GridCell.h"

@@ -4,7 +4,7 @@
 #include "frontend/Splash.h"
 #include "content/scenes/scenes.h"
 #include "content/services.h"
-#include "content/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphics.h"
 

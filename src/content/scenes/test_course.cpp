@@ -6,7 +6,7 @@
 #include "content/course_builder.h"
 #include "content/drive_controls.h"
 #include "content/scenes/scenes.h"
-#include "content/ui_kit.h"
+#include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fx/camera.h"

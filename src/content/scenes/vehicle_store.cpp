@@ -4,8 +4,8 @@
 // its video offer, the no-video panel and the loading screen. Paths under "VehicleStore"; the
 // 3D view is "Showroom".
 #include "content/scenes/scenes.h"
-#include "content/ui_kit.h"
-#include "content/vehicles.h"
+#include "kit/ui_kit.h"
+#include "kit/vehicles.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/fx/particle_effect.h"

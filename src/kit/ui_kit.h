@@ -11,7 +11,7 @@
 #include "platform/fx/color.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/palette.h"
-#include "content/menu_icons.h"
+#include "kit/menu_icons.h"
 
 #include <initializer_list>
 #include <string>

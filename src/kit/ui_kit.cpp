@@ -1,4 +1,4 @@
-#include "content/ui_kit.h"
+#include "kit/ui_kit.h"
 
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"

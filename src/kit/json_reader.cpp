@@ -1,4 +1,4 @@
-#include "content/json_reader.h"
+#include "kit/json_reader.h"
 
 #include "platform/json/json.h"
 

@@ -1,8 +1,8 @@
-#include "content/vehicles.h"
+#include "kit/vehicles.h"
 
-#include "content/game.h"
-#include "content/json_reader.h"
-#include "content/ui_kit.h"
+#include "kit/assets.h"
+#include "kit/json_reader.h"
+#include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/fx/camera.h"
 #include "platform/fx/fx.h"

@@ -1,4 +1,4 @@
-#include "content/settings_rules.h"
+#include "kit/settings_rules.h"
 
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/analytics_sdk/analytics.h"

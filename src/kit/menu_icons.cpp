@@ -1,6 +1,6 @@
-#include "content/menu_icons.h"
+#include "kit/menu_icons.h"
 
-#include "content/sdf_shapes.h"
+#include "kit/sdf_shapes.h"
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"
 
