@@ -4,7 +4,7 @@
 #include "content/services.h"
 #include "kit/assets.h"
 #include "kit/settings_rules.h"
-#include "content/courses.h"
+#include "level/courses.h"
 #include "kit/vehicles.h"
 #include "platform/core/engine.h"
 #include "platform/audio/audio.h"
@@ -17,7 +17,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
 #include "platform/script/script.h"
-#include "content/scenes/gameplay.h"
+#include "level/gameplay_scene.h"
 #include "frontend/Main.h"
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
@@ -74,13 +74,6 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
 void boot(axle::Engine& engine) { engine.load_scene_now(SceneIndex::Splash); }
 
 void boot_test_course(axle::Engine& engine) { engine.load_scene_now(kTestCourse); }
-
-std::optional<std::pair<int, int>> level_by_name(const std::string& mode, int number) {
-  for (const LevelModes::LevelMode& m : LevelModes::kModes)
-    if (mode == course_folder(m.selected_mode) && number >= 1 && number <= m.level_count)
-      return std::make_pair(m.selected_mode, number - 1);
-  return std::nullopt;
-}
 
 bool boot_level(axle::Engine& engine, int content_index, int level_index, bool autopilot) {
   const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(content_index);

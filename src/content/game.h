@@ -50,10 +50,6 @@ void boot(axle::Engine& engine);
 /// Loads the test course instead, for driving and for the autopilot's flows.
 void boot_test_course(axle::Engine& engine);
 
-/// A level as a player names it: the mode's word ("timer", "career", "night", "rain") and its
-/// number from 1. Its level-content index and 0-based level index, or nothing when there is
-/// no such level.
-std::optional<std::pair<int, int>> level_by_name(const std::string& mode, int number);
 /// Starts on a level directly (axle --level MODE N), as if it had been chosen in the level
 /// selection: the mode chosen, "Current Level" = level_index, the long-lived services made,
 /// the vehicle last selected in the store; then the driving scene loads. With autopilot the

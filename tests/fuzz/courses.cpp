@@ -3,8 +3,8 @@
 // finish on a road and its route through the finish gate, and builds into a level root
 // (roads, pieces, lamps, colliders) that runs a second of physics. The first byte says whether
 // the course is a timer level; the rest is the file.
-#include "content/course_builder.h"
-#include "content/courses.h"
+#include "level/course_builder.h"
+#include "level/courses.h"
 #include "content/game.h"
 #include "fuzz.h"
 #include "platform/core/engine.h"

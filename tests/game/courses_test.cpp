@@ -1,6 +1,6 @@
 // The course files: a good one reads with its defaults, and a bad one names itself, the field
 // and the reason (the shipped courses are driven in shipped_courses_test.cpp).
-#include "content/courses.h"
+#include "level/courses.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "level_fixture.h"
 
 #include "ads/MediationManager.h"
-#include "content/courses.h"
+#include "level/courses.h"
 #include "level/BrakeLight.h"
 #include "level/ExplosionPartiales.h"
 #include "level/RedPipeHurdles.h"

@@ -6,8 +6,8 @@
 
 #include "game_fixture.h"
 
-#include "content/drive_controls.h"
-#include "content/scenes/gameplay.h"
+#include "level/drive_controls.h"
+#include "level/gameplay_scene.h"
 #include "level/LevelInstantiate.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/graphics.h"

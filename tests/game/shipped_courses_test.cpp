@@ -6,8 +6,8 @@
 // limit. A failure names the mode, the level and where the vehicle was.
 #include "level_fixture.h"
 
-#include "content/courses.h"
-#include "content/scenes/gameplay.h"
+#include "level/courses.h"
+#include "level/gameplay_scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/autopilot.h"

@@ -2,7 +2,7 @@
 // steering scheme and repeats itself to the last bit; a key, a controller and a finger on a
 // control are one path; the steering schemes, the gear, the pressed looks, the turntable and
 // the drive script commands.
-#include "content/drive_controls.h"
+#include "level/drive_controls.h"
 #include "content/game.h"
 #include "content/scenes/scenes.h"
 #include "platform/core/engine.h"

@@ -5,7 +5,7 @@
 // be logged as an error.
 //
 //   axle_soak AXLE WORK_DIR [SECONDS]
-#include "content/courses.h"
+#include "level/courses.h"
 #include "state/LevelModes.h"
 #include "storm/run_game.h"
 

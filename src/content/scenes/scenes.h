@@ -2,6 +2,7 @@
 #pragma once
 
 #include "state/Reward.h"
+#include "level/scenes.h"
 #include "state/SceneIndex.h"
 
 #include <vector>
@@ -19,10 +20,6 @@ void build_splash(axle::Engine& engine);
 void build_main_menu(axle::Engine& engine);
 void build_vehicle_store(axle::Engine& engine);
 void build_level_selection(axle::Engine& engine);
-void build_gameplay(axle::Engine& engine);
-/// The driving scene; with only_played_level, without the roots of the levels not played
-/// (what the scene would cost if it held one course: for the load benchmark).
-void build_gameplay_scene(axle::Engine& engine, bool only_played_level);
 void build_merge_garage(axle::Engine& engine);
 
 /// The daily-reward calendar and its window on an object of their own, as the main menu
@@ -30,10 +27,6 @@ void build_merge_garage(axle::Engine& engine);
 DailyRewardsInterface& build_daily_rewards(axle::Engine& engine);
 /// The daily reward's week of prizes, day 1 first.
 const std::vector<Reward>& daily_prizes();
-
-/// A developer scene outside the game's six: the test course (axle --test-course).
-inline constexpr int kTestCourse = 100;
-void build_test_course(axle::Engine& engine);
 
 /// Registers all six scenes under their build indices and names, and the test course.
 void register_scenes(axle::Engine& engine);

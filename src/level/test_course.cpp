@@ -3,9 +3,9 @@
 // night under lamps and the car's headlights, and in the rain (the settings "test_course.night"
 // and "test_course.rain"). The player's car drives it with the on-screen controls (or keys, or
 // a game controller), and its autopilot can drive the whole route through those same controls.
-#include "content/course_builder.h"
-#include "content/drive_controls.h"
-#include "content/scenes/scenes.h"
+#include "level/course_builder.h"
+#include "level/drive_controls.h"
+#include "level/scenes.h"
 #include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

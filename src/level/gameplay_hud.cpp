@@ -7,9 +7,9 @@
 // group 1 when no ad is ready to show. No control calls dummyReward: it would raise the
 // timer progress and open the vehicle store from any mode's fail panel.
 #include "ads/MediationManager.h"
-#include "content/drive_controls.h"
+#include "level/drive_controls.h"
 #include "kit/hud_icons.h"
-#include "content/scenes/gameplay.h"
+#include "level/gameplay_scene.h"
 #include "kit/ui_kit.h"
 #include "level/BrakeLight.h"
 #include "level/GamePlay.h"

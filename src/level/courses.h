@@ -87,6 +87,10 @@ std::shared_ptr<const Course> course_of(int content_index, int level_index, std:
 /// Plays a course file from anywhere as that level from now on in this process (a designer's
 /// draft, axle --course). False, with the reason in error, when the file is missing or bad.
 bool use_course_file(int content_index, int level_index, const std::filesystem::path& file, std::string* error);
+/// A level as a player names it: the mode's word ("timer", "career", "night", "rain") and its
+/// number from 1. Its level-content index and 0-based level index, or nothing when there is
+/// no such level.
+std::optional<std::pair<int, int>> level_by_name(const std::string& mode, int number);
 /// The level a course file would be placed as, from its folder and name
 /// ("drafts/night/07.json": night, index 6), if they say so.
 std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::path& file);

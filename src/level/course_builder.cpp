@@ -1,4 +1,4 @@
-#include "content/course_builder.h"
+#include "level/course_builder.h"
 
 #include "level/ExplosionPartiales.h"
 #include "level/RampAnimation.h"

@@ -1,6 +1,6 @@
 // The driving controls: their layout on the canvas, the wheel's drag, the reading of held
 // controls into the vehicle's input, and the autopilot's fingers on the same controls.
-#include "content/drive_controls.h"
+#include "level/drive_controls.h"
 
 #include "kit/hud_icons.h"
 #include "kit/ui_kit.h"

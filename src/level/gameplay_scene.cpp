@@ -4,11 +4,11 @@
 // with its spawn point (a root builds its course the first time it is activated, so loading
 // the scene builds only the course that is played), the per-level lighting templates, the
 // follow camera with the rain around it, the sounds and the display.
-#include "content/course_builder.h"
-#include "content/courses.h"
-#include "content/drive_controls.h"
-#include "content/scenes/gameplay.h"
-#include "content/scenes/scenes.h"
+#include "level/course_builder.h"
+#include "level/courses.h"
+#include "level/drive_controls.h"
+#include "level/gameplay_scene.h"
+#include "level/scenes.h"
 #include "kit/vehicles.h"
 #include "level/CarHandler.h"
 #include "level/GamePlay.h"

@@ -4,7 +4,7 @@
 // effect, and the stand-in for a level whose file is missing or bad.
 #pragma once
 
-#include "content/courses.h"
+#include "level/courses.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,5 @@
-#include "content/courses.h"
+#include "level/courses.h"
 
-#include "content/game.h"
 #include "kit/assets.h"
 #include "kit/json_reader.h"
 #include "state/GameConstants.h"
@@ -336,6 +335,13 @@ bool use_course_file(int content_index, int level_index, const std::filesystem::
     if (error) *error = e.what();
     return false;
   }
+}
+
+std::optional<std::pair<int, int>> level_by_name(const std::string& mode, int number) {
+  for (const LevelModes::LevelMode& m : LevelModes::kModes)
+    if (mode == course_folder(m.selected_mode) && number >= 1 && number <= m.level_count)
+      return std::make_pair(m.selected_mode, number - 1);
+  return std::nullopt;
 }
 
 std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::path& file) {
