@@ -1,7 +1,6 @@
 // The ad network and analytics stand-ins, set up from the settings, and the script commands
 // that play the rewarded-ad and analytics paths headless.
 #include "ads/MediationManager.h"
-#include "ads/MediationNetworkManager.h"
 #include "analytics/AnalyticsConnection.h"
 #include "content/game.h"
 #include "content/services.h"
@@ -143,21 +142,6 @@ void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& opti
   analytics.lockstep = options.headless;
   analytics.post = post;
   engine.emplace_system<axle::analytics::Analytics>(std::move(analytics));
-}
-
-void create_long_lived_services(axle::Engine& engine) {
-  // Either service can be left out ("services.analytics", "services.ads" set to false), so
-  // the game can be played, and tested, the way it runs where they are unavailable.
-  const auto* settings = engine.get<axle::Settings>();
-  auto enabled = [&](const char* key) { return !settings || settings->get_bool(key, true); };
-
-  if (enabled("services.analytics")) engine.create_object("AnalyticsConnection").add<AnalyticsConnection>();
-
-  if (enabled("services.ads")) {
-    auto& ads = engine.create_object("MediationManager").add<MediationManager>();
-    if (settings) ads._RewardedAdUnitId = settings->get_string("ads.rewarded_unit_id");
-    engine.create_object("MediationNetworkManager").add<MediationNetworkManager>();
-  }
 }
 
 void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner) {

@@ -17,9 +17,6 @@ struct GameOptions;
 /// The rewarded-video network and the analytics service (the SDK stand-ins).
 void install_ad_and_analytics_sdks(axle::Engine& engine, const GameOptions& options);
 void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner);
-/// The objects of the analytics sender and the rewarded-ad service, which survive every
-/// load: made in the first scene of a run (the splash, or a level opened directly).
-void create_long_lived_services(axle::Engine& engine);
 /// The ad network's behaviour from the "ads" settings; a headless run's network answers in
 /// step with its frames.
 axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& settings, bool headless);

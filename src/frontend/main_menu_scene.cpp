@@ -5,7 +5,8 @@
 // stable path under "MainMenu" (the calendar's under "DailyRewards"). The music object lives
 // here and is kept across loads by this set-up, so the menu music plays on, looped, through
 // the menus and the garage; its own behaviour ends it in the driving level.
-#include "content/scenes/scenes.h"
+#include "frontend/scenes.h"
+#include "state/scenes.h"
 #include "kit/menu_icons.h"
 #include "kit/ui_kit.h"
 #include "kit/vehicles.h"

@@ -5,7 +5,7 @@
 // cleared level is green with a tick and the one to play next is ringed. Paths:
 // "LevelSelection/Night/View/Content/Level3".
 #include "kit/menu_icons.h"
-#include "content/scenes/scenes.h"
+#include "frontend/scenes.h"
 #include "kit/ui_kit.h"
 #include "frontend/LevelSelection.h"
 #include "platform/core/engine.h"

@@ -1,11 +1,14 @@
 // Scene 0: the splash. Its behaviour loads the main menu after five seconds. Every run passes
 // through it, so it also holds the long-lived services (the analytics sender and the
 // rewarded-ad service, which survive loads) and the ad network's start-up.
+#include "ads/MediationManager.h"
+#include "ads/MediationNetworkManager.h"
+#include "analytics/AnalyticsConnection.h"
 #include "frontend/Splash.h"
-#include "content/scenes/scenes.h"
-#include "content/services.h"
+#include "frontend/scenes.h"
 #include "kit/ui_kit.h"
 #include "platform/core/engine.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/graphics.h"
 
 namespace content {
@@ -44,6 +47,21 @@ void build_splash(axle::Engine& engine) {
   screen.add<SplashBar>().fill = bar;
 
   create_long_lived_services(engine);
+}
+
+void create_long_lived_services(axle::Engine& engine) {
+  // Either service can be left out ("services.analytics", "services.ads" set to false), so
+  // the game can be played, and tested, the way it runs where they are unavailable.
+  const auto* settings = engine.get<axle::Settings>();
+  auto enabled = [&](const char* key) { return !settings || settings->get_bool(key, true); };
+
+  if (enabled("services.analytics")) engine.create_object("AnalyticsConnection").add<AnalyticsConnection>();
+
+  if (enabled("services.ads")) {
+    auto& ads = engine.create_object("MediationManager").add<MediationManager>();
+    if (settings) ads._RewardedAdUnitId = settings->get_string("ads.rewarded_unit_id");
+    engine.create_object("MediationNetworkManager").add<MediationNetworkManager>();
+  }
 }
 
 }  // namespace content

@@ -3,7 +3,7 @@
 // claim button, the countdown, the prize panel, the debug panel). The calendar's object
 // outlives the menu, so the first menu's calendar is the one of the whole run. The prizes'
 // pictures are painted in code.
-#include "content/scenes/scenes.h"
+#include "state/scenes.h"
 #include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"
