@@ -6,7 +6,8 @@
 #include "ratio_main.h"
 
 #include "content/game.h"
-#include "content/scenes/scenes.h"
+#include "level/scenes.h"
+#include "state/SceneIndex.h"
 #include "level/UIHandler.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,6 +1,6 @@
 #include "content/game.h"
 
-#include "content/scenes/scenes.h"
+#include "content/scenes.h"
 #include "content/services.h"
 #include "kit/assets.h"
 #include "kit/settings_rules.h"

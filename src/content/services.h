@@ -21,7 +21,5 @@ void add_ad_and_analytics_script_commands(axle::ScriptRunner& runner);
 /// step with its frames.
 axle::ads::AdNetworkConfig ad_network_config(const axle::Settings& settings, bool headless);
 
-/// The merge garage's commands: the pointer at a grid cell, and what a cell holds.
-void add_garage_script_commands(axle::ScriptRunner& runner);
 
 }  // namespace content

@@ -3,7 +3,7 @@
 // it, never inside the network's callback and never on an owner that is gone (only the part
 // of the reward the player keeps runs then).
 #include "ads/MediationManager.h"
-#include "content/scenes/scenes.h"
+#include "state/SceneIndex.h"
 #include "game_fixture.h"
 #include "platform/ads_sdk/ad_network.h"
 

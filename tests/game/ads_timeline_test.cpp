@@ -5,7 +5,7 @@
 // network's callbacks in lockstep with the frame (headless) and running free on its thread
 // while the frame goes on (windowed), which the thread sanitizer run checks too.
 #include "ads/MediationManager.h"
-#include "content/scenes/scenes.h"
+#include "state/SceneIndex.h"
 #include "frontend/Main.h"
 #include "game_fixture.h"
 #include "platform/ads_sdk/ad_network.h"

@@ -3,7 +3,7 @@
 // survives loads, and it checks the service one second after its scene starts.
 #include "platform/analytics_sdk/analytics.h"
 #include "analytics/AnalyticsConnection.h"
-#include "content/scenes/scenes.h"
+#include "state/SceneIndex.h"
 #include "game_fixture.h"
 #include "state/LevelModes.h"
 #include "state/PrefKeys.h"

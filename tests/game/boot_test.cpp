@@ -1,5 +1,5 @@
 // Boot and scene flow: the six scenes, the splash's five seconds, the music object's rules.
-#include "content/scenes/scenes.h"
+#include "state/SceneIndex.h"
 #include "frontend/dontDestroyOnLoad.h"
 #include "game_fixture.h"
 

@@ -1,7 +1,7 @@
 // A daily claim survives the process being killed: the prize's coins and the record of the
 // claim are saved together, so a game killed halfway through the claim pays nothing and
 // offers the same day again, and one killed right after it has paid and recorded the day.
-#include "content/scenes/scenes.h"
+#include "state/scenes.h"
 #include "killed_game_fixture.h"
 #include "platform/ui/ui_driver.h"
 #include "state/DailyRewards.h"

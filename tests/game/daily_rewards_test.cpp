@@ -2,7 +2,8 @@
 // day a return opens after a claim, claiming (coins, the saved claim, the prize panel, the
 // countdown), the window at start, an unreadable saved time, the debug panel, the clock moved
 // while the game runs, and one calendar for the whole run through the real menus.
-#include "content/scenes/scenes.h"
+#include "state/SceneIndex.h"
+#include "state/scenes.h"
 #include "frontend_fixture.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/scroll.h"

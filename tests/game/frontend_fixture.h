@@ -3,7 +3,7 @@
 // Controls are pressed through the real input path by their paths.
 #pragma once
 
-#include "content/scenes/scenes.h"
+#include "state/SceneIndex.h"
 #include "game_fixture.h"
 #include "platform/audio/audio.h"
 #include "platform/prefs/preference_store.h"

@@ -2,7 +2,6 @@
 // folder and dies by SIGKILL right after buying, or halfway through the purchase; the game
 // launched again finds the vehicle on its cell and the 500 coins gone, or neither. The same
 // holds for a purchase the disk has no room for.
-#include "content/scenes/scenes.h"
 #include "garage/CarSpawner.h"
 #include "garage/GridController.h"
 #include "garage/Vorn_ReferenceManager.h"

@@ -3,7 +3,8 @@
 // through the real input path.
 #pragma once
 
-#include "content/scenes/scenes.h"
+#include "garage/scenes.h"
+#include "state/SceneIndex.h"
 #include "frontend_fixture.h"
 #include "garage/CarSpawner.h"
 #include "garage/CellScript.h"

@@ -4,7 +4,7 @@
 // the drive script commands.
 #include "level/drive_controls.h"
 #include "content/game.h"
-#include "content/scenes/scenes.h"
+#include "level/scenes.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fx/camera.h"

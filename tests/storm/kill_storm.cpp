@@ -7,7 +7,7 @@
 // vehicle without its coins) breaks that sum.
 //
 //   axle_kill_storm AXLE DATA_DIR [KILLS] [SEED]
-#include "content/scenes/scenes.h"
+#include "state/scenes.h"
 #include "kit/vehicles.h"
 #include "state/GameConstants.h"
 #include "storm/run_game.h"

@@ -16,7 +16,7 @@ namespace {
 
 using RenderObjectives = RenderFixture;
 
-// The banner's text box in src/content/scenes/gameplay_hud.cpp (canvas units, drawn 1:1 at
+// The banner's text box in src/level/gameplay_hud.cpp (canvas units, drawn 1:1 at
 // 1280x720).
 constexpr float kFontSize = 28.0f;
 constexpr int kBoxWidth = 548;

@@ -1,6 +1,6 @@
 // Script commands for the merge garage: the pointer at a grid cell by its number, and what a
 // cell holds right now (its vehicle's grade, or free), so flows never depend on pixels.
-#include "content/services.h"
+#include "garage/scenes.h"
 #include "garage/CellScript.h"
 #include "garage/GridController.h"
 #include "garage/Vorn_ReferenceManager.h"

@@ -1,6 +1,6 @@
 // The scene registry: each build index of the game's list with its builder, and the
 // developer's test course beside them.
-#include "content/scenes/scenes.h"
+#include "content/scenes.h"
 
 #include "platform/core/engine.h"
 

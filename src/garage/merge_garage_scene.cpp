@@ -7,7 +7,7 @@
 // Grid vehicles are the fifteen store vehicles in miniature, one per grade: the higher the
 // grade the bigger the vehicle, each grade in its own colour, with its number on a badge of
 // that colour. Paths: "Grid/Cell n" (cells), "GarageWorld/..." (3D), "Garage/..." (controls).
-#include "content/scenes/scenes.h"
+#include "garage/scenes.h"
 #include "kit/ui_kit.h"
 #include "kit/vehicles.h"
 #include "garage/CarSpawner.h"

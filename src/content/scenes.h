@@ -1,20 +1,18 @@
-// The six scenes of the game, by build index, assembled in code.
+// The scene registry: the six scenes of the game by build index, each built by its subsystem.
 #pragma once
 
 #include "frontend/scenes.h"
+#include "garage/scenes.h"
 #include "level/scenes.h"
 #include "state/SceneIndex.h"
 #include "state/scenes.h"
+#include "store/scenes.h"
 
 namespace axle {
 class Engine;
 }
 
 namespace content {
-
-
-void build_vehicle_store(axle::Engine& engine);
-void build_merge_garage(axle::Engine& engine);
 
 /// Registers all six scenes under their build indices and names, and the test course.
 void register_scenes(axle::Engine& engine);

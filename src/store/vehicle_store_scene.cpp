@@ -3,7 +3,7 @@
 // arrows, the stat bars, the price tag with its padlock, Buy or Select, the cash dialog with
 // its video offer, the no-video panel and the loading screen. Paths under "VehicleStore"; the
 // 3D view is "Showroom".
-#include "content/scenes/scenes.h"
+#include "store/scenes.h"
 #include "kit/ui_kit.h"
 #include "kit/vehicles.h"
 #include "platform/audio/audio_source.h"

@@ -1,0 +1,12 @@
+// The vehicle store's scene, assembled in code: scene 2.
+#pragma once
+
+namespace axle {
+class Engine;
+}
+
+namespace content {
+
+void build_vehicle_store(axle::Engine& engine);
+
+}  // namespace content
