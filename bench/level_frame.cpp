@@ -33,7 +33,7 @@ struct Driving {
     axle::log::set_console(false);
     content::install_game(engine, {});
     engine.scenes().register_scene(kOneCourseScene, "Gameplay",
-                                   [](axle::Engine& e) { content::build_gameplay_scene(e, true); });
+                                   [](axle::Engine& e) { level::build_gameplay_scene(e, true); });
     Prefs::SetInt(PrefKeys::Obj, 1);
     content::boot_level(engine, 1, 4, /*autopilot=*/true);
     engine.run_for(2.0);

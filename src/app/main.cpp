@@ -79,7 +79,7 @@ int run_game(const Launch& launch, int& relaunch_from) {
     // The whole word is the number: "2.9" or "1abc" is no level, rather than level 2 or 1.
     const auto number = axle::parse_integer(launch.level[1]);
     if (number && *number >= 1 && *number <= std::numeric_limits<int>::max())
-      level = content::level_by_name(launch.level[0], static_cast<int>(*number));
+      level = level::level_by_name(launch.level[0], static_cast<int>(*number));
     if (!level) {
       complain("--level " + launch.level[0] + " " + launch.level[1] +
                ": no such level (career 1-5, night 1-10, rain 1-20, timer 1-40)");
@@ -89,10 +89,10 @@ int run_game(const Launch& launch, int& relaunch_from) {
   if (!launch.course_path.empty()) {
     // Without --level, a file named like a shipped one (night/07.json) stands in for that
     // level; any other plays as the first career level.
-    if (!level) level = content::level_of_course_file(launch.course_path);
-    if (!level) level = content::level_by_name("career", 1);
+    if (!level) level = level::level_of_course_file(launch.course_path);
+    if (!level) level = level::level_by_name("career", 1);
     std::string error;
-    if (!content::use_course_file(level->first, level->second, launch.course_path, &error)) {
+    if (!level::use_course_file(level->first, level->second, launch.course_path, &error)) {
       complain("--course: " + error);
       return kUsageError;
     }

@@ -31,19 +31,19 @@ namespace content {
 void install_game(axle::Engine& engine, const GameOptions& options) {
   // A new game process: every static of the game back to its default.
   GameConstants::ResetStatics();
-  CourseRoot::autopilot = false;
+  level::CourseRoot::autopilot = false;
 
   axle::SettingsSources sources;
-  sources.assets_file = assets_dir() / "settings.json";
+  sources.assets_file = kit::assets_dir() / "settings.json";
   sources.data_dir = options.data_dir;
   sources.extra_file = options.settings_file;
   sources.overrides = options.setting_overrides;
-  sources.rules = settings_rules();
+  sources.rules = kit::settings_rules();
   engine.add_system(axle::Settings::load(sources));
   // The rest of the shipped data, read now: a broken file stops the game here, before a
   // window opens, not half-way through building a scene.
-  store_vehicles();
-  check_shipped_courses();
+  kit::store_vehicles();
+  level::check_shipped_courses();
 
   const axle::PreferenceStore& store =
       options.data_dir.empty() ? engine.add_system(axle::PreferenceStore::open_in_memory())
@@ -73,7 +73,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
 
 void boot(axle::Engine& engine) { engine.load_scene_now(SceneIndex::Splash); }
 
-void boot_test_course(axle::Engine& engine) { engine.load_scene_now(kTestCourse); }
+void boot_test_course(axle::Engine& engine) { engine.load_scene_now(level::kTestCourse); }
 
 bool boot_level(axle::Engine& engine, int content_index, int level_index, bool autopilot) {
   const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(content_index);
@@ -85,8 +85,8 @@ bool boot_level(axle::Engine& engine, int content_index, int level_index, bool a
   Main::mianMenuSpecialCarNum = Prefs::GetInt(PrefKeys::SpecialCarSelected);
   // A player who came through the menu would have had the sound switched on on first launch.
   if (!Prefs::HasKey(PrefKeys::Sound)) Prefs::SetFloat(PrefKeys::Sound, 1.0f);
-  CourseRoot::autopilot = autopilot;
-  create_long_lived_services(engine);
+  level::CourseRoot::autopilot = autopilot;
+  frontend::create_long_lived_services(engine);
   engine.load_scene_now(SceneIndex::Gameplay);
   return true;
 }
@@ -97,11 +97,11 @@ void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_audio_commands(runner);
   axle::add_drive_commands(runner);
   add_ad_and_analytics_script_commands(runner);
-  add_garage_script_commands(runner);
+  garage::add_garage_script_commands(runner);
   runner.add_command(
       "camera overview",
       [](axle::Engine& engine, const axle::ScriptArgs&) -> std::optional<std::string> {
-        if (!view_course_from_above(engine)) return std::string("no course is being played");
+        if (!level::view_course_from_above(engine)) return std::string("no course is being played");
         return std::nullopt;
       },
       " (look down on the whole course being played, the display hidden: a picture of the course)");

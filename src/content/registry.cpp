@@ -11,13 +11,13 @@ namespace content {
 void register_scenes(axle::Engine& engine) {
   using Builder = void (*)(axle::Engine&);
   constexpr Builder kBuilders[SceneIndex::kCount] = {
-      build_splash,          build_main_menu, build_vehicle_store,
-      build_level_selection, build_gameplay,  build_merge_garage,
+      frontend::build_splash,          frontend::build_main_menu, store::build_vehicle_store,
+      frontend::build_level_selection, level::build_gameplay,    garage::build_merge_garage,
   };
   auto& scenes = engine.scenes();
   for (int i = 0; i < SceneIndex::kCount; ++i)
     scenes.register_scene(i, std::string(SceneIndex::Name(i)), kBuilders[i]);
-  scenes.register_scene(kTestCourse, "TestCourse", build_test_course);
+  scenes.register_scene(level::kTestCourse, "TestCourse", level::build_test_course);
 }
 
 }  // namespace content

@@ -18,7 +18,13 @@
 
 #include <string>
 
-namespace content {
+namespace frontend {
+
+namespace ui = kit::ui;
+using kit::MenuIcon;
+using kit::edge_fade;
+using kit::level_ring;
+
 namespace {
 
 using axle::Button;
@@ -198,4 +204,4 @@ void build_level_selection(axle::Engine& engine) {
   root.add<ui::EnterDefaults>().buttons = newest_first;
 }
 
-}  // namespace content
+}  // namespace frontend

@@ -27,7 +27,16 @@
 
 #include <string>
 
-namespace content {
+namespace frontend {
+
+namespace ui = kit::ui;
+using kit::MenuIcon;
+using kit::Showroom;
+using kit::build_showroom;
+using kit::build_vehicle_model;
+using kit::podium_scale;
+using kit::store_vehicles;
+
 namespace {
 
 using axle::Button;
@@ -36,7 +45,6 @@ using axle::Text;
 using axle::TextAlign;
 using ui::Box;
 using ui::Style;
-using content::MenuIcon;
 
 // Starts the music object's loop once its scene has started: by the first update every start
 // has run, so a second music object has already removed itself and never sounds, not even
@@ -396,7 +404,7 @@ void build_main_menu(axle::Engine& engine) {
   // --- Daily reward ------------------------------------------------------------------------
   // The calendar of the run is the first menu's: a later menu's copy removes itself, so the
   // daily button opens the one that lives on.
-  DailyRewardsInterface& calendar_window = build_daily_rewards(engine);
+  DailyRewardsInterface& calendar_window = state::build_daily_rewards(engine);
   const DailyRewards* live = DailyRewards::_instance.get();
   const DailyRewardsInterface* window = live ? live->object().get<DailyRewardsInterface>() : &calendar_window;
   wallet.openDailyRewardPanel = window->canvas;
@@ -503,4 +511,4 @@ void build_main_menu(axle::Engine& engine) {
   music.dont_destroy_on_load();
 }
 
-}  // namespace content
+}  // namespace frontend

@@ -6,7 +6,7 @@ namespace axle {
 class Engine;
 }
 
-namespace content {
+namespace frontend {
 
 void build_splash(axle::Engine& engine);
 void build_main_menu(axle::Engine& engine);
@@ -16,4 +16,4 @@ void build_level_selection(axle::Engine& engine);
 /// load: made in the first scene of a run (the splash, or a level opened directly).
 void create_long_lived_services(axle::Engine& engine);
 
-}  // namespace content
+}  // namespace frontend

@@ -11,7 +11,10 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/graphics.h"
 
-namespace content {
+namespace frontend {
+
+namespace ui = kit::ui;
+
 namespace {
 
 // Fills the loading bar over the splash's five seconds of game time.
@@ -64,4 +67,4 @@ void create_long_lived_services(axle::Engine& engine) {
   }
 }
 
-}  // namespace content
+}  // namespace frontend

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace content {
+namespace garage {
 namespace {
 
 using Failure = std::optional<std::string>;
@@ -68,4 +68,4 @@ void add_garage_script_commands(axle::ScriptRunner& runner) {
       "N levelG|free  (what grid cell N holds now: a vehicle of grade levelG, or nothing)");
 }
 
-}  // namespace content
+}  // namespace garage

@@ -40,7 +40,15 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace garage {
+
+namespace ui = kit::ui;
+using kit::MenuIcon;
+using kit::StoreVehicle;
+using kit::build_vehicle_model;
+using kit::store_vehicles;
+using kit::vehicle_mesh;
+
 namespace {
 
 using axle::Button;
@@ -521,4 +529,4 @@ void build_merge_garage(axle::Engine& engine) {
   root.add<ui::EnterDefaults>().buttons = {free_ok, buy};
 }
 
-}  // namespace content
+}  // namespace garage

@@ -6,11 +6,11 @@ class Engine;
 class ScriptRunner;
 }  // namespace axle
 
-namespace content {
+namespace garage {
 
 void build_merge_garage(axle::Engine& engine);
 
 /// The merge garage's commands: the pointer at a grid cell, and what a cell holds.
 void add_garage_script_commands(axle::ScriptRunner& runner);
 
-}  // namespace content
+}  // namespace garage

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace content {
+namespace kit {
 
 std::filesystem::path assets_dir() {
   if (const char* env = std::getenv("AXLE_ASSETS_DIR"); env && *env) return env;
@@ -17,4 +17,4 @@ std::filesystem::path assets_dir() {
   return AXLE_SOURCE_ASSETS_DIR;
 }
 
-}  // namespace content
+}  // namespace kit

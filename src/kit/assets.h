@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-namespace content {
+namespace kit {
 
 /// The folder of the shipped data: AXLE_ASSETS_DIR, else assets/ beside the executable's
 /// folder, else the source tree's assets/.
 std::filesystem::path assets_dir();
 
-}  // namespace content
+}  // namespace kit

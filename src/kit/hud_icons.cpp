@@ -10,7 +10,7 @@
 #include <cmath>
 #include <functional>
 
-namespace content {
+namespace kit {
 namespace {
 
 using axle::Color;
@@ -96,4 +96,4 @@ std::string hud_sprite(axle::Engine& engine, HudIcon icon) {
   return name;
 }
 
-}  // namespace content
+}  // namespace kit

@@ -8,7 +8,7 @@ namespace axle {
 class Engine;
 }
 
-namespace content {
+namespace kit {
 
 enum class HudIcon { Pad, RoundPad, Left, Right, Drive, Reverse, Brake, Pause, Camera, Steering, Knob };
 
@@ -16,4 +16,4 @@ enum class HudIcon { Pad, RoundPad, Left, Right, Drive, Reverse, Brake, Pause, C
 /// time (nothing is painted without an Fx system).
 std::string hud_sprite(axle::Engine& engine, HudIcon icon);
 
-}  // namespace content
+}  // namespace kit

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace content {
+namespace kit {
 
 JsonReader::json JsonReader::parse_object(std::string_view text) const {
   // Not JSON, or nested past the limit: the error names the file and why.
@@ -120,4 +120,4 @@ std::string JsonReader::show(double d) {
   return out.str();
 }
 
-}  // namespace content
+}  // namespace kit

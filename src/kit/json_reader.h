@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace content {
+namespace kit {
 
 class JsonReader {
  public:
@@ -56,4 +56,4 @@ class JsonReader {
   std::string origin_;
 };
 
-}  // namespace content
+}  // namespace kit

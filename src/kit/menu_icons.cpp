@@ -9,7 +9,7 @@
 #include <functional>
 #include <numbers>
 
-namespace content {
+namespace kit {
 namespace {
 
 using axle::Color;
@@ -247,4 +247,4 @@ std::string soft_shadow(axle::Engine& engine) {
   });
 }
 
-}  // namespace content
+}  // namespace kit

@@ -9,7 +9,7 @@ namespace axle {
 class Engine;
 }
 
-namespace content {
+namespace kit {
 
 enum class MenuIcon {
   Play, Back, Close, Check, Lock, Star, Flag, Moon, Rain, Timer, Garage, Car, Coins, Gift, Video, Gear,
@@ -31,4 +31,4 @@ std::string level_ring(axle::Engine& engine);
 /// White fading to nothing across the picture: toward its right edge (left) or left edge.
 std::string edge_fade(axle::Engine& engine, bool left);
 
-}  // namespace content
+}  // namespace kit

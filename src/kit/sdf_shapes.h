@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace content::sdf {
+namespace kit::sdf {
 
 using axle::Vec2;
 
@@ -47,4 +47,4 @@ inline float triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 // Coverage of a shape at distance d, with an edge about a pixel and a half wide.
 inline float cover(float d, float px) { return std::clamp(0.5f - d / px, 0.0f, 1.0f); }
 
-}  // namespace content::sdf
+}  // namespace kit::sdf

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace content {
+namespace kit {
 
 std::vector<axle::SettingRule> settings_rules() {
   using Kind = axle::SettingRule::Kind;
@@ -39,4 +39,4 @@ std::vector<axle::SettingRule> settings_rules() {
   };
 }
 
-}  // namespace content
+}  // namespace kit

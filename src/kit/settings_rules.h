@@ -6,8 +6,8 @@
 
 #include <vector>
 
-namespace content {
+namespace kit {
 
 std::vector<axle::SettingRule> settings_rules();
 
-}  // namespace content
+}  // namespace kit

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace content::ui {
+namespace kit::ui {
 namespace {
 
 axle::UiRect& place(axle::SceneObject& o, const Box& box) {
@@ -289,4 +289,4 @@ void Spin::update() {
       axle::Vec3(0.0f, degrees_per_second * static_cast<float>(engine().time().delta()), 0.0f));
 }
 
-}  // namespace content::ui
+}  // namespace kit::ui

@@ -25,7 +25,7 @@ class TweenAnimation;
 class UiRect;
 }  // namespace axle
 
-namespace content::ui {
+namespace kit::ui {
 
 inline constexpr float kWidth = 1280.0f;
 inline constexpr float kHeight = 720.0f;
@@ -175,4 +175,4 @@ class Spin : public axle::Behaviour {
   void update() override;
 };
 
-}  // namespace content::ui
+}  // namespace kit::ui

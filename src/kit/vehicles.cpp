@@ -22,7 +22,7 @@
 #include <cctype>
 #include <stdexcept>
 
-namespace content {
+namespace kit {
 namespace {
 
 using nlohmann::json;
@@ -353,9 +353,9 @@ VehicleLayout vehicle_layout(const StoreVehicle& v) {
 
 axle::MeshPtr vehicle_wheel_mesh(const StoreVehicle& vehicle) { return axle::share(wheel_mesh(vehicle)); }
 
-}  // namespace content
+}  // namespace kit
 
-namespace content {
+namespace kit {
 
 float podium_scale(const StoreVehicle& v) {
   constexpr float kLength = 4.8f, kHeight = 2.0f;
@@ -508,4 +508,4 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
   return s;
 }
 
-}  // namespace content
+}  // namespace kit

@@ -18,7 +18,7 @@ namespace axle {
 class SceneObject;
 }
 
-namespace content {
+namespace kit {
 
 inline constexpr int kStoreVehicleCount = 15;
 
@@ -86,13 +86,13 @@ VehicleLayout vehicle_layout(const StoreVehicle& vehicle);
 /// One wheel, centred, its axle along x.
 axle::MeshPtr vehicle_wheel_mesh(const StoreVehicle& vehicle);
 
-}  // namespace content
+}  // namespace kit
 
 namespace axle {
 class Engine;
 }
 
-namespace content {
+namespace kit {
 
 /// A lit showroom for vehicles: a root object with a sun, a floor and a podium that turns
 /// slowly (vehicles go on the podium), and a camera of its own, the root object name + "Camera".
@@ -108,4 +108,4 @@ struct Showroom {
 Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye,
                         const axle::Vec3& target);
 
-}  // namespace content
+}  // namespace kit

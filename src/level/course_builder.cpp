@@ -30,7 +30,7 @@
 #include <utility>
 #include <string>
 
-namespace content {
+namespace level {
 namespace {
 
 using axle::Color;
@@ -583,4 +583,4 @@ Course stand_in_course(const std::string& reason) {
   return c;
 }
 
-}  // namespace content
+}  // namespace level

@@ -18,7 +18,7 @@ class Transform;
 struct Template;
 }  // namespace axle
 
-namespace content {
+namespace level {
 
 /// A drawn mesh's own triangles, for a collider that is exactly what is seen.
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh);
@@ -41,4 +41,4 @@ axle::Template explosion_template();
 /// objective that says why. (The reason also goes to the error log.)
 Course stand_in_course(const std::string& reason);
 
-}  // namespace content
+}  // namespace level

@@ -17,7 +17,11 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace content {
+namespace level {
+
+using kit::JsonReader;
+using kit::assets_dir;
+
 namespace {
 
 using json = nlohmann::json;
@@ -393,4 +397,4 @@ axle::Vec3 heading_direction(float degrees) {
 
 axle::Vec3 ground(const axle::Vec2& at, float y) { return {at.x, y, at.y}; }
 
-}  // namespace content
+}  // namespace level

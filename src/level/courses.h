@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace content {
+namespace level {
 
 struct Road {
   float width = 8.0f;
@@ -117,4 +117,4 @@ bool route_passes_finish(const Course& course);
 axle::Vec3 heading_direction(float degrees);
 axle::Vec3 ground(const axle::Vec2& at, float y = 0.0f);
 
-}  // namespace content
+}  // namespace level

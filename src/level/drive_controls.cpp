@@ -24,7 +24,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace content {
+namespace level {
+
+namespace ui = kit::ui;
+using kit::HudIcon;
+using kit::hud_sprite;
+
 namespace {
 
 using axle::Button;
@@ -533,4 +538,4 @@ void AutopilotHands::late_update() {
   }
 }
 
-}  // namespace content
+}  // namespace level

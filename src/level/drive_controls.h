@@ -27,7 +27,7 @@ class UiRect;
 class UiSystem;
 }  // namespace axle
 
-namespace content {
+namespace level {
 
 /// What the controls hold at a moment.
 struct DriveHolds {
@@ -211,4 +211,4 @@ class AutopilotHands : public axle::Behaviour {
   bool gear_sent_ = false;
 };
 
-}  // namespace content
+}  // namespace level

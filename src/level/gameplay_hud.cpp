@@ -28,7 +28,12 @@
 #include <cmath>
 #include <string>
 
-namespace content {
+namespace level {
+
+namespace ui = kit::ui;
+using kit::HudIcon;
+using kit::hud_sprite;
+
 namespace {
 
 using axle::Button;
@@ -324,4 +329,4 @@ GameplayHud build_gameplay_hud(axle::Engine& engine) {
   return hud;
 }
 
-}  // namespace content
+}  // namespace level

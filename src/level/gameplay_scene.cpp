@@ -47,7 +47,15 @@
 #include <cstdio>
 #include <string>
 
-namespace content {
+namespace level {
+
+using kit::StoreVehicle;
+using kit::VehicleLayout;
+using kit::build_vehicle_model;
+using kit::store_vehicles;
+using kit::vehicle_layout;
+using kit::vehicle_wheel_mesh;
+
 namespace {
 
 using axle::Color;
@@ -426,4 +434,4 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
   }
 }
 
-}  // namespace content
+}  // namespace level

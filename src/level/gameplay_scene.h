@@ -19,7 +19,7 @@ class Text;
 class Transform;
 }  // namespace axle
 
-namespace content {
+namespace level {
 
 class DriveControls;
 struct Course;
@@ -78,4 +78,4 @@ class CourseRoot : public axle::Behaviour {
 /// all of it fits on the screen; the display is hidden. False outside a level.
 bool view_course_from_above(axle::Engine& engine);
 
-}  // namespace content
+}  // namespace level

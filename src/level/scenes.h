@@ -6,7 +6,7 @@ namespace axle {
 class Engine;
 }
 
-namespace content {
+namespace level {
 
 void build_gameplay(axle::Engine& engine);
 /// The driving scene; with only_played_level, without the roots of the levels not played
@@ -17,4 +17,4 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level);
 inline constexpr int kTestCourse = 100;
 void build_test_course(axle::Engine& engine);
 
-}  // namespace content
+}  // namespace level

@@ -37,7 +37,10 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace level {
+
+namespace ui = kit::ui;
+
 namespace {
 
 using axle::Color;
@@ -544,4 +547,4 @@ void build_test_course(axle::Engine& engine) {
   rider.finish_banner = h.finish_banner;
 }
 
-}  // namespace content
+}  // namespace level

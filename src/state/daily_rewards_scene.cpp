@@ -24,7 +24,11 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace state {
+
+namespace ui = kit::ui;
+using kit::MenuIcon;
+
 namespace {
 
 using axle::Button;
@@ -33,7 +37,6 @@ using axle::SceneObject;
 using axle::TextAlign;
 using ui::Box;
 using ui::Style;
-using content::MenuIcon;
 
 // The look of a day cell: the background of a day not yet open, and the warm one of a day
 // that is open or claimed.
@@ -321,4 +324,4 @@ DailyRewardsInterface& build_daily_rewards(axle::Engine& engine) {
   return window;
 }
 
-}  // namespace content
+}  // namespace state

@@ -11,7 +11,7 @@ namespace axle {
 class Engine;
 }
 
-namespace content {
+namespace state {
 
 /// The daily-reward calendar and its window on an object of their own, as the main menu
 /// brings them; the object outlives the menu (a later menu's copy removes itself).
@@ -19,4 +19,4 @@ DailyRewardsInterface& build_daily_rewards(axle::Engine& engine);
 /// The daily reward's week of prizes, day 1 first.
 const std::vector<Reward>& daily_prizes();
 
-}  // namespace content
+}  // namespace state

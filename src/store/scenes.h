@@ -5,8 +5,8 @@ namespace axle {
 class Engine;
 }
 
-namespace content {
+namespace store {
 
 void build_vehicle_store(axle::Engine& engine);
 
-}  // namespace content
+}  // namespace store

@@ -18,13 +18,22 @@
 #include <string>
 #include <vector>
 
-namespace content {
+namespace store {
+
+namespace ui = kit::ui;
+using kit::MenuIcon;
+using kit::Showroom;
+using kit::StoreVehicle;
+using kit::build_showroom;
+using kit::build_vehicle_model;
+using kit::podium_scale;
+using kit::store_vehicles;
+
 namespace {
 
 using axle::Button;
 using axle::SceneObject;
 using axle::TextAlign;
-using content::MenuIcon;
 
 // The shown vehicle's name, from the vehicle data, under the title.
 class VehicleNameLabel : public axle::Behaviour {
@@ -185,4 +194,4 @@ void build_vehicle_store(axle::Engine& engine) {
   root.add<ui::EnterDefaults>().buttons = {no_ads_ok, ok, select, buy};
 }
 
-}  // namespace content
+}  // namespace store

@@ -46,7 +46,7 @@ void check_error(const AdError& error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::quiet_log();
-  static const std::vector<axle::SettingRule> rules = content::settings_rules();
+  static const std::vector<axle::SettingRule> rules = kit::settings_rules();
   fuzz::Bytes in(data, size);
   axle::Settings settings;
   settings.set_rules(rules);

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Bytes in(data, size);
   const bool timed = in.byte() & 1;
   const std::string text = in.rest();
-  content::Course course;
+  level::Course course;
   try {
-    course = content::parse_course(text, "courses/career/01.json", timed);
+    course = level::parse_course(text, "courses/career/01.json", timed);
   } catch (const std::runtime_error& e) {
     const std::string_view what = e.what();
     FUZZ_CHECK(what.rfind("courses/career/01.json", 0) == 0, what);
@@ -30,17 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!timed || course.time_limit > 0);
   // Within the caps, and the finish within reach.
   std::size_t points = 0;
-  for (const content::Road& road : course.roads) points += road.points.size();
-  FUZZ_CHECK(points <= content::kMaxRoadPoints, std::to_string(points));
-  FUZZ_CHECK(course.pieces.size() <= content::kMaxPieces && course.route.size() <= content::kMaxWaypoints);
-  FUZZ_CHECK(content::off_the_roads(course, course.finish) == 0.0f && content::route_passes_finish(course));
+  for (const level::Road& road : course.roads) points += road.points.size();
+  FUZZ_CHECK(points <= level::kMaxRoadPoints, std::to_string(points));
+  FUZZ_CHECK(course.pieces.size() <= level::kMaxPieces && course.route.size() <= level::kMaxWaypoints);
+  FUZZ_CHECK(level::off_the_roads(course, course.finish) == 0.0f && level::route_passes_finish(course));
 
   axle::Engine engine;
   content::install_game(engine, {});
   axle::SceneObject& root = engine.create_object("Level");
   axle::SceneObject& spawn = engine.create_object("SpawnPoint", &root);
-  content::build_course(root, course, &spawn.transform());
-  content::build_course_lights(root, course);
+  level::build_course(root, course, &spawn.transform());
+  level::build_course_lights(root, course);
   engine.run_frames(60);
   engine.shut_down();
   return 0;

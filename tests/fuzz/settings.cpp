@@ -20,7 +20,7 @@ bool refused_well(const std::runtime_error& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::quiet_log();
-  static const std::vector<axle::SettingRule> rules = content::settings_rules();
+  static const std::vector<axle::SettingRule> rules = kit::settings_rules();
   fuzz::Bytes in(data, size);
   axle::Settings settings;
   settings.set_rules(rules);

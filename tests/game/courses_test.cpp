@@ -19,7 +19,7 @@ const char* kGood = R"({
 
 std::string error_of(const std::string& text, bool timed = false) {
   try {
-    content::parse_course(text, "courses/career/09.json", timed);
+    level::parse_course(text, "courses/career/09.json", timed);
   } catch (const std::runtime_error& e) {
     return e.what();
   }
@@ -34,17 +34,17 @@ std::string with(std::string text, const std::string& from, const std::string& t
 }
 
 TEST(CourseFormat, AGoodFileReadsWithItsDefaults) {
-  const content::Course c = content::parse_course(kGood, "x");
+  const level::Course c = level::parse_course(kGood, "x");
   EXPECT_EQ(c.title, "T");
   EXPECT_EQ(c.roads.at(0).width, 8.0f);
-  EXPECT_EQ(c.pieces.at(0).type, content::PieceType::Ramp);
+  EXPECT_EQ(c.pieces.at(0).type, level::PieceType::Ramp);
   EXPECT_TRUE(c.pieces.at(0).checkpoint);
   EXPECT_EQ(c.route.size(), 2u);
   EXPECT_EQ(c.time_limit, 0);
 }
 
 TEST(CourseFormat, AnArcBecomesPointsRoundItsCentre) {
-  const content::Course c = content::parse_course(
+  const level::Course c = level::parse_course(
       with(kGood, "[[0, 0], [0, 50]]",
            R"([[0, 0], {"arc": {"centre": [10, 0], "radius": 10, "from": -90, "to": 0}}, [10, 10], [0, 50]])"),
       "x");
@@ -134,7 +134,7 @@ TEST(CourseFormat, WhatACourseAsksForIsCappedAndItsFinishMustBeReachable) {
 
 TEST(CourseFormat, AMissingFileIsAnErrorNamingIt) {
   std::string error;
-  EXPECT_EQ(content::course_of(1, 30, &error), nullptr);
+  EXPECT_EQ(level::course_of(1, 30, &error), nullptr);
   EXPECT_NE(error.find("courses/career/31.json: (file): does not exist"), std::string::npos) << error;
 }
 

@@ -31,7 +31,7 @@ TEST_F(DailyRewardsDurability, AClaimKilledHalfwayPaysNothingAndOneKilledAfterKe
     std::filesystem::create_directories(dir);
     killed_while([&](axle::Engine& engine) {
       // A fresh install: day 1 is there to claim.
-      content::build_daily_rewards(engine);
+      state::build_daily_rewards(engine);
       engine.run_frames(1);
       DailyRewards& calendar = *DailyRewards::_instance;
       if (c.halfway) {
@@ -49,7 +49,7 @@ TEST_F(DailyRewardsDurability, AClaimKilledHalfwayPaysNothingAndOneKilledAfterKe
     EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), c.coins);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::LastReward), c.last_claim);
     EXPECT_EQ(Prefs::HasKey(PrefKeys::LastRewardTime), c.last_claim > 0);
-    content::build_daily_rewards(engine);
+    state::build_daily_rewards(engine);
     engine.run_frames(1);
     EXPECT_EQ(DailyRewards::_instance->availableReward, c.halfway ? 1 : 0);
   }

@@ -48,7 +48,7 @@ class DailyRewardsTest : public FrontendTest {
   }
   /// The calendar with its window, as the main menu brings it, through its first frame.
   DailyRewards& open(bool keep_open = false) {
-    content::build_daily_rewards(engine);
+    state::build_daily_rewards(engine);
     calendar().keepOpen = keep_open;
     engine.run_frames(1);
     return calendar();
@@ -170,7 +170,7 @@ TEST_F(DailyRewardsTest, WithNothingToClaimTheWindowOpensAtStartOnlyWithKeepOpen
 }
 
 TEST_F(DailyRewardsTest, APrizeOfNothingShowsItsLabelAndPaysNothing) {
-  content::build_daily_rewards(engine);
+  state::build_daily_rewards(engine);
   calendar().rewards[0] = {"lucky star", 0, "daily/coin"};
   engine.run_frames(1);
   EXPECT_EQ(text("DailyRewards/Window/Card/Days/Grid/Day1/Amount"), "lucky star");

@@ -83,7 +83,7 @@ class GarageGrid : public GarageTest {
   /// The garage scene with another grid size.
   void enter_sized(int width, int height) {
     engine.scenes().register_scene(60, "SizedGarage", [width, height](axle::Engine& e) {
-      content::build_merge_garage(e);
+      garage::build_merge_garage(e);
       GridController* g = e.find("Grid")->get<GridController>();
       g->width = width;
       g->height = height;

@@ -167,7 +167,7 @@ TEST_F(LevelOutcome, AReviveAfterAMineLetsTheFinishClear) {
 }
 
 // The first timer course's limit, in seconds.
-int first_timer_limit() { return content::course_of(0, 0)->time_limit; }
+int first_timer_limit() { return level::course_of(0, 0)->time_limit; }
 
 TEST_F(LevelOutcome, AReviveInTheRainBringsTheRainSoundBack) {
   start(3, 0);

@@ -26,10 +26,10 @@ namespace {
 using axle::log::contains;
 
 TEST_F(LevelTest, TheChosenLevelIsActivatedAndTheVehiclePlacedOnItsSpawnAndHeldOneRealSecond) {
-  const int built_before = content::CourseRoot::built;
+  const int built_before = level::CourseRoot::built;
   start(1, 4, [] { Prefs::SetInt(PrefKeys::SpecialCarSelected, 3); }, /*first_ever=*/true);
   // Only the played course is built, and only its root is active.
-  EXPECT_EQ(content::CourseRoot::built - built_before, 1);
+  EXPECT_EQ(level::CourseRoot::built - built_before, 1);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(active("Levels/Career/Level0" + std::to_string(i + 1)), i == 4) << i;
   EXPECT_FALSE(active("Levels/Timer/Level05"));
   int live = 0;
@@ -66,7 +66,7 @@ TEST_F(LevelTest, OffTheRoadTheGrassSlowsTheVehicleToACrawl) {
     run(2.5);
     const float kmh = car().get<axle::VehicleController>()->speed_kmh();
     if (x == 0.0f) EXPECT_GT(kmh, 40.0f);
-    else EXPECT_LT(kmh, content::CourseRoot::kGrassKmh + 1.0f);
+    else EXPECT_LT(kmh, level::CourseRoot::kGrassKmh + 1.0f);
   }
 }
 
@@ -299,7 +299,7 @@ TEST_F(LevelTest, TheGearSwapsPedalsKnobsMarksLightsAndTheBeep) {
   drive_side(true);
   ui().DriveOrReverse();
   EXPECT_EQ(GameConstants::DriveOrReverse, 1);
-  EXPECT_TRUE(find("DriveControls")->get<content::DriveControls>()->holds().reverse);
+  EXPECT_TRUE(find("DriveControls")->get<level::DriveControls>()->holds().reverse);
   drive_side(false);
   ui().DriveOrReverse();
   EXPECT_EQ(GameConstants::DriveOrReverse, 0);

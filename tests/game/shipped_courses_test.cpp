@@ -48,10 +48,10 @@ std::vector<Shipped> shipped_courses() {
   std::vector<Shipped> out;
   for (const LevelModes::LevelMode* m : LevelModes::kUnlockOrder)
     for (int i = 0; i < m->level_count; ++i)
-      if (std::filesystem::exists(content::course_path(m->selected_mode, i)))
+      if (std::filesystem::exists(level::course_path(m->selected_mode, i)))
         for (const bool shifted : {false, true})
           out.push_back({m->selected_mode, i,
-                         content::course_folder(m->selected_mode) + std::to_string(i + 1) + (shifted ? "_shifted" : ""), shifted});
+                         level::course_folder(m->selected_mode) + std::to_string(i + 1) + (shifted ? "_shifted" : ""), shifted});
   return out;
 }
 
@@ -74,23 +74,23 @@ float to_segment(const Vec2& p, const Vec2& a, const Vec2& b) {
 }
 
 // The route with the spawn point in front, as the autopilot drives it.
-std::vector<Vec2> route_line(const content::Course& c) {
+std::vector<Vec2> route_line(const level::Course& c) {
   std::vector<Vec2> line{c.spawn};
   for (const axle::Waypoint& w : c.route) line.push_back(flat(w.position));
   return line;
 }
 
 // What makes a course unplayable or unfair, found without driving it.
-std::vector<std::string> course_faults(const content::Course& c, int mode) {
+std::vector<std::string> course_faults(const level::Course& c, int mode) {
   std::vector<std::string> faults;
   const auto at = [](const Vec2& p) {
     char s[48];
     std::snprintf(s, sizeof s, "(%.1f, %.1f)", p.x, p.y);
     return std::string(s);
   };
-  if (content::off_road(c, c.spawn) > 0.0f) faults.push_back("the spawn point " + at(c.spawn) + " is off the road");
+  if (level::off_road(c, c.spawn) > 0.0f) faults.push_back("the spawn point " + at(c.spawn) + " is off the road");
   for (std::size_t i = 0; i < c.route.size(); ++i)
-    if (const Vec2 p = flat(c.route[i].position); content::off_road(c, p) > 0.5f)
+    if (const Vec2 p = flat(c.route[i].position); level::off_road(c, p) > 0.5f)
       faults.push_back("route[" + std::to_string(i) + "] " + at(p) + " is off the road");
   // (The finish on the road and the route through its gate are checked as a course is read.)
   const std::vector<Vec2> line = route_line(c);
@@ -116,7 +116,7 @@ std::vector<std::string> course_faults(const content::Course& c, int mode) {
         if (f >= len) break;
       }
     }
-    const double grass = content::CourseRoot::kGrassKmh / 3.6;
+    const double grass = level::CourseRoot::kGrassKmh / 3.6;
     double worst = 0.0;
     std::size_t from = 0, to = 0;
     for (std::size_t a = 0; a < places.size(); ++a)
@@ -135,12 +135,12 @@ std::vector<std::string> course_faults(const content::Course& c, int mode) {
 
   if (lit_by_lamps(mode)) {
     std::vector<Vec2> lamps;
-    for (const content::Piece& p : c.pieces) {
-      if (p.type != content::PieceType::Lamp) continue;
+    for (const level::Piece& p : c.pieces) {
+      if (p.type != level::PieceType::Lamp) continue;
       lamps.push_back(p.at);
       // The post stands beside the road; its arm reaches over it.
       float inside = 1e9f;
-      for (const content::Road& r : c.roads)
+      for (const level::Road& r : c.roads)
         for (std::size_t i = 0; i + 1 < r.points.size(); ++i)
           inside = std::min(inside, r.width * 0.5f - to_segment(p.at, r.points[i], r.points[i + 1]));
       if (inside > 0.3f) faults.push_back("the lamp at " + at(p.at) + " stands on the road");
@@ -169,11 +169,11 @@ class ShippedCourse : public LevelTest, public ::testing::WithParamInterface<Shi
 
 TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
   const Shipped s = GetParam();
-  const std::string level = content::course_folder(s.mode) + " " + std::to_string(s.level + 1);
+  const std::string level = level::course_folder(s.mode) + " " + std::to_string(s.level + 1);
   std::string error;
-  const auto course = content::course_of(s.mode, s.level, &error);
+  const auto course = level::course_of(s.mode, s.level, &error);
   ASSERT_NE(course, nullptr) << level << ": " << error;
-  const content::Course& c = *course;
+  const level::Course& c = *course;
   if (!s.shifted)
     for (const std::string& fault : course_faults(c, s.mode)) ADD_FAILURE() << level << ": " << fault;
 
@@ -216,7 +216,7 @@ TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
       ASSERT_EQ(mine->child_count(), children) << level << ": set off " << mine->name() << " " << where();
     ASSERT_EQ(CarHandler::lives, 1) << level << ": hit a barrier " << where();
     ASSERT_FALSE(active("GameplayHud/Fail")) << level << ": the level failed " << where();
-    if (const double off = content::off_road(c, p); off > worst_off_road) {
+    if (const double off = level::off_road(c, p); off > worst_off_road) {
       worst_off_road = off;
       worst_at = p;
     }
@@ -252,9 +252,9 @@ TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
   std::map<std::string, std::string> titles, objectives, layouts;
   for (const LevelModes::LevelMode& m : LevelModes::kModes) {
     for (int i = 0; i < m.level_count; ++i) {
-      const std::string level = content::course_folder(m.selected_mode) + " " + std::to_string(i + 1);
+      const std::string level = level::course_folder(m.selected_mode) + " " + std::to_string(i + 1);
       std::string error;
-      const auto c = content::course_of(m.selected_mode, i, &error);
+      const auto c = level::course_of(m.selected_mode, i, &error);
       if (!c) {
         ADD_FAILURE() << level << ": " << error;
         continue;
@@ -287,8 +287,8 @@ TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
       }
       close_turn();
       static const char* const kNames[] = {"ramp", "checkpoint", "turntable", "mine", "hurdle", "gate", "pipe", "explosion"};
-      for (const content::Piece& p : c->pieces) {
-        if (p.type == content::PieceType::Prop || p.type == content::PieceType::Lamp) continue;
+      for (const level::Piece& p : c->pieces) {
+        if (p.type == level::PieceType::Prop || p.type == level::PieceType::Lamp) continue;
         float walked = 0.0f, best = 1e9f, best_along = 0.0f;
         for (std::size_t k = 0; k + 1 < line.size(); ++k) {
           const float d = to_segment(p.at, line[k], line[k + 1]);
@@ -299,7 +299,7 @@ TEST(ShippedCourses, EveryLevelHasACourseOfItsOwn) {
           walked += glm::length(line[k + 1] - line[k]);
         }
         std::string piece = kNames[static_cast<int>(p.type)];
-        if (p.type == content::PieceType::Turntable) piece += p.kind == content::TurntableKind::Carry ? "(carry)" : "(swing)";
+        if (p.type == level::PieceType::Turntable) piece += p.kind == level::TurntableKind::Carry ? "(carry)" : "(swing)";
         met.push_back({best_along, piece});
       }
       std::stable_sort(met.begin(), met.end(), [](const auto& x, const auto& y) { return x.first < y.first; });

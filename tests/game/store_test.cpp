@@ -106,7 +106,7 @@ TEST_F(StoreTest, BrowsingShowsOneVehicleAtATimeAndStopsAtBothEnds) {
   EXPECT_FALSE(usable("VehicleStore/Next"));
   EXPECT_EQ(store_().B, 14);
   EXPECT_EQ(store_().SpecislCarIndex, 14);
-  EXPECT_EQ(text("VehicleStore/VehicleName"), content::store_vehicles()[14].name);
+  EXPECT_EQ(text("VehicleStore/VehicleName"), kit::store_vehicles()[14].name);
   key("right");  // a bound key cannot press a disabled button either
   EXPECT_EQ(store_().currentCar, 14);
   browse_to(0);
@@ -253,7 +253,7 @@ TEST_F(StoreTest, SpecialCarShowsTheConfirmedVehicleAndLeavesTheBrowsedOneDescri
 // --- The vehicle data -------------------------------------------------------------------------
 
 TEST(StoreVehicles, TheShippedVehiclesClimbFromWithinReachToALongTermGoal) {
-  const auto& v = content::store_vehicles();
+  const auto& v = kit::store_vehicles();
   ASSERT_EQ(v.size(), 15u);
   EXPECT_EQ(v[0].price, 0);
   EXPECT_LE(v[1].price, 3 * 300) << "the first purchase after a few career levels";
@@ -264,9 +264,9 @@ TEST(StoreVehicles, TheShippedVehiclesClimbFromWithinReachToALongTermGoal) {
 TEST(StoreVehicles, EveryModelStandsOnItsWheelsWithinItsSize) {
   axle::Engine engine;
   axle::SceneObject& root = engine.create_object("Root");
-  for (const auto& v : content::store_vehicles()) {
+  for (const auto& v : kit::store_vehicles()) {
     SCOPED_TRACE(v.name);
-    auto* mesh = content::build_vehicle_model(root, v, v.name).get<axle::MeshRenderer>();
+    auto* mesh = kit::build_vehicle_model(root, v, v.name).get<axle::MeshRenderer>();
     ASSERT_NE(mesh, nullptr);
     const axle::Bounds& b = mesh->mesh()->bounds;
     EXPECT_GT(mesh->mesh()->triangle_count(), 100u);
@@ -285,7 +285,7 @@ std::string replace(std::string text, const std::string& from, const std::string
 }
 
 std::string shipped_text() {
-  std::ifstream in(content::assets_dir() / "vehicles.json");
+  std::ifstream in(kit::assets_dir() / "vehicles.json");
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -321,13 +321,13 @@ TEST(StoreVehicles, ABadFileNamesItselfAndTheField) {
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.message);
     try {
-      content::parse_store_vehicles(b.text, "vehicles.json");
+      kit::parse_store_vehicles(b.text, "vehicles.json");
       ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();
     }
   }
-  EXPECT_EQ(content::parse_store_vehicles(good, "vehicles.json").size(), 15u);
+  EXPECT_EQ(kit::parse_store_vehicles(good, "vehicles.json").size(), 15u);
 }
 
 }  // namespace

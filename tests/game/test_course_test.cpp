@@ -44,8 +44,8 @@ struct Course {
   axle::SceneObject& car() const { return *engine.find_with_tag("Player").front(); }
   axle::VehicleController& controller() const { return *car().get<axle::VehicleController>(); }
   axle::Autopilot& pilot() const { return *car().get<axle::Autopilot>(); }
-  content::DriveInput& drive() const { return *car().get<content::DriveInput>(); }
-  content::DriveControls& controls() const { return *engine.find("DriveControls")->get<content::DriveControls>(); }
+  level::DriveInput& drive() const { return *car().get<level::DriveInput>(); }
+  level::DriveControls& controls() const { return *engine.find("DriveControls")->get<level::DriveControls>(); }
   axle::Input& input() const { return *engine.get<axle::Input>(); }
   axle::Vec2 centre(const std::string& path) const { return *axle::UiDriver::centre_of(const_cast<axle::Engine&>(engine), path); }
   Vec3 position() const { return car().transform().position(); }
@@ -86,7 +86,7 @@ using TestCourseScene = TestCourseTest;
 
 TEST_F(TestCourseScene, IsADeveloperSceneWithAPlayerCarFollowedByTheCameraAndAnIdleAutopilot) {
   Course c;
-  EXPECT_EQ(c.engine.scenes().active_index(), content::kTestCourse);
+  EXPECT_EQ(c.engine.scenes().active_index(), level::kTestCourse);
   EXPECT_EQ(c.engine.scenes().active_name(), "TestCourse");
   ASSERT_EQ(c.engine.find_with_tag("Player").size(), 1u);
   ASSERT_EQ(c.engine.find_with_tag("TurnTable").size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(TestCourseAutopilot, DrivesTheWholeCourseThroughTheControlsInEverySteerin
     axle::log::clear();
     Course c(sc.switches);
     c.pilot().driving = true;
-    const content::DriveControls& controls = c.controls();
+    const level::DriveControls& controls = c.controls();
 
     bool gas_held = false, steered = false, rode_table = false;
     float highest = 0.0f, lowest_upright = 1.0f, table_turn = 0.0f, table_yaw = 0.0f;
@@ -141,13 +141,13 @@ TEST_F(TestCourseAutopilot, DrivesTheWholeCourseThroughTheControlsInEverySteerin
       ASSERT_TRUE(in.throttle == 0.0f || in.throttle == 1.0f) << in.throttle;
       ASSERT_TRUE(in.brake == 0.0f || in.brake == 1.0f) << in.brake;
       ASSERT_EQ(in.steer, c.drive().input().steer);
-      const content::DriveHolds h = controls.holds();
+      const level::DriveHolds h = controls.holds();
       gas_held = gas_held || h.gas;
       switch (axle::steering_scheme(sc.switches)) {
         case axle::SteeringScheme::Buttons: steered = steered || h.left || h.right; break;
         case axle::SteeringScheme::Wheel: steered = steered || std::abs(h.wheel_degrees) > 20.0f; break;
         case axle::SteeringScheme::Tilt:
-          steered = steered || std::abs(content::DriveInput::roll_degrees(c.input().tilt())) > 5.0f;
+          steered = steered || std::abs(level::DriveInput::roll_degrees(c.input().tilt())) > 5.0f;
           break;
       }
 
@@ -181,7 +181,7 @@ TEST_F(TestCourseAutopilot, DrivesTheWholeCourseThroughTheControlsInEverySteerin
     c.engine.run_for(1.0);
     c.pilot().driving = false;
     c.engine.run_for(0.1);
-    const content::DriveHolds h = controls.holds();
+    const level::DriveHolds h = controls.holds();
     EXPECT_FALSE(h.gas || h.brake || h.left || h.right);
     EXPECT_EQ(c.controller().input().brake, 0.0f);
   }
@@ -257,7 +257,7 @@ TEST_F(TestCourseControls, SteeringComesFromTheControlsOfTheSchemeTheSwitchesCho
     Course c({true, false});
     c.engine.run_frames(1);
     EXPECT_FALSE(*axle::UiDriver::is_active(c.engine, "DriveControls/Steering"));
-    const content::SteeringWheel& wheel = *c.controls().wheel;
+    const level::SteeringWheel& wheel = *c.controls().wheel;
     const axle::Vec2 top = wheel.rim_point(0.0f), side = wheel.rim_point(90.0f), mid = wheel.rim_point(45.0f);
     c.input().pointer_down(top.x, top.y);
     c.engine.run_frames(1);

@@ -149,9 +149,9 @@ int main(int argc, char** argv) {
   const fs::path store = data / "save" / "prefs.sqlite";
   const fs::path log = data / "last-run.log";
 
-  const auto& vehicles = content::store_vehicles();
+  const auto& vehicles = kit::store_vehicles();
   const int level_award = GameConstants::Awards[1];
-  const auto& prizes = content::daily_prizes();
+  const auto& prizes = state::daily_prizes();
 
   // The first launch's panels out of the way, and a balance to buy with.
   write_text(data / "scripts/seed.axs",

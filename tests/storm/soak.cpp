@@ -36,7 +36,7 @@ std::vector<Level> levels_with_courses() {
   for (const LevelModes::LevelMode* mode : LevelModes::kUnlockOrder) {
     const std::string word(mode->word);
     for (int i = 0; i < mode->level_count; ++i) {
-      if (!fs::exists(content::course_path(mode->selected_mode, i))) break;
+      if (!fs::exists(level::course_path(mode->selected_mode, i))) break;
       const std::string list = word == "Career" ? "/Levels/Level" : "/View/Content/Level";
       out.push_back({word, i + 1, "LevelSelection/" + word + list + std::to_string(i + 1)});
     }
