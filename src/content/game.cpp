@@ -4,6 +4,7 @@
 #include "content/services.h"
 #include "kit/assets.h"
 #include "kit/settings_rules.h"
+#include "level/CourseTags.h"
 #include "level/courses.h"
 #include "kit/vehicles.h"
 #include "platform/core/engine.h"
@@ -95,7 +96,7 @@ void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_base_commands(runner);
   axle::add_ui_commands(runner);
   axle::add_audio_commands(runner);
-  axle::add_drive_commands(runner);
+  axle::add_drive_commands(runner, CourseTags::kPlayer);
   add_ad_and_analytics_script_commands(runner);
   garage::add_garage_script_commands(runner);
   runner.add_command(

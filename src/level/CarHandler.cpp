@@ -1,5 +1,6 @@
 #include "level/CarHandler.h"
 
+#include "level/CourseTags.h"
 #include "level/TimerGameOverLogic.h"
 #include "level/UIHandler.h"
 #include "platform/core/engine.h"
@@ -8,14 +9,7 @@
 #include "platform/fx/animator.h"
 #include "platform/physics/rigid_body.h"
 
-namespace {
-constexpr const char* kFinish = "Finish";
-constexpr const char* kTurnTable = "TurnTable";
-constexpr const char* kTurnTable2 = "TurnTable2";
-constexpr const char* kRampCP = "RampCP";
-constexpr const char* kMine = "Mine";
-constexpr const char* kHurdles = "Hurdles";
-}  // namespace
+using namespace CourseTags;
 
 void CarHandler::start() {
   lives = 1;

@@ -1,5 +1,6 @@
 #include "level/RedPipeHurdles.h"
 
+#include "level/CourseTags.h"
 #include "platform/core/scene_object.h"
 
 namespace {
@@ -10,9 +11,9 @@ void show(const axle::Ref<axle::SceneObject>& on, const axle::Ref<axle::SceneObj
 }  // namespace
 
 void RedPipeHurdles::on_trigger_enter(axle::SceneObject& other) {
-  if (other.compare_tag("Hurdles")) show(RedPipeLineHurdles, GreenPipeLineHurdles);
+  if (other.compare_tag(CourseTags::kHurdles)) show(RedPipeLineHurdles, GreenPipeLineHurdles);
 }
 
 void RedPipeHurdles::on_trigger_exit(axle::SceneObject& other) {
-  if (other.compare_tag("Hurdles")) show(GreenPipeLineHurdles, RedPipeLineHurdles);
+  if (other.compare_tag(CourseTags::kHurdles)) show(GreenPipeLineHurdles, RedPipeLineHurdles);
 }

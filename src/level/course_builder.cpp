@@ -1,5 +1,6 @@
 #include "level/course_builder.h"
 
+#include "level/CourseTags.h"
 #include "level/ExplosionPartiales.h"
 #include "level/RampAnimation.h"
 #include "level/RedPipeHurdles.h"
@@ -192,7 +193,7 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   const Vec3 at = ground(c.finish);
   const float h = c.finish_heading, half = c.finish_width * 0.5f;
   SceneObject& gate = child(root, "Finish", at, h);
-  gate.set_tag("Finish");
+  gate.set_tag(CourseTags::kFinish);
   trigger(gate, Vec3(c.finish_width, 3.0f, 1.5f), Vec3(0.0f, 1.5f, 0.0f));
 
   const Vec3 right = right_of(h), ahead = heading_direction(h);
@@ -237,7 +238,7 @@ void ramp(SceneObject& root, const Piece& p, int n) {
   }
   if (p.checkpoint) {
     SceneObject& cp = r.engine().create_object("RampCP", &r);
-    cp.set_tag("RampCP");
+    cp.set_tag(CourseTags::kRampCP);
     cp.transform().set_local_position(Vec3(0.0f, p.size.y * 0.5f + 1.0f, p.size.z * 0.5f - 0.6f));
     trigger(cp, Vec3(p.size.x, 3.0f, 1.2f), Vec3(0.0f));
   }
@@ -260,7 +261,7 @@ void ramp(SceneObject& root, const Piece& p, int n) {
 
 void checkpoint(SceneObject& root, const Piece& p, int n) {
   SceneObject& cp = child(root, "Checkpoint" + std::to_string(n), ground(p.at), p.heading);
-  cp.set_tag("RampCP");
+  cp.set_tag(CourseTags::kRampCP);
   trigger(cp, Vec3(p.width, 3.0f, 1.2f), Vec3(0.0f, 1.5f, 0.0f));
   // Two flags that go with the checkpoint once it is passed.
   for (float side : {-1.0f, 1.0f}) {
@@ -276,7 +277,7 @@ void turntable(SceneObject& root, Scenery& s, const Piece& p, int n) {
   if (p.kind == TurntableKind::Carry) {
     // Still until a vehicle drives on; then it turns, carrying the vehicle with it.
     SceneObject& table = child(root, "TurnTable" + std::to_string(n), ground(p.at), p.heading);
-    table.set_tag("TurnTable");
+    table.set_tag(CourseTags::kTurnTable);
     trigger(table, Vec3(p.radius * 1.6f, 2.0f, p.radius * 1.6f), Vec3(0.0f, 1.0f, 0.0f));
     table.add<axle::Animator>(axle::Motion::Spin, p.speed).set_enabled(false);
     const axle::Mesh deck = m::cylinder(p.radius, 0.12f, 48);
@@ -307,13 +308,13 @@ void turntable(SceneObject& root, Scenery& s, const Piece& p, int n) {
   s.add(m::cylinder(length * 0.5f + 0.6f, 0.02f, 48), ground(p.at, 0.012f), 0.0f, pal::kNight);
   // Across the road the bridge's own x axis points back along it: the trigger sits there.
   SceneObject& t = child(bridge, "Approach", Vec3(p.distance, 0.0f, 0.0f));
-  t.set_tag("TurnTable2");
+  t.set_tag(CourseTags::kTurnTable2);
   trigger(t, Vec3(3.0f, 4.0f, 12.0f), Vec3(0.0f, 2.0f, 0.0f));
 }
 
 void mine(SceneObject& root, const Piece& p, int n) {
   SceneObject& o = child(root, "Mine" + std::to_string(n), ground(p.at), p.heading);
-  o.set_tag("Mine");
+  o.set_tag(CourseTags::kMine);
   trigger(o, Vec3(1.6f, 1.6f, 1.6f), Vec3(0.0f, 0.8f, 0.0f));
   draw(child(o, "Shell", Vec3(0.0f, 0.08f, 0.0f)), m::cylinder(0.6f, 0.16f, 20), pal::kNight);
   SceneObject& light = child(o, "Blink", Vec3(0.0f, 0.22f, 0.0f));
@@ -326,7 +327,7 @@ void mine(SceneObject& root, const Piece& p, int n) {
 
 void hurdle(SceneObject& root, const Piece& p, int n) {
   SceneObject& o = child(root, "Hurdle" + std::to_string(n), ground(p.at), p.heading);
-  o.set_tag("Hurdles");
+  o.set_tag(CourseTags::kHurdles);
   o.add<axle::BoxCollider>(Vec3(p.width, 1.2f, 0.4f), Vec3(0.0f, 0.6f, 0.0f));
   // It tips over backwards when hit.
   o.add<axle::Animator>(axle::Motion::Tip, 2.5f, 80.0f, Vec3(1.0f, 0.0f, 0.0f)).set_enabled(false);
@@ -353,7 +354,7 @@ void gate(SceneObject& root, const Piece& p, int n) {
     const float side = i == 0 ? 1.0f : -1.0f;  // Gate1 on the right lifts by -90, Gate2 on the left by +90
     SceneObject& pivot = child(g, i == 0 ? "Gate1" : "Gate2", Vec3(side * (half + 0.3f), 1.0f, 0.0f));
     SceneObject& arm = child(pivot, "Arm", Vec3(-side * half * 0.5f, 0.0f, 0.0f));
-    arm.set_tag("Hurdles");
+    arm.set_tag(CourseTags::kHurdles);
     arm.add<axle::BoxCollider>(Vec3(half, 0.25f, 0.25f));
     axle::MeshBuilder b;
     const int stripes = 4;
@@ -382,7 +383,7 @@ void pipe(SceneObject& root, const Piece& p, int n) {
   g.add<axle::MeshRenderer>(axle::share(frame.build()), axle::make_material());
 
   SceneObject& bar = child(g, "Crusher", Vec3(0.0f, 3.2f, 0.0f));
-  bar.set_tag("Hurdles");
+  bar.set_tag(CourseTags::kHurdles);
   bar.add<axle::RigidBody>().set_kinematic(true);
   bar.add<axle::BoxCollider>(Vec3(p.width, 0.7f, 0.7f));
   SceneObject& tube = child(bar, "Tube", Vec3(0.0f));

@@ -4,6 +4,7 @@
 // with its spawn point (a root builds its course the first time it is activated, so loading
 // the scene builds only the course that is played), the per-level lighting templates, the
 // follow camera with the rain around it, the sounds and the display.
+#include "level/CourseTags.h"
 #include "level/course_builder.h"
 #include "level/courses.h"
 #include "level/drive_controls.h"
@@ -142,7 +143,7 @@ SceneObject& lamp(SceneObject& car, const std::string& name, const Vec3& at, con
 
 SceneObject& vehicle(axle::Engine& engine, int index, const StoreVehicle& v, DriveControls& controls) {
   SceneObject& car = engine.create_object("Car" + std::to_string(index));
-  car.set_tag("Player");
+  car.set_tag(CourseTags::kPlayer);
   const axle::VehicleTuning tuning = tuning_of(v);
   auto& controller = car.add<axle::VehicleController>(tuning);
   build_vehicle_model(car, v, "Body", false);

@@ -1,6 +1,6 @@
-// Script commands for the player's vehicle (the object tagged "Player"): switch its autopilot,
-// hold a control for a while, and check where the vehicle is, how fast it goes and whether
-// the autopilot has come to the end of its route.
+// Script commands for the player's vehicle (the first active object with the tag the game
+// gives it): switch its autopilot, hold a control for a while, and check where the vehicle
+// is, how fast it goes and whether the autopilot has come to the end of its route.
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
@@ -28,10 +28,12 @@ std::string format(const char* fmt, double a, double b = 0.0, double c = 0.0, do
   return buf;
 }
 
-SceneObject* player(Engine& engine) {
-  const auto tagged = engine.find_with_tag("Player");
+SceneObject* player(Engine& engine, const std::string& tag) {
+  const auto tagged = engine.find_with_tag(tag);
   return tagged.empty() ? nullptr : tagged.front();
 }
+
+std::string no_player(const std::string& tag) { return "no active object is tagged \"" + tag + "\""; }
 
 std::string where(const SceneObject& p) {
   const Vec3 at = p.transform().position();
@@ -41,9 +43,9 @@ std::string where(const SceneObject& p) {
 }
 
 // The player's autopilot, or why there is none.
-Failure find_pilot(Engine& engine, SceneObject*& object, Autopilot*& pilot) {
-  object = player(engine);
-  if (!object) return std::string("no active object is tagged \"Player\"");
+Failure find_pilot(Engine& engine, const std::string& tag, SceneObject*& object, Autopilot*& pilot) {
+  object = player(engine, tag);
+  if (!object) return no_player(tag);
   pilot = object->get<Autopilot>();
   if (!pilot) return "\"" + object->path() + "\" has no autopilot";
   return std::nullopt;
@@ -63,15 +65,15 @@ double vibrations(Engine& engine) {
 
 }  // namespace
 
-void add_drive_commands(ScriptRunner& runner) {
+void add_drive_commands(ScriptRunner& runner, const std::string& player_tag) {
   runner.add_command(
       "autopilot",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
+      [tag = player_tag](Engine& engine, const ScriptArgs& a) -> Failure {
         if (a.words.size() != 1 || (a.words[0] != "on" && a.words[0] != "off"))
           return std::string("expected: autopilot on|off");
         SceneObject* object = nullptr;
         Autopilot* pilot = nullptr;
-        if (auto f = find_pilot(engine, object, pilot)) return f;
+        if (auto f = find_pilot(engine, tag, object, pilot)) return f;
         pilot->driving = a.words[0] == "on";
         return std::nullopt;
       },
@@ -96,7 +98,7 @@ void add_drive_commands(ScriptRunner& runner) {
       "PATH SECONDS  (pointer down on the control, held for SECONDS of real time, then up)");
   runner.add_command(
       "expect near",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
+      [tag = player_tag](Engine& engine, const ScriptArgs& a) -> Failure {
         if (a.words.size() != 4) return std::string("expected: expect near X Y Z RADIUS");
         double v[4];
         for (int i = 0; i < 4; ++i) {
@@ -104,8 +106,8 @@ void add_drive_commands(ScriptRunner& runner) {
           if (!n) return "not a number: " + a.words[static_cast<std::size_t>(i)];
           v[i] = *n;
         }
-        const SceneObject* p = player(engine);
-        if (!p) return std::string("no active object is tagged \"Player\"");
+        const SceneObject* p = player(engine, tag);
+        if (!p) return no_player(tag);
         const Vec3 point(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
         const double distance = glm::length(p->transform().position() - point);
         if (distance > v[3]) return where(*p) + format(", %.2f m from the point", distance);
@@ -114,13 +116,13 @@ void add_drive_commands(ScriptRunner& runner) {
       "X Y Z RADIUS  (the player's vehicle is within RADIUS metres of the point)");
   runner.add_command(
       "expect speed",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
+      [tag = player_tag](Engine& engine, const ScriptArgs& a) -> Failure {
         if (a.words.size() != 2 || (a.words[0] != "above" && a.words[0] != "below"))
           return std::string("expected: expect speed above|below KMH");
         const auto v = parse_number(a.words[1]);
         if (!v) return "not a speed: " + a.words[1];
-        const SceneObject* p = player(engine);
-        if (!p) return std::string("no active object is tagged \"Player\"");
+        const SceneObject* p = player(engine, tag);
+        if (!p) return no_player(tag);
         const auto* car = p->get<VehicleController>();
         if (!car) return "\"" + p->path() + "\" has no vehicle controller";
         const double speed = car->speed_kmh();
@@ -131,11 +133,11 @@ void add_drive_commands(ScriptRunner& runner) {
       "above|below KMH  (the player's speed along its heading; negative backwards)");
   runner.add_command(
       "expect finished",
-      [](Engine& engine, const ScriptArgs& a) -> Failure {
+      [tag = player_tag](Engine& engine, const ScriptArgs& a) -> Failure {
         if (!a.words.empty()) return std::string("expected: expect finished");
         SceneObject* object = nullptr;
         Autopilot* pilot = nullptr;
-        if (auto f = find_pilot(engine, object, pilot)) return f;
+        if (auto f = find_pilot(engine, tag, object, pilot)) return f;
         if (!pilot->finished()) return progress(*pilot) + "; " + where(*object);
         return std::nullopt;
       },
@@ -143,13 +145,13 @@ void add_drive_commands(ScriptRunner& runner) {
   // A quit ends any of these waits, and the script with it (the runner sees to that).
   runner.add_waiting_command(
       "wait until finished",
-      [](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
+      [tag = player_tag](Engine& engine, const ScriptArgs& a, ScriptRunner::Continuation& then) -> Failure {
         if (a.words.size() != 1) return std::string("expected: wait until finished SECONDS");
         const auto seconds = parse_number(a.words[0]);
         if (!seconds || *seconds < 0) return "not a number of seconds: " + a.words[0];
         SceneObject* object = nullptr;
         Autopilot* pilot = nullptr;
-        if (auto f = find_pilot(engine, object, pilot)) return f;
+        if (auto f = find_pilot(engine, tag, object, pilot)) return f;
         const double until = engine.time().real_time() + *seconds;
         then = [ref = Ref<Autopilot>(pilot), until, seconds = *seconds](Engine& e) {
           if (!ref) return ScriptRunner::Turn::failed("the player's autopilot was destroyed on the way");

@@ -145,8 +145,9 @@ void add_base_commands(ScriptRunner& runner);
 void add_ui_commands(ScriptRunner& runner);
 /// The commands that listen to what plays: expect sound.
 void add_audio_commands(ScriptRunner& runner);
-/// The commands that drive and check the player's vehicle: autopilot, hold, expect near,
-/// expect speed, expect finished, wait until finished.
-void add_drive_commands(ScriptRunner& runner);
+/// The commands that drive and check the player's vehicle, the first active object tagged
+/// player_tag: autopilot, hold, expect near, expect speed, expect finished, wait until
+/// finished.
+void add_drive_commands(ScriptRunner& runner, const std::string& player_tag);
 
 }  // namespace axle
