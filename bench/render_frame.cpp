@@ -22,7 +22,7 @@
 #include "platform/fx/light.h"
 #include "platform/fx/renderers.h"
 #include "platform/prefs/preference_store.h"
-#include "platform/render/demo_scene.h"
+#include "demo_scene.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/button.h"

@@ -110,7 +110,7 @@ class Scenery {
   void grass(const Vec2& lo, const Vec2& hi) {
     for (float x = std::floor(lo.x / kTile) * kTile; x < hi.x; x += kTile)
       for (float z = std::floor(lo.y / kTile) * kTile; z < hi.y; z += kTile)
-        add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, pal::kGrass);
+        add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, kGrass);
   }
   void build(SceneObject& root) {
     for (auto& [key, builder] : tiles_) {
@@ -126,7 +126,7 @@ class Scenery {
 void road(Scenery& s, const Road& r) {
   const float half = r.width * 0.5f;
   // A disc under every point rounds the joins and the ends, so no grass shows at a bend.
-  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, pal::kAsphalt);
+  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, kAsphalt);
   for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
     const Vec3 a = ground(r.points[i]), b = ground(r.points[i + 1]);
     const Vec3 d = b - a;
@@ -138,7 +138,7 @@ void road(Scenery& s, const Road& r) {
     const float part = length / static_cast<float>(pieces);
     for (int k = 0; k < pieces; ++k) {
       const Vec3 mid = a + d * ((static_cast<float>(k) + 0.5f) / static_cast<float>(pieces));
-      s.box(Vec3(r.width, 0.02f, part + 0.02f), mid + Vec3(0.0f, 0.01f, 0.0f), heading, pal::kAsphalt);
+      s.box(Vec3(r.width, 0.02f, part + 0.02f), mid + Vec3(0.0f, 0.01f, 0.0f), heading, kAsphalt);
       for (float side : {-1.0f, 1.0f})
         s.box(Vec3(0.18f, 0.01f, part + 0.02f), mid + right_of(heading) * (side * (half - 0.35f)) + Vec3(0.0f, 0.022f, 0.0f),
               heading, kPaint);

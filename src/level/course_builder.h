@@ -5,6 +5,7 @@
 #pragma once
 
 #include "level/courses.h"
+#include "platform/core/color.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@ namespace level {
 
 /// A drawn mesh's own triangles, for a collider that is exactly what is seen.
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh);
+
+/// The colours of a course's road and of the grass round it (docs/look.md).
+inline constexpr axle::Color kAsphalt = axle::rgb(0x3A3D42);
+inline constexpr axle::Color kGrass = axle::rgb(0x6BAF4B);
 
 /// How far from the origin the driving scene's grass reaches, every way: what shows of it is
 /// solid ground, a course's own and round it.

@@ -213,7 +213,7 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   SceneObject& ground = engine.create_object("Ground");
   ground.transform().set_local_position(Vec3(0.0f, -0.05f, 0.0f));
   ground.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(2.0f * kGrassReach), 1)),
-                                 axle::make_material(axle::palette::kGrass)).cast_shadows = false;
+                                 axle::make_material(kGrass)).cast_shadows = false;
 
   // The camera the vehicle controller follows with, and the rain that falls round it.
   // The display's camera settings are in units of the vehicles' own scale: a unit is 3 m

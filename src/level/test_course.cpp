@@ -94,7 +94,7 @@ void road(axle::Engine& engine, SceneObject& parent, const Vec3& a, const Vec3& 
   const Vec3 d = flat(b - a);
   const float length = glm::length(d);
   const float heading = glm::degrees(std::atan2(d.x, d.z));
-  SceneObject& piece = shape(engine, "Road", unit, axle::palette::kAsphalt, flat((a + b) * 0.5f) + Vec3(0.0f, 0.005f, 0.0f),
+  SceneObject& piece = shape(engine, "Road", unit, kAsphalt, flat((a + b) * 0.5f) + Vec3(0.0f, 0.005f, 0.0f),
                              yaw(heading), &parent);
   piece.transform().set_local_scale(Vec3(kRoadWidth, 0.01f, length + 0.4f));  // overlap the next piece a little
   if (!dashes) return;
@@ -271,7 +271,7 @@ void ground_and_roads(axle::Engine& engine) {
   ground.transform().set_position(Vec3(60.0f, 0.0f, 60.0f));
   ground.add<axle::BoxCollider>(Vec3(400.0f, 1.0f, 400.0f), Vec3(0.0f, -0.5f, 0.0f));
   ground.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(Vec2(400.0f), 1)),
-                                 axle::make_material(axle::palette::kGrass));
+                                 axle::make_material(kGrass));
 
   const axle::MeshPtr unit = axle::share(axle::meshes::box());
   SceneObject& roads = engine.create_object("Roads");
@@ -290,7 +290,7 @@ void ground_and_roads(axle::Engine& engine) {
   const axle::MeshPtr join = axle::share(axle::meshes::cylinder(kRoadWidth * 0.5f, 0.01f, 32));
   for (int i = 0; i <= 12; ++i) {
     const float a = glm::radians(7.5f * static_cast<float>(i));
-    shape(engine, "Join", join, axle::palette::kAsphalt,
+    shape(engine, "Join", join, kAsphalt,
           kCurveCentre + Vec3(-kCurveRadius * std::cos(a), 0.004f, kCurveRadius * std::sin(a)), axle::kIdentity, &roads);
   }
   shape(engine, "Apron", axle::share(axle::meshes::cylinder(11.0f, 0.01f, 48)), axle::rgb(0x4A4E55),

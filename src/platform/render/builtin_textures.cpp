@@ -1,7 +1,7 @@
 #include "platform/render/builtin_textures.h"
 
+#include "platform/core/color.h"
 #include "platform/fx/texture.h"
-#include "platform/ui/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +56,12 @@ float angle_between(float u1, float e1, float u2, float e2) {
   return std::acos(std::clamp(c, -1.0f, 1.0f));
 }
 
+// The skies' own colours, overhead and at the horizon.
+constexpr Color kDaySkyTop = rgb(0x2F7BD0);
+constexpr Color kDaySkyHorizon = rgb(0xCFE8F5);
+constexpr Color kNightSkyTop = rgb(0x050918);
+constexpr Color kNightSkyHorizon = rgb(0x1E2B4D);
+
 // The day is smooth; the night's stars want 0.35 degrees a texel both ways to stay sharp.
 constexpr int kDayWidth = 512;
 constexpr int kDayHeight = 256;
@@ -66,10 +72,10 @@ Color day_sky(float u, float v) {
   const float e = (0.5f - v) * kPi;  // elevation, radians
   if (e < 0.0f) {
     // Below the horizon: haze fading to a dull ground colour (usually hidden by the course).
-    return mix(palette::kDaySkyHorizon, rgb(0x9DB4A0), -e / (0.5f * kPi) * 3.0f);
+    return mix(kDaySkyHorizon, rgb(0x9DB4A0), -e / (0.5f * kPi) * 3.0f);
   }
   const float up = std::pow(e / (0.5f * kPi), 0.55f);
-  Color c = mix(palette::kDaySkyHorizon, palette::kDaySkyTop, up);
+  Color c = mix(kDaySkyHorizon, kDaySkyTop, up);
   // The sun, high in the south-west, with a wide warm glow.
   const float sun = angle_between(u, e, 0.15f, 0.6f);
   c = mix(c, rgb(0xFFF6D8), std::exp(-sun * sun * 14.0f) * 0.55f);
@@ -86,9 +92,9 @@ Color day_sky(float u, float v) {
 
 Color night_sky(float u, float v) {
   const float e = (0.5f - v) * kPi;
-  if (e < 0.0f) return mix(palette::kNightSkyHorizon, rgb(0x0A0E18), -e / (0.5f * kPi) * 3.0f);
+  if (e < 0.0f) return mix(kNightSkyHorizon, rgb(0x0A0E18), -e / (0.5f * kPi) * 3.0f);
   const float up = std::pow(e / (0.5f * kPi), 0.45f);
-  Color c = mix(palette::kNightSkyHorizon, palette::kNightSkyTop, up);
+  Color c = mix(kNightSkyHorizon, kNightSkyTop, up);
   // A warm glow of distant towns along the horizon.
   c = mix(c, rgb(0x4A3A4A), std::exp(-e * 9.0f) * 0.5f);
   // Stars: at most one in each cell of 6 x 6 texels, a texel or so across, fading out near

@@ -1,5 +1,6 @@
-// The game's palette: every colour the renderer picks by itself (skies, focus ring, pressed
-// and disabled looks, the icon), and the ones scenes are meant to build panels from.
+// The UI's palette: every colour the engine picks by itself (focus ring, pressed and disabled
+// looks, the window's icon), and the ones scenes are meant to build panels from. The world's colours are the
+// game's (the courses' in level/course_builder.h); the built-in skies paint their own.
 // docs/look.md shows them with their uses; keep the two in step.
 #pragma once
 
@@ -21,14 +22,6 @@ inline constexpr Color kRed = rgb(0xE5484D);        // fail, close, danger
 inline constexpr Color kBlue = rgb(0x2F80ED);       // secondary action, links
 inline constexpr Color kDisabled = rgb(0x8A93A3);   // what a disabled control fades toward
 inline constexpr Color kFocus = rgb(0xFFFFFF);      // the focus ring
-
-// World
-inline constexpr Color kAsphalt = rgb(0x3A3D42);
-inline constexpr Color kGrass = rgb(0x6BAF4B);
-inline constexpr Color kDaySkyTop = rgb(0x2F7BD0);
-inline constexpr Color kDaySkyHorizon = rgb(0xCFE8F5);
-inline constexpr Color kNightSkyTop = rgb(0x050918);
-inline constexpr Color kNightSkyHorizon = rgb(0x1E2B4D);
 
 /// A pressed control is this much darker (its colour times this).
 inline constexpr float kPressedShade = 0.78f;

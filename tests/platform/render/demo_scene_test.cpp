@@ -3,7 +3,7 @@
 // than a flat fill.
 #include "render_fixture.h"
 
-#include "platform/render/demo_scene.h"
+#include "demo_scene.h"
 
 namespace axle::test {
 namespace {

@@ -1,7 +1,8 @@
-// A stretch of course built from the engine's solids, for the render tests and the frame
-// benchmark: grass, a road with markings, ramps, hurdles, barrels, cones, trees, lamp posts,
+// A stretch of course built from the engine's solids, for the frame benchmark and the render
+// tests: grass, a road with markings, ramps, hurdles, barrels, cones, trees, lamp posts,
 // and a vehicle with headlights and brake lights, seen from behind it as the follow camera
-// would. Day with the sun's shadows, or night with lamps, optionally with rain.
+// would. Day with the sun's shadows, or night with lamps, optionally with rain. It stands in
+// for a course with no game behind it, so the renderer's tests need nothing above the engine.
 #pragma once
 
 #include "platform/core/engine.h"
@@ -55,8 +56,9 @@ inline DemoScene build_demo_scene(Engine& engine, const DemoOptions& options = {
   };
 
   const MeshPtr unit_box = share(meshes::box());
-  const MaterialPtr grass = make_material(palette::kGrass);
-  const MaterialPtr asphalt = make_material(palette::kAsphalt);
+  // The colours of the game's grass and roads.
+  const MaterialPtr grass = make_material(rgb(0x6BAF4B));
+  const MaterialPtr asphalt = make_material(rgb(0x3A3D42));
   const MaterialPtr paint = make_material(rgb(0xF2F2F2));
   const MaterialPtr amber = make_material(palette::kAmber);
   const MaterialPtr red = make_material(palette::kRed);
