@@ -1,6 +1,6 @@
 // Frames per second of the window build at 1280 x 720, scene by scene: the main menu, the
-// vehicle store, the first rain level and a rainy night on the test course (both driven by the
-// autopilot), and the demo course by day under a menu-like UI. Every frame of the renderer is followed, in the same state, by a
+// vehicle store, the first rain level and the test course played as a rain level (both driven by
+// the autopilot), and the demo course by day under a menu-like UI. Every frame of the renderer is followed, in the same state, by a
 // frame of a bare GLES 3 loop drawing the same meshes: one draw call per visible mesh, lit by the
 // same sun, ambient and lamps (per vertex), fogged, with the sun's shadow map when the scene has
 // one (one draw per caster, one tap), into the same anti-aliased target. It has no scene graph,
@@ -15,6 +15,7 @@
 #include "bench_window.h"
 
 #include "content/game.h"
+#include "level/courses.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fx/camera.h"
@@ -31,7 +32,6 @@
 #include "platform/ui/palette.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_system.h"
-#include "platform/vehicle/autopilot.h"
 #include "state/SceneIndex.h"
 
 #include <benchmark/benchmark.h>
@@ -408,7 +408,7 @@ void build(axle::Engine& engine, Scene scene) {
     return;
   }
   content::GameOptions options;
-  options.setting_overrides = {"ads.latency_s=0.1", "test_course.night=true", "test_course.rain=true"};
+  options.setting_overrides = {"ads.latency_s=0.1"};
   content::install_game(engine, options);
   returning_player(engine);
   switch (scene) {
@@ -427,9 +427,11 @@ void build(axle::Engine& engine, Scene scene) {
       content::boot_level(engine, 3, 0, /*autopilot=*/true);
       break;
     default:
-      content::boot_test_course(engine);
-      for (axle::SceneObject* o : engine.find_with_tag("Player"))
-        if (auto* pilot = o->get<axle::Autopilot>()) pilot->driving = true;
+      // The test course in the rain, as the last rain level (the first one is measured
+      // above, and a course file stands in for its level for the rest of the process).
+      engine.get<axle::PreferenceStore>()->set_int("Obj", 1);
+      level::use_course_file(3, 19, level::test_course_file(), nullptr);
+      content::boot_level(engine, 3, 19, /*autopilot=*/true);
       break;
   }
 }
@@ -514,7 +516,7 @@ class FrameReporter : public benchmark::ConsoleReporter {
     for (const Run& r : rows_) {
       const std::string name = r.benchmark_name();
       const std::string scene = name.substr(name.find('/') + 1, name.find("/min_time") - name.find('/') - 1);
-      // The demo day compares with earlier figures; the test course's rainy night stood in for
+      // The demo day compares with earlier figures; the test course in the rain stood in for
       // the rain level until the level came, and stays for comparison.
       const bool goal = scene != "DemoDay" && scene != "RainCourse";
       const double ratio = c(r, "frame_ms") / c(r, "bare_ms");

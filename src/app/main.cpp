@@ -46,7 +46,7 @@ struct Launch {
   std::string settings_path;
   std::vector<std::string> overrides;
   long long frames = 0;  // 0: not counted
-  bool test_course = false;
+  bool test_course = false;        // the developer's test course file stands in for the level
   bool list_controls = false;
   bool verbose = false;
   std::vector<std::string> level;  // MODE N
@@ -86,13 +86,14 @@ int run_game(const Launch& launch, int& relaunch_from) {
       return kUsageError;
     }
   }
-  if (!launch.course_path.empty()) {
+  const std::string course_path = launch.test_course ? level::test_course_file().string() : launch.course_path;
+  if (!course_path.empty()) {
     // Without --level, a file named like a shipped one (night/07.json) stands in for that
     // level; any other plays as the first career level.
-    if (!level) level = level::level_of_course_file(launch.course_path);
+    if (!level) level = level::level_of_course_file(course_path);
     if (!level) level = level::level_by_name("career", 1);
     std::string error;
-    if (!level::use_course_file(level->first, level->second, launch.course_path, &error)) {
+    if (!level::use_course_file(level->first, level->second, course_path, &error)) {
       complain("--course: " + error);
       return kUsageError;
     }
@@ -136,8 +137,6 @@ int run_game(const Launch& launch, int& relaunch_from) {
   if (!launch.data_dir_note.empty()) axle::log::notice(launch.data_dir_note);
   if (level) {
     content::boot_level(engine, level->first, level->second, launch.autopilot);
-  } else if (launch.test_course) {
-    content::boot_test_course(engine);
   } else {
     content::boot(engine);
   }
@@ -352,7 +351,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   cli.add_option("--set", launch.overrides, "Override one setting: key.path=value (repeatable)")
       ->check(value_of("key.path=value"));
-  cli.add_flag("--test-course", launch.test_course, "Start on the developer test course instead of the splash");
+  cli.add_flag("--test-course", launch.test_course,
+               "Play the developer's test course (assets/courses/test_course.json) as --course does");
   cli.add_flag("--list-controls", launch.list_controls,
                "At the end of the run, print the controls on screen as a tree of their paths");
   cli.add_flag("--verbose", launch.verbose, "Log everything, the ad and analytics services' messages too");
@@ -389,8 +389,12 @@ int main(int argc, char** argv) {
     std::cout << "axle " << AXLE_VERSION << "\n";
     return kDone;
   }
-  if (launch.autopilot && launch.level.empty() && launch.course_path.empty()) {
-    complain("--autopilot drives a level: give it --level MODE N or --course FILE");
+  if (launch.test_course && !launch.course_path.empty()) {
+    complain("--test-course plays a course file of its own: give it or --course FILE, not both");
+    return kUsageError;
+  }
+  if (launch.autopilot && launch.level.empty() && launch.course_path.empty() && !launch.test_course) {
+    complain("--autopilot drives a level: give it --level MODE N, --course FILE or --test-course");
     return kUsageError;
   }
   if (launch.headless && !launch.screenshot_path.empty()) {

@@ -74,7 +74,6 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
 
 void boot(axle::Engine& engine) { engine.load_scene_now(SceneIndex::Splash); }
 
-void boot_test_course(axle::Engine& engine) { engine.load_scene_now(level::kTestCourse); }
 
 bool boot_level(axle::Engine& engine, int content_index, int level_index, bool autopilot) {
   const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(content_index);

@@ -47,8 +47,6 @@ struct GameOptions {
 void install_game(axle::Engine& engine, const GameOptions& options);
 /// Loads the splash scene, where every run begins.
 void boot(axle::Engine& engine);
-/// Loads the test course instead, for driving and for the autopilot's flows.
-void boot_test_course(axle::Engine& engine);
 
 /// Starts on a level directly (axle --level MODE N), as if it had been chosen in the level
 /// selection: the mode chosen, "Current Level" = level_index, the long-lived services made,

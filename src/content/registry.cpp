@@ -1,5 +1,4 @@
-// The scene registry: each build index of the game's list with its builder, and the
-// developer's test course beside them.
+// The scene registry: each build index of the game's list with its builder.
 #include "content/scenes.h"
 
 #include "platform/core/engine.h"
@@ -17,7 +16,6 @@ void register_scenes(axle::Engine& engine) {
   auto& scenes = engine.scenes();
   for (int i = 0; i < SceneIndex::kCount; ++i)
     scenes.register_scene(i, std::string(SceneIndex::Name(i)), kBuilders[i]);
-  scenes.register_scene(level::kTestCourse, "TestCourse", level::build_test_course);
 }
 
 }  // namespace content

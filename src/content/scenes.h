@@ -14,7 +14,7 @@ class Engine;
 
 namespace content {
 
-/// Registers all six scenes under their build indices and names, and the test course.
+/// Registers all six scenes under their build indices and names.
 void register_scenes(axle::Engine& engine);
 
 }  // namespace content

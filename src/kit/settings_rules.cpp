@@ -31,8 +31,6 @@ std::vector<axle::SettingRule> settings_rules() {
       {.path = "window.height", .kind = Kind::WholeNumber, .min = 240, .max = 4320},
       {.path = "window.fullscreen", .kind = Kind::Flag},
       {.path = "window.quality", .kind = Kind::Text, .choices = {"auto", "high", "medium", "low"}},
-      {.path = "test_course.night", .kind = Kind::Flag},
-      {.path = "test_course.rain", .kind = Kind::Flag},
       {.path = "services.ads", .kind = Kind::Flag},
       {.path = "services.analytics", .kind = Kind::Flag},
       {.path = "daily_rewards.debug", .kind = Kind::Flag},

@@ -341,6 +341,16 @@ bool use_course_file(int content_index, int level_index, const std::filesystem::
   }
 }
 
+void forget_course_file(int content_index, int level_index) {
+  CourseCache& c = cache();
+  const std::lock_guard lock(c.mutex);
+  const auto key = std::make_pair(content_index, level_index);
+  c.courses.erase(key);
+  c.failures.erase(key);
+}
+
+std::filesystem::path test_course_file() { return assets_dir() / "courses" / "test_course.json"; }
+
 std::optional<std::pair<int, int>> level_by_name(const std::string& mode, int number) {
   for (const LevelModes::LevelMode& m : LevelModes::kModes)
     if (mode == course_folder(m.selected_mode) && number >= 1 && number <= m.level_count)

@@ -91,9 +91,15 @@ bool use_course_file(int content_index, int level_index, const std::filesystem::
 /// number from 1. Its level-content index and 0-based level index, or nothing when there is
 /// no such level.
 std::optional<std::pair<int, int>> level_by_name(const std::string& mode, int number);
+/// The level plays its own file again, from the next time its course is built.
+void forget_course_file(int content_index, int level_index);
 /// The level a course file would be placed as, from its folder and name
 /// ("drafts/night/07.json": night, index 6), if they say so.
 std::optional<std::pair<int, int>> level_of_course_file(const std::filesystem::path& file);
+
+/// The developer's test course (assets/courses/test_course.json): not a level, but a course
+/// file that axle --test-course plays as one, with the level's own rules.
+std::filesystem::path test_course_file();
 
 /// Reads every course file the game ships (each level's file that is there; a level without
 /// one plays a stand-in) and throws the first bad one's error, so a broken file stops the game

@@ -1,5 +1,4 @@
-// The driving level's scenes, assembled in code: scene 4, "Gameplay", and the developer's
-// test course.
+// The driving level's scene, assembled in code: scene 4, "Gameplay".
 #pragma once
 
 namespace axle {
@@ -12,9 +11,5 @@ void build_gameplay(axle::Engine& engine);
 /// The driving scene; with only_played_level, without the roots of the levels not played
 /// (what the scene would cost if it held one course: for the load benchmark).
 void build_gameplay_scene(axle::Engine& engine, bool only_played_level);
-
-/// A developer scene outside the game's six: the test course (axle --test-course).
-inline constexpr int kTestCourse = 100;
-void build_test_course(axle::Engine& engine);
 
 }  // namespace level

@@ -273,7 +273,7 @@ stop paced_int INT 130 "$axle" --headless --data-dir long
 mkfifo fifo.axs
 stop load_term TERM 143 "$axle" --headless --data-dir long --script fifo.axs
 grep -q "axle: stopped by SIGTERM" load_term.err || fail "load_term: $(cat load_term.err)"
-printf '# A wait the test course never ends by itself.\nwait until finished 1000000\n' >drive.axs
+printf '# A wait the test course never ends by itself (once its vehicle is out).\nframes 2\nwait until finished 1000000\n' >drive.axs
 stop drive_term TERM 143 "$axle" --headless --data-dir long --test-course --script drive.axs
 if [ -n "${DISPLAY:-}" ]; then
   rm -rf long
@@ -335,6 +335,8 @@ run course_bad 2 "--course: drafts/bad.json: roads[0].width: must be from 4 to 4
   "$axle" --headless --frames 1 --course drafts/bad.json
 run course_missing 2 "--course: drafts/none.json: (file): does not exist" \
   "$axle" --headless --frames 1 --course drafts/none.json --level rain 2
+run test_course_and_course 2 "--test-course plays a course file of its own" \
+  "$axle" --headless --frames 1 --test-course --course drafts/night/07.json
 
 # --- scripts/play reads relative paths from the caller's folder --------------------------------
 if [ "$axle" -ef "$root/build/dev/src/app/axle" ]; then

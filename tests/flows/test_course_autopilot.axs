@@ -1,18 +1,17 @@
-# flags: --test-course
-# The autopilot drives the whole test course through the on-screen controls: up the straight,
-# round the curve, over the ramp, across the turning turntable and through the finish gate,
-# then it brakes to a stop at the end of its route.
-expect scene 100
-expect log "Scene 100 TestCourse loaded"
-expect active CourseHud/FinishBanner false
-autopilot on
+# flags: --test-course --autopilot
+# The autopilot drives the whole test course through the on-screen controls, played as a
+# level with the game's own rules: up the straight, round the curve, over the ramp, across
+# the turntable and through the finish gate, where the vehicle stops and the level clears.
+set pref int Obj 1
+expect scene 4
+expect active GameplayHud/Complete false
 wait 5
+expect active Levels/Career/Level01/TurnTable2 true
 expect speed above 40
-expect near 0 0 45 8
-wait until finished 30
-expect log "TestCourse: finish reached"
-expect active CourseHud/FinishBanner true
-wait 3
+expect near 0 0 37 8
+wait until vibrations 1 30
+expect log "test_course.json: finish reached"
+wait until active GameplayHud/Complete 2.1
 expect speed below 0.5
 expect speed above -0.5
-expect near 136.8 0 85 1
+expect near 121 0 85 3

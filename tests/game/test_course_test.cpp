@@ -1,10 +1,12 @@
-// The test course: the autopilot drives all of it through the on-screen controls in every
-// steering scheme and repeats itself to the last bit; a key, a controller and a finger on a
-// control are one path; the steering schemes, the gear, the pressed looks, the turntable and
-// the drive script commands.
-#include "level/drive_controls.h"
+// The test course, played as a level with the game's own rules (axle --test-course): the
+// autopilot drives all of it through the on-screen controls in every steering scheme and
+// repeats itself to the last bit; a key, a controller and a finger on a control are one path;
+// the steering schemes, the gear, the pressed looks, the turntable and the drive script
+// commands.
 #include "content/game.h"
-#include "level/scenes.h"
+#include "level/CarHandler.h"
+#include "level/courses.h"
+#include "level/drive_controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/fx/camera.h"
@@ -18,6 +20,10 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/follow_camera.h"
+#include "state/LevelModes.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+#include "state/SceneIndex.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -32,15 +38,24 @@ namespace {
 
 using axle::Vec3;
 
-constexpr const char* kGas = "DriveControls/Pedals/Gas";
+constexpr const char* kGas = "DriveControls/Pedals/Drive";
 
-// A fresh game on the test course, in an engine of its own.
+// The level the test course stands in for.
+int career() { return LevelModes::ByGameMode(GameConstants::GameMode::CareerMode)->selected_mode; }
+
+// A fresh game on the test course, in an engine of its own, as axle --test-course starts it:
+// the first career level played with the course's file, its objective read, the vehicle let
+// go (a level holds it for its first second) and the steering in the scheme asked for.
 struct Course {
   explicit Course(axle::SteeringSwitches switches = {}) {
     content::install_game(engine, {});
-    content::boot_test_course(engine);
+    Prefs::SetInt(PrefKeys::Obj, 1);
+    level::use_course_file(career(), 0, level::test_course_file(), nullptr);
+    content::boot_level(engine, career(), 0);
+    engine.run_for(1.1);
     axle::steering_switches() = switches;
   }
+  ~Course() { level::forget_course_file(career(), 0); }
   axle::SceneObject& car() const { return *engine.find_with_tag("Player").front(); }
   axle::VehicleController& controller() const { return *car().get<axle::VehicleController>(); }
   axle::Autopilot& pilot() const { return *car().get<axle::Autopilot>(); }
@@ -84,10 +99,9 @@ class TestCourseTest : public ::testing::Test {
 
 using TestCourseScene = TestCourseTest;
 
-TEST_F(TestCourseScene, IsADeveloperSceneWithAPlayerCarFollowedByTheCameraAndAnIdleAutopilot) {
+TEST_F(TestCourseScene, IsALevelWithOneDrivenVehicleFollowedByTheCameraAndAnIdleAutopilot) {
   Course c;
-  EXPECT_EQ(c.engine.scenes().active_index(), level::kTestCourse);
-  EXPECT_EQ(c.engine.scenes().active_name(), "TestCourse");
+  EXPECT_EQ(c.engine.scenes().active_index(), SceneIndex::Gameplay);
   ASSERT_EQ(c.engine.find_with_tag("Player").size(), 1u);
   ASSERT_EQ(c.engine.find_with_tag("TurnTable").size(), 1u);
   ASSERT_EQ(c.engine.find_with_tag("Finish").size(), 1u);
@@ -104,6 +118,7 @@ TEST_F(TestCourseScene, IsADeveloperSceneWithAPlayerCarFollowedByTheCameraAndAnI
   EXPECT_GT(route.back().position.x, c.engine.find_with_tag("Finish")[0]->transform().position().x);
 
   // Left alone the car stays where it is: the autopilot waits to be asked.
+  EXPECT_FALSE(c.controller().body()->is_kinematic());
   c.engine.run_for(2.0);
   EXPECT_FALSE(c.pilot().driving);
   EXPECT_LT(glm::length(c.position()), 0.1f);
@@ -132,7 +147,7 @@ TEST_F(TestCourseAutopilot, DrivesTheWholeCourseThroughTheControlsInEverySteerin
     bool gas_held = false, steered = false, rode_table = false;
     float highest = 0.0f, lowest_upright = 1.0f, table_turn = 0.0f, table_yaw = 0.0f;
     int frames = 0;
-    while (!c.pilot().finished() && frames < 60 * 35) {
+    while (!CarHandler::finishReached && frames < 60 * 35) {
       c.engine.run_frames(1);
       ++frames;
       // What reaches the car is what the controls hold, never the autopilot's own numbers:
@@ -166,9 +181,9 @@ TEST_F(TestCourseAutopilot, DrivesTheWholeCourseThroughTheControlsInEverySteerin
         ASSERT_LT(std::abs(p.z - 85.0f), 2.5f) << "at x " << p.x;
       }
     }
-    ASSERT_TRUE(c.pilot().finished());
+    ASSERT_TRUE(CarHandler::finishReached);
     EXPECT_LT(frames, 60 * 30);
-    EXPECT_TRUE(axle::log::contains("TestCourse: finish reached at", true));
+    EXPECT_TRUE(axle::log::contains("test_course.json: finish reached at", true));
     EXPECT_TRUE(gas_held);
     EXPECT_TRUE(steered);
     EXPECT_GT(highest, 1.0f);  // over the ramp
@@ -192,7 +207,7 @@ TEST_F(TestCourseAutopilot, TwoRunsOfTheCourseEndInTheSameStateToTheLastBit) {
     Course c;
     c.pilot().driving = true;
     c.engine.run_for(seconds);
-    EXPECT_TRUE(seconds < 20.0 || c.pilot().finished());
+    EXPECT_TRUE(seconds < 20.0 || CarHandler::finishReached);
     return end_of(c);
   };
   const RunEnd a = run(24.0);
@@ -295,16 +310,18 @@ TEST_F(TestCourseControls, SteeringComesFromTheControlsOfTheSchemeTheSwitchesCho
 TEST_F(TestCourseControls, TheGearReversesTheGasAndAHeldControlLooksPressed) {
   Course c;
   axle::Button& gas = *c.controls().gas;
+  const float resting = gas.object().transform().local_scale().x;
   ASSERT_FALSE(axle::UiDriver::press(c.engine, kGas));
   EXPECT_EQ(gas.look(), axle::SelectableLook::Pressed);
-  EXPECT_GT(gas.object().transform().local_scale().x, 1.0f);
+  EXPECT_GT(gas.object().transform().local_scale().x, resting);
   ASSERT_FALSE(axle::UiDriver::release(c.engine, kGas));
   EXPECT_EQ(gas.look(), axle::SelectableLook::Normal);
-  EXPECT_EQ(gas.object().transform().local_scale().x, 1.0f);
+  EXPECT_EQ(gas.object().transform().local_scale().x, resting);
 
   ASSERT_FALSE(axle::UiDriver::key_tap(c.engine, "r"));
   EXPECT_TRUE(c.controls().reverse());
-  EXPECT_EQ(*axle::UiDriver::text_of(c.engine, "DriveControls/Pedals/Gear/Label"), "R");
+  EXPECT_TRUE(*axle::UiDriver::is_active(c.engine, "DriveControls/Pedals/Gear/RNob"));
+  EXPECT_FALSE(*axle::UiDriver::is_active(c.engine, "DriveControls/Pedals/Gear/DNob"));
   c.input().key_down("up");
   c.engine.run_for(1.5);
   EXPECT_LT(c.controller().speed_kmh(), -5.0f);
@@ -312,7 +329,7 @@ TEST_F(TestCourseControls, TheGearReversesTheGasAndAHeldControlLooksPressed) {
   c.input().key_up("up");
   ASSERT_FALSE(axle::UiDriver::click(c.engine, "DriveControls/Pedals/Gear"));
   EXPECT_FALSE(c.controls().reverse());
-  EXPECT_EQ(*axle::UiDriver::text_of(c.engine, "DriveControls/Pedals/Gear/Label"), "D");
+  EXPECT_TRUE(*axle::UiDriver::is_active(c.engine, "DriveControls/Pedals/Gear/DNob"));
 }
 
 // --- The turntable -----------------------------------------------------------------------------------
@@ -361,7 +378,7 @@ TEST_F(TestCourseCommands, FailuresSayWhereTheCarIsAndHowFastItGoes) {
       {"autopilot on\nwait until finished 1", "the autopilot is at waypoint 1 of"},
       {"autopilot sideways", "expected: autopilot on|off"},
       {"hold DriveControls/Pedals/Clutch 1", "no object at"},
-      {"hold DriveControls/Pedals/Gas 1\nexpect speed above 15", nullptr},
+      {"hold DriveControls/Pedals/Drive 1\nexpect speed above 15", nullptr},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.script);
@@ -386,11 +403,12 @@ TEST_F(TestCourseCommands, AWaitForTheAutopilotEndsWhenTheGameQuits) {
     }
   };
   Course c;
+  const std::uint64_t started = c.engine.time().frame();
   c.engine.emplace_system<QuitSoon>();
   axle::ScriptRunner runner;
   content::add_script_commands(runner);
   EXPECT_TRUE(runner.run_text(c.engine, "autopilot on\nwait until finished 60").ok);
-  EXPECT_LT(c.engine.time().frame(), 60u);
+  EXPECT_LT(c.engine.time().frame() - started, 60u);
 }
 
 TEST_F(TestCourseCommands, HoldKeepsTheControlDownForExactlyItsSeconds) {
@@ -400,7 +418,7 @@ TEST_F(TestCourseCommands, HoldKeepsTheControlDownForExactlyItsSeconds) {
   c.controls().gas->on_release.add([&] { released = c.engine.time().frame(); });
   axle::ScriptRunner runner;
   content::add_script_commands(runner);
-  ASSERT_TRUE(runner.run_text(c.engine, "hold DriveControls/Pedals/Gas 0.5").ok);
+  ASSERT_TRUE(runner.run_text(c.engine, "hold DriveControls/Pedals/Drive 0.5").ok);
   EXPECT_EQ(released - pressed, 30u);
   EXPECT_FALSE(c.controls().holds().gas);
 }

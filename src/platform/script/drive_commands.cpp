@@ -35,10 +35,14 @@ SceneObject* player(Engine& engine, const std::string& tag) {
 
 std::string no_player(const std::string& tag) { return "no active object is tagged \"" + tag + "\""; }
 
+// A speed as a failure shows it: a vehicle at rest creeps a hair backwards or forwards, which
+// must not read as "-0.0".
+double shown_kmh(double kmh) { return std::abs(kmh) < 0.05 ? 0.0 : kmh; }
+
 std::string where(const SceneObject& p) {
   const Vec3 at = p.transform().position();
   std::string s = format("the player is at (%.2f, %.2f, %.2f)", at.x, at.y, at.z);
-  if (const auto* car = p.get<VehicleController>()) s += format(" doing %.1f km/h", car->speed_kmh());
+  if (const auto* car = p.get<VehicleController>()) s += format(" doing %.1f km/h", shown_kmh(car->speed_kmh()));
   return s;
 }
 
@@ -127,7 +131,7 @@ void add_drive_commands(ScriptRunner& runner, const std::string& player_tag) {
         if (!car) return "\"" + p->path() + "\" has no vehicle controller";
         const double speed = car->speed_kmh();
         const bool ok = a.words[0] == "above" ? speed > *v : speed < *v;
-        if (!ok) return format("the player is doing %.1f km/h", speed);
+        if (!ok) return format("the player is doing %.1f km/h", shown_kmh(speed));
         return std::nullopt;
       },
       "above|below KMH  (the player's speed along its heading; negative backwards)");

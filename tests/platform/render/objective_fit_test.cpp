@@ -36,7 +36,8 @@ TEST_F(RenderObjectives, EveryCoursesObjectiveFitsTheBanner) {
     EXPECT_LE(p.height, kBoxHeight) << entry.path().parent_path().filename().string() << "/"
                                     << entry.path().filename().string() << ": \"" << objective << "\" takes "
                                     << p.height << " px";
-    ++courses;
+    // The test course is not a level; its objective is shown on the banner all the same.
+    if (entry.path().parent_path().filename() != "courses") ++courses;
   }
   EXPECT_EQ(courses, 75);
 }
