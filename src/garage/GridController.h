@@ -76,7 +76,8 @@ class GridController : public axle::Behaviour {
   int carNum = 0;                        // grade of the showcase vehicle, saved as "LastCar"
   int spawncount = 0;                    // buy presses in this visit
 
-  /// The buy step (the buy control): a level1 vehicle on the first free cell for 500 coins.
+  /// The buy step (the buy control): a level1 vehicle on the first free cell for kNewCarPrice
+  /// coins.
   void SpawnCar();
   /// Writes the layout and "LastCar", then loads the main menu. Run when the application quits.
   void SaveCellData();

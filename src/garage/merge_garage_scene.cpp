@@ -482,7 +482,8 @@ void build_merge_garage(axle::Engine& engine) {
                                   TextAlign::Centre, true);
 
   Button& buy = ui::button(root, "Buy", {40, 610, 300, 90}, "", Style::Primary);
-  ui::label(buy.object(), "Label", {86, 0, 200, 90}, "BUY  500", 32.0f, ui::kInk, TextAlign::Left, true);
+  const std::string price = std::to_string(MergeSystem::GridController::kNewCarPrice);
+  ui::label(buy.object(), "Label", {86, 0, 200, 90}, "BUY  " + price, 32.0f, ui::kInk, TextAlign::Left, true);
   ui::coin(buy.object(), "Coin", {28, 21, 48, 48});
   buy.on_click.add(grid, &MergeSystem::GridController::SpawnCar);
   // The second buy press in a player's life brings the merge hand: two vehicles to merge.
@@ -508,8 +509,8 @@ void build_merge_garage(axle::Engine& engine) {
   ui::Dialog free_coins = ui::dialog(root, "FreeCoins", 620, 340, "NOT ENOUGH COINS");
   free_coins.root->set_active(false);
   ui::label(*free_coins.card, "Text", {40, 96, 540, 100},
-            "A new vehicle costs 500 coins. Clear levels, claim your daily reward or watch a video in the "
-            "main menu for more.",
+            "A new vehicle costs " + price +
+                " coins. Clear levels, claim your daily reward or watch a video in the main menu for more.",
             ui::kBodySize, ui::kTextDim);
   Button& free_ok = ui::button(*free_coins.card, "Ok", {210, 232, 200, 72}, "OK", Style::Primary);
   free_ok.on_click.add(spawner, &MergeSystem::CarSpawner::GetFreeCoinsPanelCloseOkBtn);
