@@ -256,22 +256,40 @@ void Main::TryAnyLevel() {
     if (LevelSelection* levels = LevelSelection::Instance.get()) levels->OpenEveryLevel();
   });
 }
-void Main::GetReward250Fun() { OfferReward(&Main::Give250Reward, [] { Coins::Add(kReward250); }); }
-void Main::GetShopReward250Fun() { OfferReward(&Main::GiveShopReward250, [] { Coins::Add(kShopReward250); }); }
-void Main::GetReward700Fun() { OfferReward(&Main::GiveReward700, [] { Coins::Add(kReward700); }); }
-void Main::GetReward1200Fun() { OfferReward(&Main::GiveReward1200, [] { Coins::Add(kReward1200); }); }
-void Main::GetReward1800Fun() { OfferReward(&Main::Give1800Reward, [] { Coins::Add(kReward1800); }); }
+const Main::CoinOffer Main::kCoinOffers[5] = {
+    {&Main::GetReward250Fun, &Main::Give250Reward, 250},
+    {&Main::GetShopReward250Fun, &Main::GiveShopReward250, 250},
+    {&Main::GetReward700Fun, &Main::GiveReward700, 700},
+    {&Main::GetReward1200Fun, &Main::GiveReward1200, 1200},
+    {&Main::GetReward1800Fun, &Main::Give1800Reward, 1800},
+};
 
-void Main::GiveCoins(int amount) {
-  Coins::Add(amount);
+const Main::CoinOffer& Main::OfferOf(void (Main::*op)()) {
+  for (const CoinOffer& o : kCoinOffers)
+    if (o.offer == op || o.give == op) return o;
+  return kCoinOffers[0];  // every operation of the table is in it
+}
+
+void Main::OfferCoins(void (Main::*offer)()) {
+  const CoinOffer& o = OfferOf(offer);
+  OfferReward(o.give, [coins = o.coins] { Coins::Add(coins); });
+}
+void Main::GetReward250Fun() { OfferCoins(&Main::GetReward250Fun); }
+void Main::GetShopReward250Fun() { OfferCoins(&Main::GetShopReward250Fun); }
+void Main::GetReward700Fun() { OfferCoins(&Main::GetReward700Fun); }
+void Main::GetReward1200Fun() { OfferCoins(&Main::GetReward1200Fun); }
+void Main::GetReward1800Fun() { OfferCoins(&Main::GetReward1800Fun); }
+
+void Main::GiveCoins(void (Main::*give)()) {
+  Coins::Add(OfferOf(give).coins);
   if (Vorn_CoinsManager* wallet = Vorn_CoinsManager::Instance.get()) wallet->UpdateTextCoins();
   show(shopShowCoinPanel);
 }
-void Main::Give250Reward() { GiveCoins(kReward250); }
-void Main::GiveShopReward250() { GiveCoins(kShopReward250); }
-void Main::GiveReward700() { GiveCoins(kReward700); }
-void Main::GiveReward1200() { GiveCoins(kReward1200); }
-void Main::Give1800Reward() { GiveCoins(kReward1800); }
+void Main::Give250Reward() { GiveCoins(&Main::Give250Reward); }
+void Main::GiveShopReward250() { GiveCoins(&Main::GiveShopReward250); }
+void Main::GiveReward700() { GiveCoins(&Main::GiveReward700); }
+void Main::GiveReward1200() { GiveCoins(&Main::GiveReward1200); }
+void Main::Give1800Reward() { GiveCoins(&Main::Give1800Reward); }
 
 void Main::GiveRewardTryAnyLevel() {
   hide(careerModeImage);

@@ -19,9 +19,18 @@ class Main : public axle::Behaviour {
  public:
   static constexpr double kPlayDelay = 0.1;  // game seconds before Play loads the store
   static constexpr double kWaitDelay = 1.0;  // game seconds before the menu event is sent
-  // The coins of the rewarded offers.
-  static constexpr int kReward250 = 250, kShopReward250 = 250, kReward700 = 700, kReward1200 = 1200,
-                       kReward1800 = 1800;
+  /// A rewarded coin offer: the operation its control calls, the one that pays it once the
+  /// video has been watched, and its coins.
+  struct CoinOffer {
+    void (Main::*offer)();
+    void (Main::*give)();
+    int coins;
+  };
+  /// Every coin offer, the free coins first and then the coin shop's packs in its order: what
+  /// each pays is written here and nowhere else (the menu's labels show it from here).
+  static const CoinOffer kCoinOffers[5];
+  /// The row of kCoinOffers whose offer or give operation is op.
+  static const CoinOffer& OfferOf(void (Main::*op)());
 
   /// The controller of the current main menu.
   inline static axle::Ref<Main> Instance;
@@ -125,6 +134,7 @@ class Main : public axle::Behaviour {
  private:
   axle::Routine PlayRoutine();
   void OfferReward(void (Main::*reward)(), std::function<void()> kept);
-  void GiveCoins(int amount);
+  void OfferCoins(void (Main::*offer)());
+  void GiveCoins(void (Main::*give)());
   void OpenLink(const char* setting);
 };

@@ -202,9 +202,10 @@ void build_main_menu(axle::Engine& engine) {
   Button& vehicles_btn = ui::button(main_panel, "Vehicles", {left, top + 2 * gap, col_w, btn_h}, "VEHICLES",
                                     Style::Secondary, MenuIcon::Car, kSide);
   on_click(vehicles_btn, main, &Main::SelectModePlay);
-  Button& free = ui::button(main_panel, "FreeCoins", {left, top + 3 * gap, col_w, btn_h}, "+250 FREE",
-                            Style::Reward, MenuIcon::Video, kSide);
-  on_click(free, main, &Main::GetReward250Fun);
+  const Main::CoinOffer& free_coins = Main::OfferOf(&Main::GetReward250Fun);
+  Button& free = ui::button(main_panel, "FreeCoins", {left, top + 3 * gap, col_w, btn_h},
+                            "+" + std::to_string(free_coins.coins) + " FREE", Style::Reward, MenuIcon::Video, kSide);
+  on_click(free, main, free_coins.offer);
 
   Button& settings = ui::button(main_panel, "Settings", {right, top, col_w, btn_h}, "SETTINGS", Style::Secondary,
                                 MenuIcon::Gear, kSide);
@@ -330,31 +331,26 @@ void build_main_menu(axle::Engine& engine) {
   main.pressedItmesClr = *pages[1];
   main.pressedWWClr = *pages[2];
 
-  struct Offer {
-    const char* name;
-    int coins;
-    void (Main::*op)();
-  };
-  const Offer offers[4] = {{"Offer250", 250, &Main::GetShopReward250Fun},
-                           {"Offer700", 700, &Main::GetReward700Fun},
-                           {"Offer1200", 1200, &Main::GetReward1200Fun},
-                           {"Offer1800", 1800, &Main::GetReward1800Fun}};
+  // The shop's packs: every coin offer but the free coins, each card named by its coins.
   for (int i = 0; i < 4; ++i) {
+    const Main::CoinOffer& pack = Main::kCoinOffers[i + 1];
     const OfferArt art{.coins = i + 1, .badge = i == 3 ? "BEST" : nullptr};
-    Button& b = offer_card(*pages[0], offers[i].name, {95.0f + 280.0f * static_cast<float>(i), 250, 250, 440},
-                           std::to_string(offers[i].coins), "coins for one video", kWatch, art);
-    on_click(b, main, offers[i].op);
+    const std::string coins = std::to_string(pack.coins);
+    Button& b = offer_card(*pages[0], "Offer" + coins, {95.0f + 280.0f * static_cast<float>(i), 250, 250, 440}, coins,
+                           "coins for one video", kWatch, art);
+    on_click(b, main, pack.offer);
   }
   Button& all_levels = offer_card(*pages[1], "AllLevels", {230, 250, 390, 440}, "ALL LEVELS",
                                   "Every level of every mode, until you leave the level selection.", kWatch,
                                   {.icon = MenuIcon::Trophy});
   on_click(all_levels, main, &Main::TryAnyLevel);
   Button& store = offer_card(*pages[1], "VehicleStore", {660, 250, 390, 440}, "VEHICLES",
-                             "Fifteen vehicles to buy with your coins.", "OPEN", {.icon = MenuIcon::Car});
+                             std::to_string(vehicles.size()) + " vehicles to buy with your coins.", "OPEN",
+                             {.icon = MenuIcon::Car});
   on_click(store, main, &Main::SelectModePlay);
-  Button& free_card = offer_card(*pages[2], "FreeCoins", {230, 250, 390, 440}, "250", "free coins for one video",
-                                 kWatch, {.coins = 1});
-  on_click(free_card, main, &Main::GetReward250Fun);
+  Button& free_card = offer_card(*pages[2], "FreeCoins", {230, 250, 390, 440}, std::to_string(free_coins.coins),
+                                 "free coins for one video", kWatch, {.coins = 1});
+  on_click(free_card, main, free_coins.offer);
   Button& daily_card = offer_card(*pages[2], "DailyReward", {660, 250, 390, 440}, "DAILY REWARD",
                                   "Come back every day: the prizes grow.", "OPEN", {.icon = MenuIcon::Gift});
   on_click(daily_card, wallet, &Vorn_CoinsManager::OpenDailyRewardPanel);
