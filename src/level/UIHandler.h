@@ -22,6 +22,9 @@ class Text;
 namespace LevelModes {
 struct LevelMode;
 }
+namespace level {
+class DriveControls;
+}
 
 class UIHandler : public axle::Behaviour {
  public:
@@ -40,11 +43,11 @@ class UIHandler : public axle::Behaviour {
   axle::Ref<axle::SceneObject> Fail;  // children 0, 1, 2: its content groups
   axle::Ref<axle::SceneObject> Pause;
   axle::Ref<axle::SceneObject> Objective;
-  axle::Ref<axle::Button> Drive, Reverse;
-  axle::Ref<axle::Image> DNob, RNob;
+  /// The drive controls, which own the gear's pedals, knobs and marks (the Drive and Reverse
+  /// buttons, DNob and RNob, drive and reverse) and their sizes.
+  axle::Ref<level::DriveControls> controls;
   axle::Ref<axle::Text> lvlNum;
   axle::Ref<axle::Text> score;
-  axle::Ref<axle::SceneObject> drive, reverse;
   axle::Ref<axle::AudioSource> audioSource;
   axle::Ref<axle::AudioSource> gamePlaySound;
   axle::Ref<axle::SceneObject> timerPanel;

@@ -5,6 +5,7 @@
 #include "level/GamePlay.h"
 #include "level/UIHandler.h"
 #include "level/UIHandlerShared.h"
+#include "level/drive_controls.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/button.h"
@@ -82,33 +83,16 @@ void UIHandler::ControlsSwitching() {
   }
 }
 
+// The drive controls switch the gear's pedals, knobs and marks and keep the gear; the display
+// adds the reversing beep and the vehicle's reverse lights.
 void UIHandler::DriveOrReverse() {
-  CarHandler* car = player_handler();
-  const auto reverse_lights = [car](bool on) {
-    if (!car) return;
-    SetActive(car->carReverseLightL, on);
-    SetActive(car->carReverseLightR, on);
-  };
-  if (GameConstants::DriveOrReverse == 0) {
-    if (axle::AudioSource* a = audioSource.get()) a->play();
-    SetObjectActive(Reverse, true);
-    SetObjectActive(RNob, true);
-    reverse_lights(true);
-    SetActive(reverse, true);
-    SetActive(drive, false);
-    SetObjectActive(Drive, false);
-    SetObjectActive(DNob, false);
-    GameConstants::DriveOrReverse = 1;
-  } else if (GameConstants::DriveOrReverse == 1) {
-    if (axle::AudioSource* a = audioSource.get()) a->stop();
-    SetObjectActive(Drive, true);
-    SetObjectActive(DNob, true);
-    reverse_lights(false);
-    SetActive(drive, true);
-    SetActive(reverse, false);
-    SetObjectActive(Reverse, false);
-    SetObjectActive(RNob, false);
-    GameConstants::DriveOrReverse = 0;
+  if (GameConstants::DriveOrReverse != 0 && GameConstants::DriveOrReverse != 1) return;  // neither gear
+  const bool reverse = GameConstants::DriveOrReverse == 0;
+  if (axle::AudioSource* a = audioSource.get()) reverse ? a->play() : a->stop();
+  if (level::DriveControls* c = controls.get()) c->set_gear(reverse);
+  if (CarHandler* car = player_handler()) {
+    SetActive(car->carReverseLightL, reverse);
+    SetActive(car->carReverseLightR, reverse);
   }
 }
 
@@ -125,11 +109,13 @@ void UIHandler::SwitchSound() {
   if (axle::AudioSource* a = gamePlaySound.get()) a->stop();
 }
 
-void UIHandler::IncreaseDriveScale(axle::SceneObject& control) { scale(control, 1.35f); }
-void UIHandler::DecreaseDriveScale(axle::SceneObject& control) { scale(control, 1.2f); }
-void UIHandler::IncreaseReverseScale(axle::SceneObject& control) { scale(control, 1.7f); }
-void UIHandler::DecreaseReverseScale(axle::SceneObject& control) { scale(control, 1.3f); }
-void UIHandler::IncreaseRightScale(axle::SceneObject& control) { scale(control, 1.3f); }
-void UIHandler::DecreaseRightScale(axle::SceneObject& control) { scale(control, 1.0f); }
-void UIHandler::IncreaseLeftScale(axle::SceneObject& control) { scale(control, 1.3f); }
-void UIHandler::DecreaseLeftScale(axle::SceneObject& control) { scale(control, 1.0f); }
+// The sizes are the drive controls' (they build each control at its resting size).
+using Sizes = level::DriveControls;
+void UIHandler::IncreaseDriveScale(axle::SceneObject& control) { scale(control, Sizes::kDrivePedal.held); }
+void UIHandler::DecreaseDriveScale(axle::SceneObject& control) { scale(control, Sizes::kDrivePedal.resting); }
+void UIHandler::IncreaseReverseScale(axle::SceneObject& control) { scale(control, Sizes::kReversePedal.held); }
+void UIHandler::DecreaseReverseScale(axle::SceneObject& control) { scale(control, Sizes::kReversePedal.resting); }
+void UIHandler::IncreaseRightScale(axle::SceneObject& control) { scale(control, Sizes::kSteerButton.held); }
+void UIHandler::DecreaseRightScale(axle::SceneObject& control) { scale(control, Sizes::kSteerButton.resting); }
+void UIHandler::IncreaseLeftScale(axle::SceneObject& control) { scale(control, Sizes::kSteerButton.held); }
+void UIHandler::DecreaseLeftScale(axle::SceneObject& control) { scale(control, Sizes::kSteerButton.resting); }

@@ -7,6 +7,7 @@
 #include "level/PlayedLevel.h"
 #include "level/UIHandler.h"
 #include "level/UIHandlerShared.h"
+#include "level/drive_controls.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -47,11 +48,10 @@ void UIHandler::start() {
   uihandler::SetText(lvlNum, std::to_string(PlayedLevel::Index() + 1));
   DressLevel();
   GameConstants::controls = 0;
-  GameConstants::DriveOrReverse = 0;
+  // In drive, its pedal and knob shown.
+  if (level::DriveControls* c = controls.get()) c->set_gear(false);
   camDefualtSetting();
   controlsDefualtSetting();
-  SetObjectActive(Drive, true);
-  SetObjectActive(DNob, true);
   if (Prefs::GetInt(PrefKeys::Obj) != 0) {
     engine().time().set_scale(1.0f);
   } else {

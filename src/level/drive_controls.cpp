@@ -18,6 +18,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/follow_camera.h"
+#include "state/GameConstants.h"
 
 #include <glm/trigonometric.hpp>
 
@@ -37,7 +38,6 @@ using axle::Color;
 using axle::SceneObject;
 using axle::Vec2;
 
-constexpr float kPressScale = 1.12f;        // a held control grows a little under the thumb
 constexpr float kRimFraction = 0.4f;        // where on the wheel a finger goes, of its width
 constexpr const char* kWheelSprite = "ui/steering_wheel";
 constexpr const char* kDotSprite = "ui/dot";
@@ -75,29 +75,20 @@ axle::Text& add_label(SceneObject& parent, const std::string& text, float size, 
   return t;
 }
 
-// A control held by the thumb: a see-through pad with a white icon (or a label), darker while
-// held and, unless the owner sizes it, a little bigger.
+// A control held by the thumb: a see-through pad with a white icon, darker while held. At
+// rest it is the size laid out once its resting scale is applied.
 Button& hold_control(SceneObject& parent, const std::string& name, const Vec2& centre, const Vec2& size, HudIcon pad,
-                     HudIcon icon, bool grows, const std::string& text = {}, float text_size = 0.0f) {
+                     HudIcon icon, float resting = 1.0f) {
   axle::Engine& engine = parent.engine();
-  SceneObject& o = control_object(parent, name, centre, size);
+  const Vec2 built = size / resting;
+  SceneObject& o = control_object(parent, name, centre, built);
+  o.transform().set_local_scale(axle::Vec3(resting));
   o.add<axle::Image>(axle::kWhite, hud_sprite(engine, pad));
   auto& b = o.add<Button>();
   b.colors.pressed = Color(axle::palette::kPressedShade, axle::palette::kPressedShade, axle::palette::kPressedShade, 1.0f);
-  if (grows) {
-    axle::Ref<SceneObject> self(o);
-    b.on_press.add([self] {
-      if (SceneObject* s = self.get()) s->transform().set_local_scale(axle::Vec3(kPressScale, kPressScale, 1.0f));
-    });
-    b.on_release.add([self] {
-      if (SceneObject* s = self.get()) s->transform().set_local_scale(axle::Vec3(1.0f));
-    });
-  }
-  if (!text.empty()) {
-    add_label(o, text, text_size);
-  } else if (icon != pad) {
+  if (icon != pad) {
     SceneObject& i = engine.create_object("Icon", &o);
-    i.add<axle::UiRect>().fill_parent(std::min(size.x, size.y) * 0.2f);
+    i.add<axle::UiRect>().fill_parent(std::min(built.x, built.y) * 0.2f);
     auto& img = i.add<axle::Image>(axle::kWhite, hud_sprite(engine, icon));
     img.raycast_target = false;
     img.preserve_aspect = true;
@@ -222,15 +213,22 @@ DriveHolds DriveControls::holds() const {
   return h;
 }
 
-Button* DriveControls::pedal() const { return reverse() && reverse_gas ? reverse_gas.get() : gas.get(); }
+bool DriveControls::reverse() const { return GameConstants::DriveOrReverse == 1; }
 
-void DriveControls::toggle_gear() {
-  reverse_ = !reverse_;
-  if (axle::Text* t = gear_label.get()) {
-    t->text = reverse_ ? "R" : "D";
-    t->color = reverse_ ? axle::palette::kAmber : axle::palette::kText;
-  }
+void DriveControls::set_gear(bool in_reverse) {
+  GameConstants::DriveOrReverse = in_reverse ? 1 : 0;
+  const auto show = [](const auto& ref, bool on) {
+    if (auto* c = ref.get()) c->object().set_active(on);
+  };
+  show(gas, !in_reverse);
+  show(drive_knob, !in_reverse);
+  show(reverse_gas, in_reverse);
+  show(reverse_knob, in_reverse);
+  if (SceneObject* m = drive_mark.get()) m->set_active(!in_reverse);
+  if (SceneObject* m = reverse_mark.get()) m->set_active(in_reverse);
 }
+
+Button* DriveControls::pedal() const { return reverse() && reverse_gas ? reverse_gas.get() : gas.get(); }
 
 void DriveControls::show_scheme(axle::SteeringScheme scheme) {
   if (SceneObject* o = buttons_group.get()) o->set_active(scheme == axle::SteeringScheme::Buttons);
@@ -270,23 +268,24 @@ void DriveControls::bind_keys(axle::UiSystem& ui) {
   if (w) ui.bind_axis("left_x", 0.35f, w->nudge_left.get(), w->nudge_right.get());
 }
 
-DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name, const DriveControlsOptions& options) {
+DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name) {
   namespace pal = axle::palette;
   SceneObject& root = ui::canvas(engine, name);
   auto& controls = root.add<DriveControls>();
-  const bool grows = options.press_grows;
+  const float steer = DriveControls::kSteerButton.resting;
 
   // Bottom left: the steering, as buttons or as a wheel.
   SceneObject& steering = corner(root, "Steering", Vec2(0.0f, 1.0f), Vec2(460.0f, 305.0f));
   controls.buttons_group = steering;
-  controls.left = hold_control(steering, "Left", Vec2(125.0f, 195.0f), Vec2(168.0f), HudIcon::RoundPad, HudIcon::Left, grows);
-  controls.right = hold_control(steering, "Right", Vec2(325.0f, 195.0f), Vec2(168.0f), HudIcon::RoundPad, HudIcon::Right, grows);
+  controls.left = hold_control(steering, "Left", Vec2(125.0f, 195.0f), Vec2(168.0f), HudIcon::RoundPad, HudIcon::Left, steer);
+  controls.right =
+      hold_control(steering, "Right", Vec2(325.0f, 195.0f), Vec2(168.0f), HudIcon::RoundPad, HudIcon::Right, steer);
 
   SceneObject& wheel_group = corner(root, "Wheel", Vec2(0.0f, 1.0f), Vec2(490.0f, 320.0f));
   controls.wheel_group = wheel_group;
   auto& wheel = wheel_group.add<SteeringWheel>();
   controls.wheel = wheel;
-  Button& grip = hold_control(wheel_group, "Grip", Vec2(245.0f, 160.0f), Vec2(250.0f), HudIcon::RoundPad, HudIcon::RoundPad, false);
+  Button& grip = hold_control(wheel_group, "Grip", Vec2(245.0f, 160.0f), Vec2(250.0f), HudIcon::RoundPad, HudIcon::RoundPad);
   grip.object().get<axle::Image>()->sprite = wheel_sprite(engine);
   grip.object().get<axle::Image>()->color = Color(1.0f, 1.0f, 1.0f, 0.85f);
   wheel.grip = grip;
@@ -295,8 +294,9 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
   auto& knob_face = knob.add<axle::Image>(pal::kAmber);
   knob_face.sprite = dot_sprite(engine);
   knob_face.raycast_target = false;
-  wheel.nudge_left = hold_control(wheel_group, "NudgeLeft", Vec2(72.0f, 240.0f), Vec2(96.0f), HudIcon::RoundPad, HudIcon::Left, grows);
-  wheel.nudge_right = hold_control(wheel_group, "NudgeRight", Vec2(418.0f, 240.0f), Vec2(96.0f), HudIcon::RoundPad, HudIcon::Right, grows);
+  wheel.nudge_left = hold_control(wheel_group, "NudgeLeft", Vec2(72.0f, 240.0f), Vec2(96.0f), HudIcon::RoundPad, HudIcon::Left);
+  wheel.nudge_right =
+      hold_control(wheel_group, "NudgeRight", Vec2(418.0f, 240.0f), Vec2(96.0f), HudIcon::RoundPad, HudIcon::Right);
 
   // Tilt steering has nothing to press; a line says so where the steering would be.
   SceneObject& hint = corner(root, "TiltHint", Vec2(0.0f, 1.0f), Vec2(460.0f, 140.0f));
@@ -307,49 +307,37 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
 
   // Bottom right: the brake, the pedal beside it, and the small gear switch over the brake.
   SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(480.0f, 380.0f));
-  controls.brake = hold_control(pedals, "Brake", Vec2(150.0f, 270.0f), Vec2(172.0f), HudIcon::Pad, HudIcon::Brake, grows);
+  controls.brake = hold_control(pedals, "Brake", Vec2(150.0f, 270.0f), Vec2(172.0f), HudIcon::Pad, HudIcon::Brake);
+  // Each gear has a pedal of its own; the one of the gear that is not in shows nothing.
   const Vec2 pedal_at(365.0f, 250.0f), pedal_size(180.0f, 220.0f);
-  if (!options.gear_pedals) {
-    controls.gas = hold_control(pedals, "Gas", pedal_at, pedal_size, HudIcon::Pad, HudIcon::Drive, grows);
-  } else {
-    // The owner scales these while held, from a resting size of its own (the drive pedal
-    // rests at 1.2, the reverse pedal at 1.3): they are built that much smaller.
-    controls.gas = hold_control(pedals, "Drive", pedal_at, pedal_size / 1.2f, HudIcon::Pad, HudIcon::Drive, false);
-    controls.gas->object().transform().set_local_scale(axle::Vec3(1.2f));
-    controls.reverse_gas = hold_control(pedals, "Reverse", pedal_at, pedal_size / 1.3f, HudIcon::Pad, HudIcon::Reverse, false);
-    controls.reverse_gas->object().transform().set_local_scale(axle::Vec3(1.3f));
-    controls.reverse_gas->object().set_active(false);
-  }
+  controls.gas = hold_control(pedals, "Drive", pedal_at, pedal_size, HudIcon::Pad, HudIcon::Drive,
+                              DriveControls::kDrivePedal.resting);
+  controls.reverse_gas = hold_control(pedals, "Reverse", pedal_at, pedal_size, HudIcon::Pad, HudIcon::Reverse,
+                                      DriveControls::kReversePedal.resting);
+  controls.reverse_gas->object().set_active(false);
   const Vec2 gear_at(150.0f, 82.0f), gear_size(104.0f, 130.0f);
-  if (!options.gear_pedals) {
-    Button& gear = hold_control(pedals, "Gear", gear_at, gear_size, HudIcon::Pad, HudIcon::Pad, grows, "D", 44.0f);
-    controls.gear = gear;
-    controls.gear_label = gear.object().find("Label")->get<axle::Text>();
-    gear.on_click.add(controls, &DriveControls::toggle_gear);
-  } else {
-    Button& gear = hold_control(pedals, "Gear", gear_at, gear_size, HudIcon::Pad, HudIcon::Pad, false);
-    controls.gear = gear;
-    // A slot with the two gears marked beside it and a knob at the top (D) or bottom (R).
-    SceneObject& slot = control_object(gear.object(), "Slot", Vec2(34.0f, 65.0f), Vec2(10.0f, 84.0f));
-    slot.add<axle::Image>(Color(1.0f, 1.0f, 1.0f, 0.35f)).raycast_target = false;
-    const auto knob_at = [&](const char* n, float y, const Color& c) -> axle::Image& {
-      SceneObject& k = control_object(gear.object(), n, Vec2(34.0f, y), Vec2(40.0f));
-      auto& img = k.add<axle::Image>(c, hud_sprite(engine, HudIcon::Knob));
-      img.raycast_target = false;
-      return img;
-    };
-    controls.drive_knob = knob_at("DNob", 30.0f, pal::kGreen);
-    controls.reverse_knob = knob_at("RNob", 100.0f, pal::kAmber);
-    controls.reverse_knob->object().set_active(false);
-    const auto mark = [&](const char* n, const char* text, float y, const Color& c) -> SceneObject& {
-      SceneObject& m = control_object(gear.object(), n, Vec2(76.0f, y), Vec2(44.0f));
-      add_label(m, text, 30.0f, c);
-      return m;
-    };
-    controls.drive_mark = mark("DriveMark", "D", 30.0f, pal::kText);
-    controls.reverse_mark = mark("ReverseMark", "R", 100.0f, pal::kAmber);
-    controls.reverse_mark->set_active(false);
-  }
+  Button& gear = hold_control(pedals, "Gear", gear_at, gear_size, HudIcon::Pad, HudIcon::Pad);
+  controls.gear = gear;
+  // A slot with the two gears marked beside it and a knob at the top (D) or bottom (R).
+  SceneObject& slot = control_object(gear.object(), "Slot", Vec2(34.0f, 65.0f), Vec2(10.0f, 84.0f));
+  slot.add<axle::Image>(Color(1.0f, 1.0f, 1.0f, 0.35f)).raycast_target = false;
+  const auto knob_at = [&](const char* n, float y, const Color& c) -> axle::Image& {
+    SceneObject& k = control_object(gear.object(), n, Vec2(34.0f, y), Vec2(40.0f));
+    auto& img = k.add<axle::Image>(c, hud_sprite(engine, HudIcon::Knob));
+    img.raycast_target = false;
+    return img;
+  };
+  controls.drive_knob = knob_at("DNob", 30.0f, pal::kGreen);
+  controls.reverse_knob = knob_at("RNob", 100.0f, pal::kAmber);
+  controls.reverse_knob->object().set_active(false);
+  const auto mark = [&](const char* n, const char* text, float y, const Color& c) -> SceneObject& {
+    SceneObject& m = control_object(gear.object(), n, Vec2(76.0f, y), Vec2(44.0f));
+    add_label(m, text, 30.0f, c);
+    return m;
+  };
+  controls.drive_mark = mark("DriveMark", "D", 30.0f, pal::kText);
+  controls.reverse_mark = mark("ReverseMark", "R", 100.0f, pal::kAmber);
+  controls.reverse_mark->set_active(false);
 
   controls.show_scheme(axle::steering_scheme(axle::steering_switches()));
   if (auto* ui_system = engine.get<axle::UiSystem>()) controls.bind_keys(*ui_system);

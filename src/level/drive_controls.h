@@ -12,7 +12,6 @@
 #include "platform/vehicle/steering_input.h"
 #include "platform/vehicle/vehicle_controller.h"
 
-#include <functional>
 #include <string>
 
 namespace axle {
@@ -74,35 +73,43 @@ class SteeringWheel : public axle::Behaviour {
   float last_angle_ = 0.0f;
 };
 
-/// The controls' own behaviour on the canvas root: the held state, the gear, and which
-/// steering controls show (the wheel when the steering-wheel switch is on, nothing when tilt
-/// steers, else the buttons), read from the global switches every frame.
+/// The controls' own behaviour on the canvas root: the held state, the gear (which pedal,
+/// knob and mark show, and how big each pedal is at rest and held), and which steering
+/// controls show (the wheel when the steering-wheel switch is on, nothing when tilt steers,
+/// else the buttons), read from the global switches every frame.
 class DriveControls : public axle::Behaviour {
  public:
+  /// How big a control is at rest and while it is held (the display's press effects). The
+  /// pedals are built smaller by their resting scale, so at rest they are the size laid out.
+  struct PressScale {
+    float resting, held;
+  };
+  static constexpr PressScale kDrivePedal{1.2f, 1.35f};
+  static constexpr PressScale kReversePedal{1.3f, 1.7f};
+  static constexpr PressScale kSteerButton{1.0f, 1.3f};
+
   axle::Ref<axle::Button> left;
   axle::Ref<axle::Button> right;
-  axle::Ref<axle::Button> gas;          // the pedal that drives (in reverse too, unless...)
-  axle::Ref<axle::Button> reverse_gas;  // ...the reverse gear has a pedal of its own
+  axle::Ref<axle::Button> gas;          // the drive pedal, shown in drive
+  axle::Ref<axle::Button> reverse_gas;  // the reverse pedal, shown in reverse
   axle::Ref<axle::Button> brake;
   axle::Ref<axle::Button> gear;
   axle::Ref<SteeringWheel> wheel;
   axle::Ref<axle::SceneObject> buttons_group;  // Left and Right
   axle::Ref<axle::SceneObject> wheel_group;    // the wheel and its nudges
   axle::Ref<axle::SceneObject> tilt_hint;
-  axle::Ref<axle::Text> gear_label;
-  // With gear pedals: the gear's knob in its drive and reverse places, and its two marks.
+  // The gear's knob in its drive and reverse places, and its two marks.
   axle::Ref<axle::Image> drive_knob, reverse_knob;
   axle::Ref<axle::SceneObject> drive_mark, reverse_mark;
-  /// Where the gear is read from when the gear belongs to someone else (the game's display);
-  /// empty: the controls keep it themselves.
-  std::function<bool()> gear_source;
 
   DriveHolds holds() const;
-  bool reverse() const { return gear_source ? gear_source() : reverse_; }
+  /// In reverse: the game's gear ("DriveOrReverse" of GameConstants is 1).
+  bool reverse() const;
+  /// Puts the gear in reverse or drive: the game's gear, and the pedal, knob and mark of that
+  /// gear shown in place of the other's.
+  void set_gear(bool reverse);
   /// The pedal that drives in the current gear.
   axle::Button* pedal() const;
-  /// Drive to reverse or back (the gear control's click).
-  void toggle_gear();
   /// Shows the steering controls of a scheme (done each frame from the global switches).
   void show_scheme(axle::SteeringScheme scheme);
 
@@ -113,28 +120,15 @@ class DriveControls : public axle::Behaviour {
 
  protected:
   void update() override;
-
- private:
-  bool reverse_ = false;
-};
-
-struct DriveControlsOptions {
-  /// Each gear has its own pedal (Pedals/Drive, and Pedals/Reverse shown instead in reverse),
-  /// and the gear switch has a knob; whoever owns the gear switches them (its click is left
-  /// unbound).
-  bool gear_pedals = false;
-  /// Held controls grow a little; off where the owner sets the pressed sizes itself.
-  bool press_grows = true;
 };
 
 /// Builds the controls on a canvas of their own, a root object called name. Its children:
 /// Steering/Left, Steering/Right, Wheel/Grip (with Grip/Knob), Wheel/NudgeLeft,
-/// Wheel/NudgeRight, TiltHint, Pedals/Gas (Pedals/Drive and Pedals/Reverse with gear
-/// pedals), Pedals/Brake, Pedals/Gear (label Gear/Label, or the knobs Gear/DNob, Gear/RNob
-/// and the marks Gear/DriveMark, Gear/ReverseMark). Keys are bound when the engine has a UI
-/// system. Every pad is see-through glass with a white icon.
-DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name = "DriveControls",
-                                    const DriveControlsOptions& options = {});
+/// Wheel/NudgeRight, TiltHint, Pedals/Drive and Pedals/Reverse (one of them shows), Pedals/Brake
+/// and Pedals/Gear with the knobs Gear/DNob, Gear/RNob and the marks Gear/DriveMark,
+/// Gear/ReverseMark. The gear's click and the press effects are the owner's to bind. Keys are
+/// bound when the engine has a UI system. Every pad is see-through glass with a white icon.
+DriveControls& build_drive_controls(axle::Engine& engine, const std::string& name = "DriveControls");
 
 /// On the vehicle, next to its controller: before every physics step it reads what the
 /// controls hold and hands it to the controller, steering through SteeringInput and the global

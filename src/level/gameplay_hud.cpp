@@ -22,7 +22,6 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "state/GameConstants.h"
 #include "state/Vorn_CoinsManager.h"
 
 #include <cmath>
@@ -203,18 +202,9 @@ void objective_banner(SceneObject& root, GameplayHud& hud) {
 }
 
 void controls(axle::Engine& engine, UIHandler& ui, GameplayHud& hud) {
-  DriveControlsOptions options;
-  options.gear_pedals = true;
-  options.press_grows = false;
-  DriveControls& c = build_drive_controls(engine, "DriveControls", options);
-  c.gear_source = [] { return GameConstants::DriveOrReverse == 1; };
+  DriveControls& c = build_drive_controls(engine);
   hud.controls = &c;
-  ui.Drive = c.gas;
-  ui.Reverse = c.reverse_gas;
-  ui.DNob = c.drive_knob;
-  ui.RNob = c.reverse_knob;
-  ui.drive = c.drive_mark;
-  ui.reverse = c.reverse_mark;
+  ui.controls = c;
   bind_press(*c.gas, ui, &UIHandler::IncreaseDriveScale, &UIHandler::DecreaseDriveScale);
   bind_press(*c.reverse_gas, ui, &UIHandler::IncreaseReverseScale, &UIHandler::DecreaseReverseScale);
   bind_press(*c.left, ui, &UIHandler::IncreaseLeftScale, &UIHandler::DecreaseLeftScale);
