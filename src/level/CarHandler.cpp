@@ -1,7 +1,7 @@
 #include "level/CarHandler.h"
 
 #include "level/CourseTags.h"
-#include "level/TimerGameOverLogic.h"
+#include "level/RunOutcome.h"
 #include "level/UIHandler.h"
 #include "platform/core/engine.h"
 #include "platform/device/vibration.h"
@@ -14,8 +14,6 @@ using namespace CourseTags;
 void CarHandler::start() {
   lives = 1;
   isShowingAd = false;
-  finishReached = false;
-  runLost = false;
 }
 
 void CarHandler::SetKinematic(bool kinematic) {
@@ -30,11 +28,10 @@ void CarHandler::on_trigger_enter(axle::SceneObject& other) {
   if (other.compare_tag(kFinish)) {
     // Once the timer has run out, or a mine or hurdle has ended the run, the level is lost:
     // driving on to the finish wins nothing (until a revive).
-    if (TimerGameOverLogic::timeUp || runLost) return;
+    if (!RunOutcome::ReachFinish()) return;
     other.set_tag("Untagged");
     SetKinematic(true);
     Vibrate();
-    finishReached = true;
     start_routine(CompleteRoutine());
   }
   if (other.compare_tag(kTurnTable)) {
@@ -52,7 +49,7 @@ void CarHandler::on_trigger_enter(axle::SceneObject& other) {
     onRamp = !onRamp;
   }
   if (other.compare_tag(kMine)) {
-    if (!finishReached) runLost = true;
+    RunOutcome::Lose();
     start_routine(FailRoutine());
   }
 }
@@ -70,7 +67,7 @@ void CarHandler::on_collision_enter(axle::SceneObject& other) {
     --lives;
     if (lives > 0) return;
   }
-  if (!finishReached) runLost = true;
+  RunOutcome::Lose();
   start_routine(LivesRoutine());
   isShowingAd = true;
 }
@@ -84,13 +81,13 @@ axle::Routine CarHandler::CompleteRoutine() {
 
 axle::Routine CarHandler::FailRoutine() {
   co_await axle::wait_seconds(kFailDelay);
-  if (finishReached) co_return;  // the level was won meanwhile
+  if (RunOutcome::Won()) co_return;  // the level was won meanwhile
   if (UIHandler* ui = UIHandler::manager.get()) ui->OnFail();
 }
 
 axle::Routine CarHandler::LivesRoutine() {
   co_await axle::wait_seconds(kLivesDelay);
-  if (finishReached) co_return;
+  if (RunOutcome::Won()) co_return;
   if (UIHandler* ui = UIHandler::manager.get()) ui->OnFail();
 }
 

@@ -28,14 +28,6 @@ class CarHandler : public axle::Behaviour {
   axle::Ref<axle::SceneObject> carBrakeLightL, carBrakeLightR;
   axle::Ref<axle::SceneObject> carReverseLightL, carReverseLightR;
 
-  /// Set when the vehicle reaches the finish, cleared at the start of every run; the timer
-  /// countdown stops there, since the level is already won.
-  inline static bool finishReached = false;
-  /// Set when a mine or the last life's hurdle hit has lost the run (its fail panel may still
-  /// be on its way), cleared at the start of every run and by a revive. A run ends one way:
-  /// a finish reached after the loss clears nothing, and a loss after the finish fails nothing.
-  inline static bool runLost = false;
-
   /// Waits until no ad is being shown, then puts the vehicle back on the last ramp checkpoint
   /// with the rotation it had there, and lets it go. For scene events: start_routine(RespawnCar()).
   axle::Routine RespawnCar();

@@ -2,6 +2,7 @@
 
 #include "frontend/Main.h"
 #include "level/PlayedLevel.h"
+#include "level/RunOutcome.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -41,6 +42,8 @@ Transform* entry(const std::vector<Ref<Transform>>& list, int index) {
 void GamePlay::awake() {
   manager = this;
   Instance = this;
+  // The loader comes first in the scene: the run begins before anything in it has started.
+  RunOutcome::Begin();
 }
 
 void GamePlay::start() {

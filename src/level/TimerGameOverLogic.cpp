@@ -1,6 +1,6 @@
 #include "level/TimerGameOverLogic.h"
 
-#include "level/CarHandler.h"
+#include "level/RunOutcome.h"
 #include "level/GamePlay.h"
 #include "level/PlayedLevel.h"
 #include "platform/core/scene_object.h"
@@ -14,9 +14,6 @@ std::string TimerGameOverLogic::Format(int seconds) {
 }
 
 void TimerGameOverLogic::start() {
-  // A new run: nothing of the last one's end counts (this may start before the vehicle does).
-  timeUp = false;
-  CarHandler::finishReached = false;
   const int count = static_cast<int>(countDownTimerStartValue.size());
   if (count > 0)
     countDownStartValue = countDownTimerStartValue[static_cast<std::size_t>(PlayedLevel::Clamp(PlayedLevel::Index(), count))];
@@ -27,14 +24,14 @@ void TimerGameOverLogic::start() {
 
 void TimerGameOverLogic::CountDownTimer() {
   // The finish was reached in time: the clock stops there and the level is won.
-  if (CarHandler::finishReached) return;
+  if (RunOutcome::Won()) return;
   axle::Text* text = countDownTimerText.get();
   if (countDownStartValue <= 0) {
     if (axle::SceneObject* panel = failPanel.get()) panel->set_active(true);
     if (text) text->text = "GameOver!";
     // Time is up, so the level is lost: the vehicle stops as a failed run's does, and the
     // finish no longer counts. The rest of the fail flow is not run.
-    timeUp = true;
+    RunOutcome::Lose();
     if (axle::SceneObject* car = GamePlay::DrivenCar())
       if (auto* body = car->get<axle::RigidBody>()) body->set_kinematic(true);
     return;

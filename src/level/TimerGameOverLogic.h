@@ -23,9 +23,6 @@ class TimerGameOverLogic : public axle::Behaviour {
   axle::Ref<axle::Text> countDownTimerText;
   axle::Ref<axle::SceneObject> failPanel;
 
-  /// Set once the countdown has reached "GameOver!" in this run.
-  inline static bool timeUp = false;
-
   /// The display's text for a number of seconds: minutes (hours dropped) and seconds, no
   /// leading zeros ("1 : 30", "1 : 5", "0 : 9").
   static std::string Format(int seconds);

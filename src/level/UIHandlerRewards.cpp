@@ -5,7 +5,7 @@
 #include "analytics/AnalyticsConnection.h"
 #include "level/CarHandler.h"
 #include "level/PlayedLevel.h"
-#include "level/TimerGameOverLogic.h"
+#include "level/RunOutcome.h"
 #include "level/UIHandler.h"
 #include "level/UIHandlerShared.h"
 #include "platform/audio/audio_source.h"
@@ -102,6 +102,5 @@ void UIHandler::GiveReviveReward() {
     if (axle::AudioSource* rain = rainSound.get()) rain->play();
   // The run goes on from where it stopped, so reaching the finish clears the level again,
   // also after the clock ran out (it stays at "GameOver!": the revive bought the time).
-  CarHandler::runLost = false;
-  TimerGameOverLogic::timeUp = false;
+  RunOutcome::Revive();
 }

@@ -15,6 +15,7 @@
 #include "level/GamePlay.h"
 #include "level/LevelInstantiate.h"
 #include "level/PlayedLevel.h"
+#include "level/RunOutcome.h"
 #include "level/TextTyper.h"
 #include "level/TimerGameOverLogic.h"
 #include "level/UIHandler.h"
@@ -327,7 +328,7 @@ void CourseRoot::fixed_update() {
 }
 
 void CourseRoot::update() {
-  if (reported_ || !CarHandler::finishReached) return;
+  if (reported_ || !RunOutcome::Won()) return;
   reported_ = true;
   char line[64];
   std::snprintf(line, sizeof line, ": finish reached at %.1f s", engine().time().time() - started_at_);

@@ -19,6 +19,7 @@
 #include "platform/fx/animation.h"
 #include "platform/fx/animator.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/ui_driver.h"
 #include "state/GameConstants.h"
 
 #include <glm/geometric.hpp>
@@ -160,6 +161,22 @@ TEST_F(LevelOutcome, AReviveAfterAMineLetsTheFinishClear) {
   ASSERT_TRUE(active("GameplayHud/Fail"));
   revive();
   EXPECT_FALSE(body().is_kinematic());
+  rules().on_trigger_enter(finish());
+  run(2.1);
+  EXPECT_TRUE(active("GameplayHud/Complete"));
+  EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300);
+}
+
+TEST_F(LevelOutcome, ALossEndsWithItsRunAndTheRestartedRunClearsAtTheFinish) {
+  start(1, 0);
+  run(1.1);
+  rules().on_trigger_enter(tagged("Mine"));
+  run(2.1);
+  ASSERT_TRUE(active("GameplayHud/Fail"));
+  ASSERT_FALSE(axle::UiDriver::click(engine, "GameplayHud/Fail/Offers/Card/Restart"));
+  engine.run_frames(2);
+  run(1.1);
+  ASSERT_FALSE(active("GameplayHud/Fail"));
   rules().on_trigger_enter(finish());
   run(2.1);
   EXPECT_TRUE(active("GameplayHud/Complete"));

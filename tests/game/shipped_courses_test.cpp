@@ -6,6 +6,7 @@
 // limit. A failure names the mode, the level and where the vehicle was.
 #include "level_fixture.h"
 
+#include "level/RunOutcome.h"
 #include "level/courses.h"
 #include "level/gameplay_scene.h"
 #include "platform/core/time.h"
@@ -208,7 +209,7 @@ TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
   Vec2 worst_at{0.0f};
   Vec2 last_place = flat(body().position());
   double last_moved = t;
-  while (!CarHandler::finishReached) {
+  while (!RunOutcome::Won()) {
     engine.run_frames(1);
     t += kFrame;
     const Vec2 p = flat(body().position());

@@ -4,7 +4,7 @@
 // the steering schemes, the gear, the pressed looks, the turntable and the drive script
 // commands.
 #include "content/game.h"
-#include "level/CarHandler.h"
+#include "level/RunOutcome.h"
 #include "level/courses.h"
 #include "level/drive_controls.h"
 #include "platform/core/engine.h"
@@ -147,7 +147,7 @@ TEST_F(TestCourseAutopilot, DrivesTheWholeCourseThroughTheControlsInEverySteerin
     bool gas_held = false, steered = false, rode_table = false;
     float highest = 0.0f, lowest_upright = 1.0f, table_turn = 0.0f, table_yaw = 0.0f;
     int frames = 0;
-    while (!CarHandler::finishReached && frames < 60 * 35) {
+    while (!RunOutcome::Won() && frames < 60 * 35) {
       c.engine.run_frames(1);
       ++frames;
       // What reaches the car is what the controls hold, never the autopilot's own numbers:
@@ -181,7 +181,7 @@ TEST_F(TestCourseAutopilot, DrivesTheWholeCourseThroughTheControlsInEverySteerin
         ASSERT_LT(std::abs(p.z - 85.0f), 2.5f) << "at x " << p.x;
       }
     }
-    ASSERT_TRUE(CarHandler::finishReached);
+    ASSERT_TRUE(RunOutcome::Won());
     EXPECT_LT(frames, 60 * 30);
     EXPECT_TRUE(axle::log::contains("test_course.json: finish reached at", true));
     EXPECT_TRUE(gas_held);
@@ -207,7 +207,7 @@ TEST_F(TestCourseAutopilot, TwoRunsOfTheCourseEndInTheSameStateToTheLastBit) {
     Course c;
     c.pilot().driving = true;
     c.engine.run_for(seconds);
-    EXPECT_TRUE(seconds < 20.0 || CarHandler::finishReached);
+    EXPECT_TRUE(seconds < 20.0 || RunOutcome::Won());
     return end_of(c);
   };
   const RunEnd a = run(24.0);
