@@ -3,24 +3,7 @@
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 
-void GameConstants::ResetStatics() {
-  Instance = nullptr;
-  currentCar = 0;
-  SpecialCurrentCar = 0;
-  CurrentLevel = 0;
-  completedLevels = 0;
-  controls = 0;
-  Awards.fill(300);
-  rewardValue = 0;
-  DriveOrReverse = 0;
-  CamShift = 0;
-  isHomePressed = false;
-  isNextPressed = false;
-  isSelectPressed = false;
-  isBackPressed = false;
-  isStoreVehicalPressed = false;
-  SelectedMode = GameMode::TimerMode;
-}
+void GameConstants::ResetStatics() { statics_ = Statics{}; }
 
 #define AXLE_PREF_PROPERTY(Name, Key)                                 \
   int GameConstants::Name() { return Prefs::GetInt(PrefKeys::Key, 0); } \

@@ -11,27 +11,52 @@ class GameConstants {
 
   GameConstants() = delete;
 
-  // Static fields, in declared order, with their process-start defaults.
-  inline static GameConstants* Instance = nullptr;
-  inline static int currentCar = 0;
-  inline static int SpecialCurrentCar = 0;
-  inline static int CurrentLevel = 0;
-  inline static int completedLevels = 0;
-  inline static int controls = 0;
-  inline static std::array<int, 48> Awards = [] {
+ private:
+  // The static fields' process-start values, written once: each field below is one of these,
+  // and ResetStatics starts them all over from here.
+  struct Statics {
+    GameConstants* Instance = nullptr;
+    int currentCar = 0;
+    int SpecialCurrentCar = 0;
+    int CurrentLevel = 0;
+    int completedLevels = 0;
+    int controls = 0;
+    std::array<int, 48> Awards = Filled(300);
+    int rewardValue = 0;
+    int DriveOrReverse = 0;
+    int CamShift = 0;
+    bool isHomePressed = false;
+    bool isNextPressed = false;
+    bool isSelectPressed = false;
+    bool isBackPressed = false;
+    bool isStoreVehicalPressed = false;
+    GameMode SelectedMode = GameMode::TimerMode;
+  };
+  static constexpr std::array<int, 48> Filled(int value) {
     std::array<int, 48> a{};
-    a.fill(300);
+    for (int& v : a) v = value;
     return a;
-  }();
-  inline static int rewardValue = 0;
-  inline static int DriveOrReverse = 0;
-  inline static int CamShift = 0;
-  inline static bool isHomePressed = false;
-  inline static bool isNextPressed = false;
-  inline static bool isSelectPressed = false;
-  inline static bool isBackPressed = false;
-  inline static bool isStoreVehicalPressed = false;
-  inline static GameMode SelectedMode = GameMode::TimerMode;
+  }
+  static Statics statics_;  // defined below the class, once Statics is complete
+
+ public:
+  // Static fields, in declared order.
+  inline static GameConstants*& Instance = statics_.Instance;
+  inline static int& currentCar = statics_.currentCar;
+  inline static int& SpecialCurrentCar = statics_.SpecialCurrentCar;
+  inline static int& CurrentLevel = statics_.CurrentLevel;
+  inline static int& completedLevels = statics_.completedLevels;
+  inline static int& controls = statics_.controls;
+  inline static std::array<int, 48>& Awards = statics_.Awards;
+  inline static int& rewardValue = statics_.rewardValue;
+  inline static int& DriveOrReverse = statics_.DriveOrReverse;
+  inline static int& CamShift = statics_.CamShift;
+  inline static bool& isHomePressed = statics_.isHomePressed;
+  inline static bool& isNextPressed = statics_.isNextPressed;
+  inline static bool& isSelectPressed = statics_.isSelectPressed;
+  inline static bool& isBackPressed = statics_.isBackPressed;
+  inline static bool& isStoreVehicalPressed = statics_.isStoreVehicalPressed;
+  inline static GameMode& SelectedMode = statics_.SelectedMode;
 
   /// Puts every static field back to its default, as a new process would see them.
   static void ResetStatics();
@@ -60,3 +85,5 @@ class GameConstants {
   static int PlayBtnHand();
   static void PlayBtnHand(int value);
 };
+
+inline GameConstants::Statics GameConstants::statics_;
