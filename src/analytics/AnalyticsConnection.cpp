@@ -25,51 +25,36 @@ void send(std::string_view event, std::string_view parameter, std::string value)
   if (Analytics* a = service()) a->log_event(event, {{std::string(parameter), std::move(value)}});
 }
 
-// Where a level event's log line goes, if it has one.
-enum class Note { None, Before, After };
-
-struct LevelEvent {
-  std::string_view name;
-  GameConstants::GameMode mode;  // whose progress the event reports
-  std::string_view value_prefix;
-  Note note = Note::None;
-  std::string_view note_text = {};  // before: text + n; after: n + text
-};
-
-void level_event(const LevelEvent& e) {
-  const std::string n = std::to_string(Progress::Peek(*LevelModes::ByGameMode(e.mode)));
-  if (e.note == Note::Before) axle::log::info(std::string(e.note_text) + n);
+// A mode's level event, reporting the mode's progress.
+void level_event(const LevelModes::LevelMode& mode, const LevelModes::LevelEvent& e) {
+  const std::string n = std::to_string(Progress::Peek(mode));
+  if (!e.note_before.empty()) axle::log::info(std::string(e.note_before) + n);
   send(e.name, AnalyticsConnection::kLevelParameter, std::string(e.value_prefix) + n);
-  if (e.note == Note::After) axle::log::info(n + std::string(e.note_text));
+  if (!e.note_after.empty()) axle::log::info(n + std::string(e.note_after));
+}
+
+void level_event(Mode mode, LevelModes::LevelEvent LevelModes::LevelMode::*event) {
+  if (const LevelModes::LevelMode* m = LevelModes::ByGameMode(mode)) level_event(*m, m->*event);
+}
+
+// The row and event of a level-event operation's name, if it is one.
+struct Found {
+  const LevelModes::LevelMode* mode = nullptr;
+  const LevelModes::LevelEvent* event = nullptr;
+};
+Found level_operation(std::string_view name) {
+  for (const LevelModes::LevelMode& m : LevelModes::kModes)
+    for (auto field : LevelModes::kLevelEvents)
+      if ((m.*field).operation == name) return {&m, &(m.*field)};
+  return {};
 }
 
 void button_event(std::string_view name) { send(name, name, std::string(name)); }
 
-constexpr std::string_view kTimer = "QVT_Timer_Level_";
-constexpr std::string_view kCareer = "QVT_Career_Level_";
-constexpr std::string_view kNight = "QVT_Night_Level_";
-constexpr std::string_view kRain = "QVT_Rain_Level_";
-
-// Every operation by name: the modes' table names its level events this way.
+// The other operations by name (the level events' names are in the modes' table).
 using Operation = void (AnalyticsConnection::*)();
 const std::map<std::string, Operation, std::less<>>& operations() {
   static const std::map<std::string, Operation, std::less<>> ops = {
-      {"levelstarted_Timer", &AnalyticsConnection::levelstarted_Timer},
-      {"levelstarted", &AnalyticsConnection::levelstarted},
-      {"levelstartedNight", &AnalyticsConnection::levelstartedNight},
-      {"levelstartedRain", &AnalyticsConnection::levelstartedRain},
-      {"levelPasueTimer", &AnalyticsConnection::levelPasueTimer},
-      {"levelPasueCareer", &AnalyticsConnection::levelPasueCareer},
-      {"levelPasueNight", &AnalyticsConnection::levelPasueNight},
-      {"levelPasueRain", &AnalyticsConnection::levelPasueRain},
-      {"levelFailed_Timer", &AnalyticsConnection::levelFailed_Timer},
-      {"levelFailed", &AnalyticsConnection::levelFailed},
-      {"levelFailedNight", &AnalyticsConnection::levelFailedNight},
-      {"levelFailedRain", &AnalyticsConnection::levelFailedRain},
-      {"_levelCleartimer", &AnalyticsConnection::_levelCleartimer},
-      {"_levelClear", &AnalyticsConnection::_levelClear},
-      {"levelClearNight", &AnalyticsConnection::levelClearNight},
-      {"levelClearRain", &AnalyticsConnection::levelClearRain},
       {"MainMenu", &AnalyticsConnection::MainMenu},
       {"QVT_Play_Click", &AnalyticsConnection::QVT_Play_Click},
       {"QVT_Shop_Click", &AnalyticsConnection::QVT_Shop_Click},
@@ -85,9 +70,15 @@ const std::map<std::string, Operation, std::less<>>& operations() {
 
 }  // namespace
 
-bool AnalyticsConnection::HasOperation(std::string_view operation) { return operations().count(operation) != 0; }
+bool AnalyticsConnection::HasOperation(std::string_view operation) {
+  return level_operation(operation).mode || operations().count(operation) != 0;
+}
 
 bool AnalyticsConnection::Call(std::string_view operation) {
+  if (const Found f = level_operation(operation); f.mode) {
+    level_event(*f.mode, *f.event);
+    return true;
+  }
   const auto& ops = operations();
   const auto it = ops.find(operation);
   if (it == ops.end()) return false;
@@ -96,8 +87,8 @@ bool AnalyticsConnection::Call(std::string_view operation) {
 }
 
 void AnalyticsConnection::SendLevelEvent(const LevelModes::LevelMode& mode,
-                                         std::string_view LevelModes::LevelMode::*event) {
-  if (AnalyticsConnection* a = instance.get()) a->Call(mode.*event);
+                                         LevelModes::LevelEvent LevelModes::LevelMode::*event) {
+  if (instance) level_event(mode, mode.*event);
 }
 
 void AnalyticsConnection::awake() {
@@ -129,60 +120,24 @@ void AnalyticsConnection::CheckDependencies() {
   });
 }
 
-void AnalyticsConnection::levelstarted_Timer() {
-  level_event({"QVT_LevelStart_Timer", Mode::TimerMode, kTimer});
-}
-void AnalyticsConnection::levelstarted() {
-  level_event({"QVT_LevelStart_Career", Mode::CareerMode, kCareer, Note::After, "Startcareer"});
-}
-void AnalyticsConnection::levelstartedNight() {
-  level_event({"QVT_LevelStart_Night", Mode::NightMode, kNight, Note::After, "levelstartedNight"});
-}
-void AnalyticsConnection::levelstartedRain() {
-  level_event({"QVT_LevelStart_Rain", Mode::RainMode, kRain, Note::After, "Startrain"});
-}
-
-void AnalyticsConnection::levelPasueTimer() {
-  level_event({"QVT_LevelPasue_Timer", Mode::TimerMode, kTimer});
-}
-void AnalyticsConnection::levelPasueCareer() {
-  level_event({"QVT_LevelPasue_Career", Mode::CareerMode, kCareer});
-}
-void AnalyticsConnection::levelPasueNight() {
-  level_event({"QVT_LevelPasue_Night", Mode::NightMode, kNight});
-}
-void AnalyticsConnection::levelPasueRain() {
-  level_event({"QVT_LevelPasue_Rain", Mode::RainMode, kRain});
-}
-
-void AnalyticsConnection::levelFailed_Timer() {
-  level_event({"QVT_LevelFailed_Timer", Mode::TimerMode, kTimer});
-}
-// The career fail event is the one whose value says "Current" rather than "Career".
-void AnalyticsConnection::levelFailed() {
-  level_event({"QVT_LevelFailed_Career", Mode::CareerMode, "QVT_Current_Level_"});
-}
-void AnalyticsConnection::levelFailedNight() {
-  level_event({"QVT_LevelFailed_Night", Mode::NightMode, kNight});
-}
-void AnalyticsConnection::levelFailedRain() {
-  level_event({"QVT_LevelFailed_Rain", Mode::RainMode, kRain});
-}
-
-void AnalyticsConnection::_levelCleartimer() {
-  level_event({"QVT_LevelCleared_Timer", Mode::TimerMode, kTimer, Note::Before, "LevelCLearDummyTimer"});
-}
-void AnalyticsConnection::_levelClear() {
-  level_event(
-      {"QVT_LevelCleared_Career", Mode::CareerMode, kCareer, Note::Before, "LevelCLearDummyCareer"});
-}
-void AnalyticsConnection::levelClearNight() {
-  level_event(
-      {"QVT_LevelCleared_Night", Mode::NightMode, kNight, Note::Before, "LevelCLearDummyNight"});
-}
-void AnalyticsConnection::levelClearRain() {
-  level_event({"QVT_LevelCleared_Rain", Mode::RainMode, kRain, Note::Before, "LevelCLearDummyRain"});
-}
+// The level events by mode, each as the modes' table has it.
+using LevelModes::LevelMode;
+void AnalyticsConnection::levelstarted_Timer() { level_event(Mode::TimerMode, &LevelMode::started); }
+void AnalyticsConnection::levelstarted() { level_event(Mode::CareerMode, &LevelMode::started); }
+void AnalyticsConnection::levelstartedNight() { level_event(Mode::NightMode, &LevelMode::started); }
+void AnalyticsConnection::levelstartedRain() { level_event(Mode::RainMode, &LevelMode::started); }
+void AnalyticsConnection::levelPasueTimer() { level_event(Mode::TimerMode, &LevelMode::paused); }
+void AnalyticsConnection::levelPasueCareer() { level_event(Mode::CareerMode, &LevelMode::paused); }
+void AnalyticsConnection::levelPasueNight() { level_event(Mode::NightMode, &LevelMode::paused); }
+void AnalyticsConnection::levelPasueRain() { level_event(Mode::RainMode, &LevelMode::paused); }
+void AnalyticsConnection::levelFailed_Timer() { level_event(Mode::TimerMode, &LevelMode::failed); }
+void AnalyticsConnection::levelFailed() { level_event(Mode::CareerMode, &LevelMode::failed); }
+void AnalyticsConnection::levelFailedNight() { level_event(Mode::NightMode, &LevelMode::failed); }
+void AnalyticsConnection::levelFailedRain() { level_event(Mode::RainMode, &LevelMode::failed); }
+void AnalyticsConnection::_levelCleartimer() { level_event(Mode::TimerMode, &LevelMode::cleared); }
+void AnalyticsConnection::_levelClear() { level_event(Mode::CareerMode, &LevelMode::cleared); }
+void AnalyticsConnection::levelClearNight() { level_event(Mode::NightMode, &LevelMode::cleared); }
+void AnalyticsConnection::levelClearRain() { level_event(Mode::RainMode, &LevelMode::cleared); }
 
 void AnalyticsConnection::MainMenu() { button_event("QVT_MainMenu_Click"); }
 void AnalyticsConnection::QVT_Play_Click() { button_event("QVT_Play_Click"); }

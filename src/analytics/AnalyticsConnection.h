@@ -57,7 +57,7 @@ class AnalyticsConnection : public axle::Behaviour {
   static bool HasOperation(std::string_view operation);
   /// One of a mode's level events, by the table's field (SendLevelEvent(*mode,
   /// &LevelModes::LevelMode::cleared)); nothing while no sender is registered.
-  static void SendLevelEvent(const LevelModes::LevelMode& mode, std::string_view LevelModes::LevelMode::*event);
+  static void SendLevelEvent(const LevelModes::LevelMode& mode, LevelModes::LevelEvent LevelModes::LevelMode::*event);
 
  protected:
   void awake() override;

@@ -30,7 +30,7 @@ void SetText(const axle::Ref<axle::Text>& text, const std::string& value) {
   if (axle::Text* t = text.get()) t->text = value;
 }
 
-void Send(const LevelModes::LevelMode* mode, std::string_view LevelModes::LevelMode::*which) {
+void Send(const LevelModes::LevelMode* mode, LevelModes::LevelEvent LevelModes::LevelMode::*which) {
   if (mode) AnalyticsConnection::SendLevelEvent(*mode, which);
 }
 

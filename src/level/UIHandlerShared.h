@@ -23,7 +23,7 @@ void SetObjectActive(const axle::Ref<T>& component, bool active) {
   if (T* c = component.get()) c->object().set_active(active);
 }
 /// The mode's event (started, paused, failed, cleared), while the analytics sender exists.
-void Send(const LevelModes::LevelMode* mode, std::string_view LevelModes::LevelMode::*which);
+void Send(const LevelModes::LevelMode* mode, LevelModes::LevelEvent LevelModes::LevelMode::*which);
 /// The coins of clearing a level.
 int Award(int level);
 

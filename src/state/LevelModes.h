@@ -9,6 +9,19 @@
 
 namespace LevelModes {
 
+/// One of a mode's four level events (started, paused, failed, cleared), as the analytics
+/// sender sends it: the event, with its one parameter "QVT_Current_Level" set to value_prefix
+/// followed by the mode's progress, and the log lines that go with some of them.
+struct LevelEvent {
+  /// The analytics sender's operation that sends it ("levelstarted_Timer").
+  std::string_view operation;
+  std::string_view name;
+  std::string_view value_prefix;
+  /// Logged before the event with the progress after it, and after it with the progress first.
+  std::string_view note_before = {};
+  std::string_view note_after = {};
+};
+
 struct LevelMode {
   /// The number stored under "SelectedMode": 0 timer, 1 career, 2 night, 3 rain.
   int selected_mode;
@@ -23,13 +36,16 @@ struct LevelMode {
   std::string_view unlocks_key;
   /// "Career", "Night", ...: the word in the mode's event names and labels.
   std::string_view word;
-  // The analytics sender's operations for the mode's level events, by name; send one with
-  // AnalyticsConnection::SendLevelEvent(mode, &LevelMode::cleared).
-  std::string_view started;
-  std::string_view paused;
-  std::string_view failed;
-  std::string_view cleared;
+  // The mode's level events; send one with AnalyticsConnection::SendLevelEvent(mode,
+  // &LevelMode::cleared).
+  LevelEvent started;
+  LevelEvent paused;
+  LevelEvent failed;
+  LevelEvent cleared;
 };
+/// The four level events of a row, as its fields.
+inline constexpr LevelEvent LevelMode::*kLevelEvents[] = {&LevelMode::started, &LevelMode::paused, &LevelMode::failed,
+                                                          &LevelMode::cleared};
 
 inline constexpr int kModeCount = 4;
 

@@ -124,7 +124,7 @@ TEST_F(AnalyticsEvents, EachLevelOperationSendsTheModesProgressWithItsPrefixAndL
 TEST_F(AnalyticsEvents, TheModesTableSendsEachModesOwnLevelEvents) {
   boot();
   using LM = LevelModes::LevelMode;
-  const std::pair<std::string_view LM::*, std::string_view> events[] = {
+  const std::pair<LevelModes::LevelEvent LM::*, std::string_view> events[] = {
       {&LM::started, "QVT_LevelStart_"},
       {&LM::paused, "QVT_LevelPasue_"},
       {&LM::failed, "QVT_LevelFailed_"},
