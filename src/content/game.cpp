@@ -18,6 +18,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
 #include "platform/script/script.h"
+#include "level/CourseRoot.h"
 #include "level/gameplay_scene.h"
 #include "frontend/Main.h"
 #include "state/GameConstants.h"

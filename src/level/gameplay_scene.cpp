@@ -4,6 +4,7 @@
 // with its spawn point (a root builds its course the first time it is activated, so loading
 // the scene builds only the course that is played), the per-level lighting templates, the
 // follow camera with the rain around it, the sounds and the display.
+#include "level/CourseRoot.h"
 #include "level/CourseTags.h"
 #include "level/course_builder.h"
 #include "level/courses.h"
@@ -15,7 +16,6 @@
 #include "level/GamePlay.h"
 #include "level/LevelInstantiate.h"
 #include "level/PlayedLevel.h"
-#include "level/RunOutcome.h"
 #include "level/TextTyper.h"
 #include "level/TimerGameOverLogic.h"
 #include "level/UIHandler.h"
@@ -67,8 +67,6 @@ using axle::Vec3;
 using axle::textures::kParticleRain;
 using axle::textures::kSkyDay;
 using axle::textures::kSkyNight;
-
-constexpr float kRainGrip = 0.8f;  // of the dry grip
 
 
 // Day and night light, chosen by whether the sun shines (the display switches it off at night).
@@ -271,69 +269,6 @@ void wire(const Sounds& s, UIHandler& ui, GamePlay& loader) {
 }
 
 }  // namespace
-
-void CourseRoot::awake() {
-  std::string error;
-  course_ = course_of(content_index, level_index, &error);
-  if (!course_) course_ = std::make_shared<const Course>(stand_in_course(error));
-  const Course& c = *course_;
-  build_course(object(), c, spawn_point.get());
-  ++built;
-  if (TimerGameOverLogic* t = timer.get()) {
-    auto& limits = t->countDownTimerStartValue;
-    if (level_index >= 0 && level_index < static_cast<int>(limits.size()))
-      limits[static_cast<std::size_t>(level_index)] = c.time_limit;
-  }
-  if (axle::Text* t = hint_text.get()) t->text = c.objective;
-  if (axle::Text* t = objective_text.get()) t->text = c.objective;
-  // The banner types its text out from the moment it is first active.
-  if (SceneObject* b = objective_banner.get()) b->set_active(true);
-}
-
-// By now the loader has put the vehicle on the spawn point.
-void CourseRoot::start() {
-  const Course& c = *course_;
-  started_at_ = engine().time().time();
-  reported_ = false;
-  SceneObject* car = GamePlay::DrivenCar();
-  if (auto* pilot = car ? car->get<axle::Autopilot>() : nullptr) {
-    pilot->set_route(c.route);
-    // Switched on already (a script's "autopilot on" on the level's first frame) it stays on.
-    if (autopilot) pilot->driving = true;
-  }
-  // A wet road: the tyres hold a little less in the rain, so bends want a gentler speed.
-  auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
-  if (controller && content_index == LevelModes::ByGameMode(GameConstants::GameMode::RainMode)->selected_mode) {
-    axle::VehicleTuning wet = controller->tuning();
-    wet.grip *= kRainGrip;
-    controller->set_tuning(wet);
-  }
-}
-
-// The grass is rough: a vehicle with its middle off the road slows to a crawl.
-void CourseRoot::fixed_update() {
-  SceneObject* car = GamePlay::DrivenCar();
-  auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
-  axle::RigidBody* body = controller ? controller->body() : nullptr;
-  if (!body || body->is_kinematic() || !controller->grounded()) return;
-  const Vec3 at = body->position();
-  if (off_road(*course_, axle::Vec2(at.x, at.z)) < 0.3f) return;
-  Vec3 v = body->velocity();
-  const Vec3 flat(v.x, 0.0f, v.z);
-  const float speed = glm::length(flat), slow = kGrassKmh / 3.6f;
-  if (speed <= slow) return;
-  const float dt = static_cast<float>(axle::kFixedStep);
-  v -= flat * (std::min(speed - slow, kGrassDrag * dt) / speed);
-  body->set_velocity(v);
-}
-
-void CourseRoot::update() {
-  if (reported_ || !RunOutcome::Won()) return;
-  reported_ = true;
-  char line[64];
-  std::snprintf(line, sizeof line, ": finish reached at %.1f s", engine().time().time() - started_at_);
-  axle::log::notice("Course " + course_->origin + line);
-}
 
 bool view_course_from_above(axle::Engine& engine) {
   const Course* course = nullptr;

@@ -7,7 +7,7 @@
 #include "game_fixture.h"
 
 #include "level/drive_controls.h"
-#include "level/gameplay_scene.h"
+#include "level/CourseRoot.h"
 #include "level/LevelInstantiate.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/graphics.h"

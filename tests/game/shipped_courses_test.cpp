@@ -8,7 +8,7 @@
 
 #include "level/RunOutcome.h"
 #include "level/courses.h"
-#include "level/gameplay_scene.h"
+#include "level/CourseRoot.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/autopilot.h"
