@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/wiring.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
@@ -53,6 +54,8 @@ std::vector<Ref<SceneObject>>* LevelSelection::ButtonsOf(const LevelModes::Level
 }
 
 void LevelSelection::awake() {
+  axle::expect_wired(object(), "LevelSelection",
+                     {{cash, "cash"}, {loadingPanel, "loadingPanel"}, {userName_Text, "userName_Text"}});
   Instance = this;
   engine().time().set_scale(1.0f);
   if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));

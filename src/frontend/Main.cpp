@@ -6,6 +6,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/wiring.h"
 #include "platform/device/links.h"
 #include "platform/device/vibration.h"
 #include "platform/settings/settings.h"
@@ -42,7 +43,32 @@ AnalyticsConnection* analytics() { return AnalyticsConnection::instance.get(); }
 
 }  // namespace
 
-void Main::awake() { Instance = this; }
+void Main::awake() {
+  axle::expect_wired(object(), "Main",
+                     {{ExitPanel, "ExitPanel"}, {OnImage, "OnImage"}, {OffImage, "OffImage"},
+                      {storeButton, "storeButton"}, {storeModePanel, "storeModePanel"},
+                      {mainMenuPanel, "mainMenuPanel"}, {gameModePanl, "gameModePanl"},
+                      {settingPanel, "settingPanel"}, {crossSettingPanelBtn, "crossSettingPanelBtn"},
+                      {timerModeInteractibe, "timerModeInteractibe"},
+                      {careerModeInteractible, "careerModeInteractible"},
+                      {nightModeInteractible, "nightModeInteractible"},
+                      {rainModeInteractible, "rainModeInteractible"},
+                      {careerModeImage, "careerModeImage"}, {timerModeImage, "timerModeImage"},
+                      {nightModeImage, "nightModeImage"}, {rainModeImage, "rainModeImage"},
+                      {garageModeImage, "garageModeImage"}, {careerModeGlow, "careerModeGlow"},
+                      {timerModeGlow, "timerModeGlow"}, {nightModeGlow, "nightModeGlow"},
+                      {rainModeGlow, "rainModeGlow"}, {garageModeGlow, "garageModeGlow"},
+                      {garageModeAnimation, "garageModeAnimation"},
+                      {garageAreaInteractible, "garageAreaInteractible"},
+                      {backBtnInteractible, "backBtnInteractible"}, {coinsPanel, "coinsPanel"},
+                      {modeLoadingPanel, "modeLoadingPanel"}, {gameLogo, "gameLogo"},
+                      {storeBgPanel, "storeBgPanel"}, {pressedCoinsClr, "pressedCoinsClr"},
+                      {pressedItmesClr, "pressedItmesClr"}, {pressedWWClr, "pressedWWClr"},
+                      {pressedSoundOnBtn, "pressedSoundOnBtn"},
+                      {pressedSoundOffBtn, "pressedSoundOffBtn"},
+                      {shopShowCoinPanel, "shopShowCoinPanel"}});
+  Instance = this;
+}
 
 void Main::start() {
   if (GameConstants::isSelectPressed) show(gameModePanl);

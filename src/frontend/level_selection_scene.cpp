@@ -172,7 +172,8 @@ void build_level_selection(axle::Engine& engine) {
       }
       // A finger-sized bar drawn as a thin line with a grip.
       axle::Image& track = ui::panel(panel, "Scrollbar", {80, 618, 1120, ui::kTouch}, ui::kClear);
-      ui::card(track.object(), "Line", {0, 43, 1120, 10}, {1.0f, 1.0f, 1.0f, 0.12f}, false).slice = 5;
+      axle::Image& line = ui::card(track.object(), "Line", {0, 43, 1120, 10}, {1.0f, 1.0f, 1.0f, 0.12f}, false);
+      line.slice = 5;
       auto& bar = track.object().add<axle::Scrollbar>();
       SceneObject& handle = ui::layer(track.object(), "Handle");
       axle::Image& grip = ui::card(handle, "Grip", {0, 36, 0, 24}, ui::kAccent, false);
@@ -181,7 +182,7 @@ void build_level_selection(axle::Engine& engine) {
       bar.handle = handle.get<axle::UiRect>();
       // One page has nothing to scroll to: the bar is there for the controller, unseen.
       if (pages == 1) {
-        track.object().find("Line")->get<axle::Image>()->color.a = 0.0f;
+        line.color.a = 0.0f;
         grip.color.a = 0.0f;
       }
       bar.target_graphic = grip;

@@ -4,6 +4,7 @@
 #include "garage/GridController.h"
 #include "garage/Vorn_ReferenceManager.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/wiring.h"
 #include "platform/ui/graphics.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
@@ -22,6 +23,9 @@ void set_active(const axle::Ref<axle::SceneObject>& object, bool active) {
 }  // namespace
 
 void CarSpawner::start() {
+  axle::expect_wired(object(), "CarSpawner",
+                     {{loading, "loading"}, {getFreeCoinsPanel, "getFreeCoinsPanel"},
+                      {mergeAreaRewardText, "mergeAreaRewardText"}});
   if (axle::Text* t = mergeAreaRewardText.get())
     t->text = std::to_string(Prefs::GetInt(PrefKeys::TotalScore));
 }

@@ -2,6 +2,7 @@
 
 #include "garage/GridController.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/wiring.h"
 #include "platform/ui/button.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
@@ -31,6 +32,11 @@ void Tutorial::SelectUsable(bool usable) {
 }
 
 void Tutorial::start() {
+  axle::expect_wired(object(), "Tutorial",
+                     {{FirstAddHand, "FirstAddHand"}, {FirstSelectHand, "FirstSelectHand"},
+                      {CarMergeHand, "CarMergeHand"}, {secondAddHand1, "secondAddHand1"},
+                      {selectHand, "selectHand"}, {SelectButton, "SelectButton"},
+                      {GridControler, "GridControler"}});
   if (FirstTime() != 0) {
     if (SecondTime() == 0) {
       set_active(FirstAddHand, true);

@@ -19,6 +19,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
+#include "platform/core/wiring.h"
 #include "platform/fx/camera.h"
 #include "platform/fx/fx.h"
 #include "platform/fx/light.h"
@@ -297,7 +298,7 @@ class GradeBadges : public axle::Behaviour {
         badge->get<axle::UiRect>()->anchored_position = Vec2(at.x, at.y) / scale;
         if (auto* disc = badge->get<axle::Image>())
           disc->color = kGradeColors[static_cast<std::size_t>(grade)];
-        if (auto* text = badge->find("Number")->get<axle::Text>()) {
+        if (auto* text = axle::expect_child<axle::Text>(*badge, "Number", "Text")) {
           text->text = std::to_string(grade + 1);
           text->color = badge_ink(grade);
         }
@@ -379,7 +380,7 @@ SceneObject& hand(SceneObject& parent, const std::string& name, const ui::Box& b
   axle::Image& disc = ui::coin(o, "Disc", {0, 0, box.w, box.h});
   disc.color = ui::kAccent;
   disc.raycast_target = false;
-  disc.object().find("Mark")->set_active(false);
+  if (SceneObject* mark = axle::expect_child(disc.object(), "Mark")) mark->set_active(false);
   const char* glyph = way == Point::Down ? "\u261F" : way == Point::Up ? "\u261D" : "\u261C";
   const float lift = way == Point::Down ? 4.0f : way == Point::Up ? -2.0f : 2.0f;
   ui::label(o, "Finger", {0, lift, box.w, box.h}, glyph, box.h * 0.72f, ui::kInk, TextAlign::Centre, true);
@@ -451,9 +452,10 @@ void build_merge_garage(axle::Engine& engine) {
   for (int i = 0; i < kGridWidth * kGridHeight + 2; ++i) {
     axle::Image& disc = ui::coin(badge_layer, "Badge" + std::to_string(i), {0, 0, 34, 34});
     disc.object().get<axle::UiRect>()->pivot = Vec2(0.5f);
-    auto* mark = disc.object().find("Mark");
-    mark->set_name("Number");
-    mark->get<axle::Text>()->font_size = 21.0f;
+    if (auto* mark = axle::expect_child<axle::Text>(disc.object(), "Mark", "Text")) {
+      mark->object().set_name("Number");
+      mark->font_size = 21.0f;
+    }
     disc.object().set_active(false);
     badges.badges.emplace_back(disc.object());
   }

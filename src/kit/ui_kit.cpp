@@ -168,11 +168,6 @@ axle::Button& button(axle::SceneObject& parent, const std::string& name, const B
   return button_with(parent, name, box, text, style, &which, size);
 }
 
-axle::Text& label_of(axle::Button& button) {
-  axle::SceneObject* l = button.object().find("Label");
-  return *l->get<axle::Text>();
-}
-
 axle::Image& coin(axle::SceneObject& parent, const std::string& name, const Box& box) {
   axle::Image& face = panel(parent, name, box, kCoin, false);
   face.sprite = disc_sprite(parent.engine());

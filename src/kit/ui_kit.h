@@ -111,8 +111,6 @@ axle::Button& button(axle::SceneObject& parent, const std::string& name, const B
 /// The same with an "Icon" before the label, or alone in the middle when the text is empty.
 axle::Button& button(axle::SceneObject& parent, const std::string& name, const Box& box,
                      const std::string& text, Style style, MenuIcon which, float size = kButtonSize);
-/// The button's label text.
-axle::Text& label_of(axle::Button& button);
 /// A coin and the amount beside it; returns the amount's text (named "Amount").
 axle::Text& coin_balance(axle::SceneObject& parent, const std::string& name, const Box& box);
 /// A round coin.

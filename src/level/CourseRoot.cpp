@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/core/wiring.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/graphics.h"
 #include "platform/vehicle/autopilot.h"
@@ -28,6 +29,9 @@ using axle::SceneObject;
 using axle::Vec3;
 
 void CourseRoot::awake() {
+  axle::expect_wired(object(), "CourseRoot",
+                     {{spawn_point, "spawn_point"}, {timer, "timer"}, {objective_banner, "objective_banner"},
+                      {objective_text, "objective_text"}, {hint_text, "hint_text"}});
   std::string error;
   course_ = course_of(content_index, level_index, &error);
   if (!course_) course_ = std::make_shared<const Course>(stand_in_course(error));

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/wiring.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/tweens.h"
 #include "platform/vehicle/follow_camera.h"
@@ -40,6 +41,7 @@ Transform* entry(const std::vector<Ref<Transform>>& list, int index) {
 }  // namespace
 
 void GamePlay::awake() {
+  axle::expect_wired(object(), "GamePlay", {{cam, "cam"}, {audioSource, "audioSource"}});
   manager = this;
   Instance = this;
   // The loader comes first in the scene: the run begins before anything in it has started.

@@ -2,6 +2,7 @@
 
 #include "level/GamePlay.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/wiring.h"
 #include "platform/ui/graphics.h"
 
 namespace {
@@ -17,6 +18,7 @@ std::size_t sequence_length(unsigned char lead) {
 }  // namespace
 
 void TextTyper::awake() {
+  axle::expect_wired(object(), "TextTyper", {{txt, "txt"}, {Panel, "Panel"}, {TextPannel, "TextPannel"}});
   if (axle::SceneObject* p = TextPannel.get()) p->set_active(true);
   if (axle::Text* t = txt.get()) {
     story = t->text;

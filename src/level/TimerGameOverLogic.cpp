@@ -4,6 +4,7 @@
 #include "level/GamePlay.h"
 #include "level/PlayedLevel.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/wiring.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/graphics.h"
 #include "state/GameConstants.h"
@@ -14,6 +15,8 @@ std::string TimerGameOverLogic::Format(int seconds) {
 }
 
 void TimerGameOverLogic::start() {
+  axle::expect_wired(object(), "TimerGameOverLogic",
+                     {{countDownTimerText, "countDownTimerText"}, {failPanel, "failPanel"}});
   const int count = static_cast<int>(countDownTimerStartValue.size());
   if (count > 0)
     countDownStartValue = countDownTimerStartValue[static_cast<std::size_t>(PlayedLevel::Clamp(PlayedLevel::Index(), count))];

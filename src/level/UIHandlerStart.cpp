@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/wiring.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
 #include "state/GameConstants.h"
@@ -38,6 +39,13 @@ void stop(const axle::Ref<axle::AudioSource>& source) {
 }  // namespace
 
 void UIHandler::awake() {
+  axle::expect_wired(object(), "UIHandler",
+                     {{Complete, "Complete"}, {Fail, "Fail"}, {Pause, "Pause"}, {Objective, "Objective"},
+                      {controls, "controls"}, {lvlNum, "lvlNum"}, {score, "score"}, {audioSource, "audioSource"},
+                      {gamePlaySound, "gamePlaySound"}, {timerPanel, "timerPanel"},
+                      {gamePlaySwitchSound, "gamePlaySwitchSound"}, {carEngineSound, "carEngineSound"},
+                      {levelsCounterText, "levelsCounterText"}, {gamePlayDirectionLight, "gamePlayDirectionLight"},
+                      {rainParticles, "rainParticles"}, {rainSound, "rainSound"}, {SkipBtn, "SkipBtn"}});
   manager = this;
   play(carEngineSound);
   engine().time().set_scale(0.0f);

@@ -288,6 +288,7 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
   Button& grip = hold_control(wheel_group, "Grip", Vec2(245.0f, 160.0f), Vec2(250.0f), HudIcon::RoundPad, HudIcon::RoundPad);
   grip.object().get<axle::Image>()->sprite = wheel_sprite(engine);
   grip.object().get<axle::Image>()->color = Color(1.0f, 1.0f, 1.0f, 0.85f);
+  grip.read_while_held = true;  // the wheel follows the finger on it
   wheel.grip = grip;
   SceneObject& knob = engine.create_object("Knob", &grip.object());
   wheel.knob = &knob.add<axle::UiRect>().place(Vec2(0.5f), Vec2(0.5f), Vec2(0.0f, -100.0f), Vec2(34.0f));
@@ -297,6 +298,7 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
   wheel.nudge_left = hold_control(wheel_group, "NudgeLeft", Vec2(72.0f, 240.0f), Vec2(96.0f), HudIcon::RoundPad, HudIcon::Left);
   wheel.nudge_right =
       hold_control(wheel_group, "NudgeRight", Vec2(418.0f, 240.0f), Vec2(96.0f), HudIcon::RoundPad, HudIcon::Right);
+  wheel.nudge_left->read_while_held = wheel.nudge_right->read_while_held = true;  // they turn the wheel
 
   // Tilt steering has nothing to press; a line says so where the steering would be.
   SceneObject& hint = corner(root, "TiltHint", Vec2(0.0f, 1.0f), Vec2(460.0f, 140.0f));

@@ -23,6 +23,7 @@
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/wiring.h"
 #include "platform/fx/camera.h"
 #include "platform/fx/fx.h"
 #include "platform/fx/texture.h"
@@ -286,7 +287,12 @@ bool view_course_from_above(axle::Engine& engine) {
       hi = glm::max(hi, p + axle::Vec2(r.width));
     }
   if (auto* follow = eye->get<axle::FollowCamera>()) follow->set_enabled(false);
-  if (auto* sky = engine.find("GameManager")->get<SkyAmbient>()) sky->set_enabled(false);
+  // The sky's own day and night light would put the fog back.
+  const SceneObject* manager = engine.find("GameManager");
+  if (auto* sky = manager ? manager->get<SkyAmbient>() : nullptr)
+    sky->set_enabled(false);
+  else
+    axle::wiring_mistake("the driving scene has no \"GameManager\" with the sky's light");
   float screen_aspect = 16.0f / 9.0f;
   if (auto* fx = engine.get<axle::Fx>()) {
     fx->render_settings().fog.enabled = false;
@@ -333,7 +339,7 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
   for (int i = 0; i < static_cast<int>(cars.size()); ++i) {
     SceneObject& car = vehicle(engine, i, cars[static_cast<std::size_t>(i)], *hud.controls);
     loader.SpecialCars.emplace_back(car.transform());
-    ui.SpecialCarFrontLight.emplace_back(car.find("FrontLights"));
+    ui.SpecialCarFrontLight.emplace_back(axle::expect_child(car, "FrontLights"));
   }
 
   const int played_mode = Prefs::GetInt(PrefKeys::SelectedMode), played_level = PlayedLevel::Index();

@@ -1,6 +1,7 @@
 #include "state/DailyRewardsInterface.h"
 
 #include "platform/core/scene_object.h"
+#include "platform/core/wiring.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/grid_layout.h"
@@ -48,6 +49,15 @@ void DailyRewardsInterface::on_disable() {
 
 void DailyRewardsInterface::start() {
   if (object().destroying()) return;  // the copy of a reloaded scene, on its way out
+  axle::expect_wired(object(), "DailyRewardsInterface",
+                     {{canvas, "canvas"}, {panelDebug, "panelDebug"},
+                      {buttonAdvanceDay, "buttonAdvanceDay"}, {buttonAdvanceHour, "buttonAdvanceHour"},
+                      {buttonReset, "buttonReset"}, {buttonReloadScene, "buttonReloadScene"},
+                      {panelReward, "panelReward"}, {textReward, "textReward"},
+                      {buttonCloseReward, "buttonCloseReward"}, {imageReward, "imageReward"},
+                      {buttonClaim, "buttonClaim"}, {buttonClose, "buttonClose"},
+                      {buttonCloseWindow, "buttonCloseWindow"}, {textTimeDue, "textTimeDue"},
+                      {dailyRewardsGroup, "dailyRewardsGroup"}, {scrollRect, "scrollRect"}});
   InitializeDailyRewardsUI();
   if (panelDebug) Show(panelDebug, isDebug);
   Show(buttonClose, false);

@@ -4,6 +4,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/wiring.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
@@ -39,6 +40,13 @@ bool is_active(const Ref<SceneObject>& object) {
 }  // namespace
 
 void VehicleSelection::awake() {
+  axle::expect_wired(object(), "VehicleSelection",
+                     {{CarSpwnParticle, "CarSpwnParticle"}, {CarBuyParticle, "CarBuyParticle"},
+                      {buy, "buy"}, {price, "price"}, {TotalEarning, "TotalEarning"},
+                      {priceImg, "priceImg"}, {select, "select"}, {cashDialog, "cashDialog"},
+                      {Bikes3D, "Bikes3D"}, {blncFill, "blncFill"}, {speedFill, "speedFill"},
+                      {accelFill, "accelFill"}, {imgLock, "imgLock"}, {left, "left"}, {right, "right"},
+                      {loading, "loading"}, {noAdsPanel, "noAdsPanel"}});
   Instance = this;
   if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
   engine().time().set_scale(1.0f);

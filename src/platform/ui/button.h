@@ -16,6 +16,10 @@ class Button final : public Selectable {
   /// The last hold ended: the pointer went up anywhere, the key went up, or the button
   /// stopped being usable (inactive, not interactable) while held. Runs before on_click.
   UiEvent<> on_release;
+  /// Its owner reads it while it is held (pressed()) instead of listening to its events: a
+  /// button without a listener is otherwise a control bound to nothing, which a scene load
+  /// reports as a wiring mistake.
+  bool read_while_held = false;
 };
 
 }  // namespace axle

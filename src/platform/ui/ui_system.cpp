@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/wiring.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -415,7 +416,25 @@ void UiSystem::on_ui(Engine& engine) {
   check_focus();
 }
 
-void UiSystem::on_late(Engine&) { layout(); }
+void UiSystem::on_late(Engine&) {
+  layout();
+  if (check_buttons_) {
+    check_buttons_ = false;
+    check_buttons_bound();
+  }
+}
+
+// Once a new scene has started (its behaviours bind their controls in start too), a button
+// that nothing listens to and nobody reads would do nothing when pressed, and say nothing.
+void UiSystem::check_buttons_bound() {
+  engine_.visit([](SceneObject& o) {
+    if (o.destroying()) return false;  // a copy that removed itself is never wired
+    if (const auto* b = o.get<Button>();
+        b && !b->read_while_held && b->on_click.empty() && b->on_press.empty() && b->on_release.empty())
+      wiring_mistake("\"" + o.path() + "\" is a button bound to nothing");
+    return true;
+  });
+}
 
 void UiSystem::on_scene_unloading(Engine&, int) {
   // The old scene's controls are about to go; nothing of theirs stays held or focused.
@@ -432,6 +451,7 @@ void UiSystem::on_scene_unloading(Engine&, int) {
 }
 
 void UiSystem::on_scene_loaded(Engine&, int) {
+  check_buttons_ = true;
   std::erase_if(bindings_, [](const Binding& b) { return !b.button; });
   std::erase_if(axis_bindings_, [](const AxisBinding& a) { return !a.negative && !a.positive; });
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });

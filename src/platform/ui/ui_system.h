@@ -185,6 +185,7 @@ class UiSystem final : public System {
   void activate_up();
   void end_editing();
   void check_focus();
+  void check_buttons_bound();
 
   Engine& engine_;
   std::vector<Ref<Canvas>> canvases_;
@@ -197,6 +198,7 @@ class UiSystem final : public System {
   Ref<InputField> editing_;
   Ref<Button> activated_;
   bool navigating_ = false;
+  bool check_buttons_ = false;  // a scene has loaded: its buttons are checked once it has started
 };
 
 }  // namespace axle
