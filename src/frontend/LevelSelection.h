@@ -49,8 +49,6 @@ class LevelSelection : public axle::Behaviour {
   /// Opens every level of every mode, the hidden panels' too: the try-any-level pass.
   void OpenEveryLevel();
 
-  /// The highest opened button index of the current mode, after clamping.
-  int UnlockedLevel() const { return unlockLevel; }
 
  protected:
   void awake() override;

@@ -104,7 +104,6 @@ class GridController : public axle::Behaviour {
   // For tests and tools.
   axle::Transform* SelectedObject() const { return selectedObject.get(); }
   GridCell* PrevCell() const { return prevCell.get(); }
-  const axle::Vec3& MousePos() const { return mousePos; }
   GridCell* CellAt(int n) const;  // the cell named "Cell n", or null
 
  protected:

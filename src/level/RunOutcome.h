@@ -18,7 +18,6 @@ class RunOutcome {
   static void Revive();
 
   static bool Won() { return won_; }
-  static bool Lost() { return lost_; }
 
  private:
   inline static bool won_ = false;

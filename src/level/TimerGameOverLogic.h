@@ -26,7 +26,6 @@ class TimerGameOverLogic : public axle::Behaviour {
   /// The display's text for a number of seconds: minutes (hours dropped) and seconds, no
   /// leading zeros ("1 : 30", "1 : 5", "0 : 9").
   static std::string Format(int seconds);
-  int SecondsLeft() const { return countDownStartValue; }
 
  protected:
   void start() override;

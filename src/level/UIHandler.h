@@ -98,7 +98,6 @@ class UIHandler : public axle::Behaviour {
   void CompletePanelRestart();
   void Restart();
 
-  bool IsTryLevel() const { return TryLevel; }
   /// Shows one of the fail panel's content groups (0 the offers, 1 no video, 2 the goal).
   void ShowFailGroup(int group);
 

@@ -69,7 +69,6 @@ class VehicleSelection : public axle::Behaviour {
 
   /// Whether the shown vehicle is locked now (priced and not owned).
   bool IsLocked(int index) const;
-  int CurrentPrice() const { return currCarPrice; }
 
  protected:
   void awake() override;

@@ -18,8 +18,6 @@ class AudioSource final : public Component {
   explicit AudioSource(std::string clip = {}, bool loop = false, float volume = 1.0f);
 
   const std::string& clip() const { return clip_; }
-  /// Takes effect at the next play().
-  void set_clip(std::string clip) { clip_ = std::move(clip); }
   bool loop() const { return loop_; }
   /// Applies to the main clip at once, even while it plays.
   void set_loop(bool loop);

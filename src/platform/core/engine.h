@@ -135,11 +135,6 @@ class Engine {
   T& emplace_system(Args&&... args) {
     return add_system(std::make_unique<T>(std::forward<Args>(args)...));
   }
-  /// Register a system under an interface type as well (a store found by its interface).
-  template <class Interface, class T>
-  void expose_as(T& system) {
-    services_[typeid(Interface)] = static_cast<void*>(static_cast<Interface*>(&system));
-  }
   template <class T>
   T* get() const {
     auto it = services_.find(typeid(T));

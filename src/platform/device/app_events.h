@@ -24,7 +24,6 @@ class AppEvents final : public System {
   HookId add_quit_hook(Hook hook);
   /// False when id is unknown or already removed.
   bool remove_hook(HookId id);
-  std::size_t hook_count() const { return hooks_.size(); }
 
   void on_application_pause(Engine&, bool paused) override;
   void on_application_quit(Engine&) override;

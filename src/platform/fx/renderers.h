@@ -49,7 +49,6 @@ class SpriteRenderer final : public Component {
                           const Vec2& size = Vec2(1.0f));
 
   const std::string& sprite() const { return sprite_; }
-  void set_sprite(std::string texture) { sprite_ = std::move(texture); }
   const Color& color() const { return color_; }
   void set_color(const Color& color) { color_ = color; }
   const Vec2& size() const { return size_; }

@@ -63,7 +63,6 @@ class ScriptRunner {
   void add_command(const std::string& name, Handler handler, std::string usage = {}, bool ends_run = false);
   /// A command that waits over many frames (wait, hold): run a frame at a time by a Session.
   void add_waiting_command(const std::string& name, Starter start, std::string usage = {});
-  bool has_command(const std::string& name) const { return commands_.count(name) != 0; }
   /// "name usage" per line, for --help and the docs.
   std::string usage() const;
 

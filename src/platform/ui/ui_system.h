@@ -110,7 +110,6 @@ class UiSystem final : public System {
   /// Drop every binding of button.
   void unbind(const Button& button);
   void clear_bindings();
-  std::size_t binding_count() const { return bindings_.size() + axis_bindings_.size(); }
 
   // --- System hooks ----------------------------------------------------------------------
   void on_ui(Engine& engine) override;
