@@ -250,7 +250,7 @@ TEST_F(GaragePointer, AVehicleDroppedOnAnotherGradeJumpsHomeWithinTheJump) {
   const axle::Vec3 at = vehicle_on(1)->transform().position();
   EXPECT_NEAR(at.x, 0.0f, 1e-4f);
   EXPECT_NEAR(at.z, 0.0f, 1e-4f);
-  EXPECT_LE(at.y, GridController::kSettleHeight + 1e-4f);
+  EXPECT_LE(at.y, 0.2f + 1e-4f);  // settled 0.2 above the cell, no higher
 }
 
 // --- Placement and the showcase reference ---------------------------------------------------------
@@ -336,7 +336,7 @@ TEST_P(GarageBuy, AGradeOneVehicleGoesOnTheFirstFreeCellForFiveHundredCoins) {
     EXPECT_EQ(record(p.placed_on), "1-" + std::to_string(p.placed_on - 1) + "-0");
     EXPECT_EQ(Prefs::GetInt(PrefKeys::LastCar), 0);
     const axle::Vec3 at = vehicle_on(p.placed_on)->transform().position();
-    EXPECT_EQ(at, cell(p.placed_on).cellPosition + axle::Vec3(0.0f, GridController::kPutDownHeight, 0.0f));
+    EXPECT_EQ(at, cell(p.placed_on).cellPosition + axle::Vec3(0.0f, 0.5f, 0.0f));  // put down 0.5 above it
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/vehicle/steering_input.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
@@ -37,6 +38,15 @@ class LevelTest : public ::testing::Test {
     engine.run_frames(2);
   }
   void run(double seconds) { engine.run_for(seconds); }
+  /// A player's tap on the control at path (a press and release over it, through the input
+  /// path); the test fails when it cannot be tapped (absent, hidden, covered).
+  void click(const std::string& path) {
+    const auto failure = axle::UiDriver::click(engine, path);
+    EXPECT_FALSE(failure) << path << ": " << failure.value_or("");
+  }
+  /// The control at path held down, or let go.
+  void press(const std::string& path) { EXPECT_FALSE(axle::UiDriver::press(engine, path)) << path; }
+  void release(const std::string& path) { EXPECT_FALSE(axle::UiDriver::release(engine, path)) << path; }
   axle::SceneObject* find(const std::string& path) const { return engine.find(path); }
   bool active(const std::string& path) const {
     const axle::SceneObject* o = find(path);

@@ -13,6 +13,7 @@
 #include "level/TextTyper.h"
 #include "level/TimerGameOverLogic.h"
 #include "platform/ads_sdk/ad_network.h"
+#include "platform/analytics_sdk/analytics.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/device/vibration.h"
@@ -165,6 +166,30 @@ TEST_F(LevelOutcome, AReviveAfterAMineLetsTheFinishClear) {
   run(2.1);
   EXPECT_TRUE(active("GameplayHud/Complete"));
   EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300);
+}
+
+// With no video to show, a press of Revive says so and gives nothing: the vehicle stays
+// frozen, the run stays lost (the finish clears nothing), no coins, no revive event.
+TEST_F(LevelOutcome, AReviveWithNoVideoToShowLeavesTheRunLost) {
+  auto& network = *engine.get<axle::ads::AdNetwork>();
+  axle::ads::AdNetworkConfig no_fill = network.config();
+  no_fill.fill_rate = 0.0;
+  network.set_config(no_fill);
+  start(1, 0);
+  run(1.1);
+  rules().on_trigger_enter(tagged("Mine"));
+  run(3.0);
+  ASSERT_TRUE(active("GameplayHud/Fail/Offers"));
+  click("GameplayHud/Fail/Offers/Card/Revive");
+  EXPECT_TRUE(active("GameplayHud/Fail/NoVideo"));
+  run(3.0);
+  EXPECT_TRUE(body().is_kinematic());
+  rules().on_trigger_enter(finish());
+  run(2.1);
+  EXPECT_FALSE(active("GameplayHud/Complete"));
+  EXPECT_TRUE(active("GameplayHud/Fail"));
+  EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 0);
+  EXPECT_FALSE(engine.get<axle::analytics::Analytics>()->has_event("QVT_Revive_Click"));
 }
 
 TEST_F(LevelOutcome, ALossEndsWithItsRunAndTheRestartedRunClearsAtTheFinish) {

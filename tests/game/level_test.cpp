@@ -135,7 +135,7 @@ TEST_P(LevelClear, OnCompletePaysAdvancesAndOnNextLeads) {
   // Passing a mode's last level opens the next mode with the clear, so Home from the complete
   // panel, or the game ending there, keeps it.
   expect_unlocks("after the clear");
-  ui().OnNext();
+  click("GameplayHud/Complete/Card/Next");
   EXPECT_EQ(scene_after_frames(), c.next_scene);
   expect_unlocks("after Next");
 }
@@ -187,7 +187,7 @@ TEST_P(CompleteRestart, ReplaysTheLevelJustPlayed) {
     Prefs::SetInt(PrefKeys::RewardedLevelPlay, r.rewarded_try ? 1 : 0);
   });
   ui().OnComplete();
-  ui().CompletePanelRestart();
+  click("GameplayHud/Complete/Card/Restart");
   EXPECT_EQ(scene_after_frames(), SceneIndex::Gameplay);
   EXPECT_EQ(GameConstants::Current_Level(), r.level);
   EXPECT_TRUE(active("Levels/Career/Level0" + std::to_string(r.level + 1)));
@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompleteRestart,
 TEST_F(LevelTest, RestartReplaysTheSameLevelAndClearsTheAdFlag) {
   start(1, 2);
   CarHandler::isShowingAd = true;
-  ui().Restart();
+  click("GameplayHud/Pause");
+  click("GameplayHud/PausePanel/Card/Restart");
   EXPECT_FALSE(CarHandler::isShowingAd);
   EXPECT_EQ(scene_after_frames(), SceneIndex::Gameplay);
   EXPECT_EQ(GameConstants::Current_Level(), 2);
@@ -249,8 +250,8 @@ TEST_F(LevelTest, ASelectedModeOfNoLevelSetShowsNoLevelButTheVehicleAndHomeStill
   EXPECT_FALSE(find("GameManager")->get<LevelInstantiate>()->careerPointLights);
   EXPECT_TRUE(car().active_self());
   EXPECT_EQ(GamePlay::Instance->FollowCam()->target(), &car().transform());
-  ui().OnPause();
-  ui().OnHome();
+  click("GameplayHud/Pause");
+  click("GameplayHud/PausePanel/Card/Home");
   EXPECT_EQ(scene_after_frames(), SceneIndex::MainMenu);
 }
 
@@ -261,7 +262,7 @@ TEST_F(LevelTest, TheCameraCyclesThroughItsThreeSettingsAndNeverBackToTheStart) 
   EXPECT_FLOAT_EQ(cam.height(), 4.93f);
   const float expected[][2] = {{3, 15}, {4, 10}, {3, 8}, {3, 15}};
   for (const auto& e : expected) {
-    ui().camSwitching();
+    click("GameplayHud/Camera");
     EXPECT_FLOAT_EQ(cam.distance(), e[0]);
     EXPECT_FLOAT_EQ(cam.height(), e[1]);
   }
@@ -270,7 +271,7 @@ TEST_F(LevelTest, TheCameraCyclesThroughItsThreeSettingsAndNeverBackToTheStart) 
 TEST_F(LevelTest, TheSteeringSchemeIsRememberedIntoTheNextLevel) {
   start(1, 0);
   EXPECT_EQ(axle::steering_scheme(axle::steering_switches()), axle::SteeringScheme::Buttons);
-  ui().ControlsSwitching();
+  click("GameplayHud/Steering");
   EXPECT_EQ(Prefs::GetInt(PrefKeys::ControlSwitch), 1);
   EXPECT_EQ(GameConstants::controls, 1);
   engine.scenes().load(SceneIndex::Gameplay);
@@ -278,7 +279,7 @@ TEST_F(LevelTest, TheSteeringSchemeIsRememberedIntoTheNextLevel) {
   EXPECT_EQ(axle::steering_scheme(axle::steering_switches()), axle::SteeringScheme::Wheel);
   EXPECT_TRUE(active("DriveControls/Wheel/Grip"));
   EXPECT_FALSE(active("DriveControls/Steering/Left"));
-  ui().ControlsSwitching();
+  click("GameplayHud/Steering");
   EXPECT_EQ(Prefs::GetInt(PrefKeys::ControlSwitch), 0);
   EXPECT_EQ(axle::steering_scheme(axle::steering_switches()), axle::SteeringScheme::Buttons);
 }
@@ -297,26 +298,36 @@ TEST_F(LevelTest, TheGearSwapsPedalsKnobsMarksLightsAndTheBeep) {
     EXPECT_EQ(engine.get<axle::Audio>()->is_playing("reverse_beep"), !on);
   };
   drive_side(true);
-  ui().DriveOrReverse();
+  click("DriveControls/Pedals/Gear");
   EXPECT_EQ(GameConstants::DriveOrReverse, 1);
   EXPECT_TRUE(find("DriveControls")->get<level::DriveControls>()->holds().reverse);
   drive_side(false);
-  ui().DriveOrReverse();
+  click("DriveControls/Pedals/Gear");
   EXPECT_EQ(GameConstants::DriveOrReverse, 0);
   drive_side(true);
 }
 
+// Each held control grows while the thumb is on it and goes back to its resting size: the
+// drive pedal 1.35 and 1.2, the reverse pedal 1.7 and 1.3, the steering buttons 1.3 and 1.
 TEST_F(LevelTest, PressEffectsSetTheirScales) {
   start(1, 0);
-  axle::SceneObject& o = *find("DriveControls/Pedals/Drive");
-  const std::pair<void (UIHandler::*)(axle::SceneObject&), float> cases[] = {
-      {&UIHandler::IncreaseDriveScale, 1.35f}, {&UIHandler::DecreaseDriveScale, 1.2f},
-      {&UIHandler::IncreaseReverseScale, 1.7f}, {&UIHandler::DecreaseReverseScale, 1.3f},
-      {&UIHandler::IncreaseRightScale, 1.3f},  {&UIHandler::DecreaseRightScale, 1.0f},
-      {&UIHandler::IncreaseLeftScale, 1.3f},   {&UIHandler::DecreaseLeftScale, 1.0f}};
-  for (const auto& [op, scale] : cases) {
-    (ui().*op)(o);
-    EXPECT_EQ(o.transform().local_scale(), axle::Vec3(scale));
+  struct Case {
+    const char* control;
+    float held, resting;
+  };
+  const Case cases[] = {{"DriveControls/Pedals/Drive", 1.35f, 1.2f},
+                        {"DriveControls/Steering/Right", 1.3f, 1.0f},
+                        {"DriveControls/Steering/Left", 1.3f, 1.0f},
+                        {"DriveControls/Pedals/Reverse", 1.7f, 1.3f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    if (std::string_view(c.control).ends_with("Reverse")) click("DriveControls/Pedals/Gear");
+    const axle::SceneObject& o = *find(c.control);
+    EXPECT_EQ(o.transform().local_scale(), axle::Vec3(c.resting));
+    press(c.control);
+    EXPECT_EQ(o.transform().local_scale(), axle::Vec3(c.held));
+    release(c.control);
+    EXPECT_EQ(o.transform().local_scale(), axle::Vec3(c.resting));
   }
 }
 
@@ -324,12 +335,12 @@ TEST_F(LevelTest, PauseStopsTimeAndMutesAndResumeRestoresBoth) {
   start(3, 0, [] { Prefs::SetFloat(PrefKeys::Sound, 1.0f); });
   auto& audio = *engine.get<axle::Audio>();
   EXPECT_TRUE(audio.is_playing("rain"));
-  ui().OnPause();
+  click("GameplayHud/Pause");
   EXPECT_TRUE(active("GameplayHud/PausePanel"));
   EXPECT_EQ(engine.time().scale(), 0.0f);
   EXPECT_EQ(audio.master_volume(), 0.0f);
   EXPECT_FALSE(audio.is_playing("rain"));
-  ui().OnResume();
+  click("GameplayHud/PausePanel/Card/Resume");
   EXPECT_FALSE(active("GameplayHud/PausePanel"));
   EXPECT_EQ(engine.time().scale(), 1.0f);
   EXPECT_EQ(audio.master_volume(), 1.0f);
@@ -382,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LevelTest, HomeLeadsToTheMenuAndEndsARewardedTry) {
   start(1, 0, [] { Prefs::SetInt(PrefKeys::RewardedLevelPlay, 1); });
-  ui().OnHome();
+  click("GameplayHud/Pause");
+  click("GameplayHud/PausePanel/Card/Home");
   EXPECT_TRUE(GameConstants::isHomePressed);
   EXPECT_EQ(Prefs::GetInt(PrefKeys::RewardedLevelPlay), 0);
   EXPECT_EQ(scene_after_frames(), SceneIndex::MainMenu);

@@ -17,9 +17,11 @@ TEST_F(GameConstantsTest, StaticsStartAtTheirDefaultsEveryProcessStart) {
   EXPECT_FALSE(GameConstants::isSelectPressed);
   EXPECT_FALSE(GameConstants::isHomePressed);
   EXPECT_EQ(GameConstants::SelectedMode, GameConstants::GameMode::TimerMode);
-  EXPECT_EQ(GameConstants::Awards.size(), 48u);
-  for (int award : GameConstants::Awards) EXPECT_EQ(award, 300);
   EXPECT_EQ(GameConstants::Instance, nullptr);
+  // Every level of every mode pays 300 coins for a clear, the one changed above too.
+  for (const LevelModes::LevelMode& m : LevelModes::kModes)
+    for (int level = 0; level < m.level_count; ++level)
+      EXPECT_EQ(GameConstants::Awards.at(static_cast<std::size_t>(level)), 300) << m.word << " " << level;
 }
 
 TEST_F(GameConstantsTest, PropertiesReadAndWriteTheirKeys) {
