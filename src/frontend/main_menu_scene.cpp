@@ -33,8 +33,7 @@ namespace ui = kit::ui;
 using kit::MenuIcon;
 using kit::Showroom;
 using kit::build_showroom;
-using kit::build_vehicle_model;
-using kit::podium_scale;
+using kit::podium_vehicles;
 using kit::store_vehicles;
 
 namespace {
@@ -166,14 +165,7 @@ void build_main_menu(axle::Engine& engine) {
   Main& main = menu.add<Main>();
   Vorn_CoinsManager& wallet = menu.add<Vorn_CoinsManager>();
 
-  for (int i = 0; i < static_cast<int>(vehicles.size()); ++i) {
-    SceneObject& car = build_vehicle_model(*room.podium, vehicles[static_cast<std::size_t>(i)],
-                                           "Vehicle" + std::to_string(i));
-    car.transform().set_position({0.0f, 0.2f, 0.0f});
-    car.transform().set_local_scale(axle::Vec3(podium_scale(vehicles[static_cast<std::size_t>(i)])));
-    car.set_active(false);
-    main.showSpecialCars.emplace_back(car);
-  }
+  for (SceneObject* car : podium_vehicles(room, vehicles)) main.showSpecialCars.emplace_back(*car);
 
   // --- Main panel ------------------------------------------------------------------------
   SceneObject& main_panel = ui::layer(menu, "MainPanel");

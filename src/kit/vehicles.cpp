@@ -508,4 +508,16 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
   return s;
 }
 
+std::vector<axle::SceneObject*> podium_vehicles(const Showroom& room, const std::vector<StoreVehicle>& vehicles) {
+  std::vector<axle::SceneObject*> cars;
+  for (std::size_t i = 0; i < vehicles.size(); ++i) {
+    axle::SceneObject& car = build_vehicle_model(*room.podium, vehicles[i], "Vehicle" + std::to_string(i));
+    car.transform().set_position({0.0f, 0.2f, 0.0f});
+    car.transform().set_local_scale(axle::Vec3(podium_scale(vehicles[i])));
+    car.set_active(false);
+    cars.push_back(&car);
+  }
+  return cars;
+}
+
 }  // namespace kit

@@ -107,5 +107,8 @@ struct Showroom {
 /// The camera stands at eye and looks at target (the same x, so it never rolls).
 Showroom build_showroom(axle::Engine& engine, const std::string& name, const axle::Vec3& eye,
                         const axle::Vec3& target);
+/// Every vehicle's model on the showroom's podium, "Vehicle" + its index, fitted to the podium
+/// and hidden, in the order given.
+std::vector<axle::SceneObject*> podium_vehicles(const Showroom& room, const std::vector<StoreVehicle>& vehicles);
 
 }  // namespace kit

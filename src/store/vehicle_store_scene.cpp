@@ -25,8 +25,7 @@ using kit::MenuIcon;
 using kit::Showroom;
 using kit::StoreVehicle;
 using kit::build_showroom;
-using kit::build_vehicle_model;
-using kit::podium_scale;
+using kit::podium_vehicles;
 using kit::store_vehicles;
 
 namespace {
@@ -89,11 +88,10 @@ void build_vehicle_store(axle::Engine& engine) {
   store.Bikes3D = *room.root;
 
   std::vector<std::string> names;
+  const std::vector<SceneObject*> cars = podium_vehicles(room, vehicles);
   for (int i = 0; i < static_cast<int>(vehicles.size()); ++i) {
     const StoreVehicle& v = vehicles[static_cast<std::size_t>(i)];
-    SceneObject& car = build_vehicle_model(*room.podium, v, "Vehicle" + std::to_string(i));
-    car.transform().set_position({0.0f, 0.2f, 0.0f});
-    car.transform().set_local_scale(axle::Vec3(podium_scale(vehicles[static_cast<std::size_t>(i)])));
+    SceneObject& car = *cars[static_cast<std::size_t>(i)];
     car.set_active(i == store.currentCar);  // the store expects only the shown one active
     store.Bikes.emplace_back(car.transform());
     store.prices.push_back(v.price);
