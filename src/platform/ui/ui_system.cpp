@@ -589,6 +589,12 @@ void UiSystem::key_down(bool controller, const std::string& name, bool repeat) {
       hold(*button, src);  // may add bindings: b is not used past this point
     }
     if (pressed_binding) return;
+  } else {
+    // The keyboard's repeats of a key that holds a bound button are that button's, not moves
+    // of the focus (an arrow held to steer would walk the focus over the driving display).
+    for (const Binding& b : bindings_) {
+      if (b.controller == controller && b.name == name && b.holding) return;
+    }
   }
   const Vec2 dir = nav_direction(controller, name);
   if (dir != Vec2(0.0f)) {

@@ -207,6 +207,24 @@ TEST_F(UiBindings, AKeyThatPressedABindingDoesNotNavigate) {
   EXPECT_EQ(ui.focus(), &other) << "with its button hidden the arrow navigates again";
 }
 
+// A held arrow key repeats while the car drives; the repeats belong to the button it holds and
+// must not walk a focus ring over the driving display.
+TEST_F(UiBindings, TheRepeatsOfAHeldBoundKeyDoNotNavigate) {
+  button(root, "Other", 1000, 100);
+  ui.bind_key("up", gas);
+  input.key_down("up");
+  engine.run_frames(1);
+  for (int i = 0; i < 5; ++i) {
+    input.key_down("up", /*repeat=*/true);
+    engine.run_frames(1);
+  }
+  EXPECT_EQ(ui.focus(), nullptr);
+  EXPECT_TRUE(gas.pressed());
+  input.key_up("up");
+  engine.run_frames(1);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"press", "release", "click"}));
+}
+
 TEST_F(UiBindings, KeyAndPointerHoldingOneButtonPressAndReleaseItOnce) {
   ui.bind_key("w", gas);
   const Vec2 c = centre(gas.object());
