@@ -52,6 +52,7 @@ struct Launch {
   std::vector<std::string> level;  // MODE N
   std::string course_path;         // a course file played in place of the level's own
   bool autopilot = false;
+  std::string replay_path;  // a recorded run to play back
   std::string data_dir_note;  // said once the game is up (where a scripted run keeps its saves)
 };
 
@@ -61,11 +62,11 @@ void complain(const std::string& text) { std::cerr << "axle: " << axle::log::one
 // A headless run with nothing to do but play: real-time frames until the game quits.
 void run_paced(axle::Engine& engine) {
   using clock = std::chrono::steady_clock;
-  auto last = clock::now();
+  const auto seconds = [](clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); };
+  axle::FrameClock frames(seconds(clock::now()));
   while (!engine.quit_requested()) {
     const auto now = clock::now();
-    engine.run_frame(std::chrono::duration<double>(now - last).count());
-    last = now;
+    engine.run_frame(frames.tick(seconds(now)));
     std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
 }
@@ -118,7 +119,8 @@ int run_game(const Launch& launch, int& relaunch_from) {
   options.settings_file = launch.settings_path;
   options.setting_overrides = launch.overrides;
   // Scripts and counted frames run on virtual frames; play runs on the device's time.
-  options.frame_clock = !launch.script_path.empty() || launch.frames > 0 || !launch.screenshot_path.empty();
+  options.frame_clock = !launch.script_path.empty() || launch.frames > 0 || !launch.screenshot_path.empty() ||
+                        !launch.replay_path.empty();
 
   axle::Engine engine;
   engine.emplace_system<app::RunGuard>();
@@ -135,7 +137,13 @@ int run_game(const Launch& launch, int& relaunch_from) {
     return kUsageError;
   }
   if (!launch.data_dir_note.empty()) axle::log::notice(launch.data_dir_note);
-  if (level) {
+  if (!launch.replay_path.empty()) {
+    std::string why;
+    if (!content::boot_replay(engine, launch.replay_path, &why)) {
+      complain(why);
+      return kUsageError;
+    }
+  } else if (level) {
     content::boot_level(engine, level->first, level->second, launch.autopilot);
   } else {
     content::boot(engine);
@@ -166,6 +174,10 @@ int run_game(const Launch& launch, int& relaunch_from) {
     } else {
       axle::log::notice("Script passed: " + launch.script_path);
     }
+  } else if (!launch.replay_path.empty() && !window) {
+    // As fast as it goes: the replay gives every frame its recorded length.
+    while (!engine.quit_requested() && !content::replay_ended_exactly(engine)) engine.run_frame(axle::kHeadlessFrame);
+    if (content::replay_ended_exactly(engine) == false) status = kScriptFailed;
   } else if (launch.frames > 0 || !launch.screenshot_path.empty()) {
     // Fixed 1/60 s frames in the window too, so a screenshot of frame N is always the same.
     engine.run_frames(static_cast<std::uint64_t>(launch.frames > 0 ? launch.frames : 1));
@@ -364,6 +376,11 @@ int main(int argc, char** argv) {
                  "name say (night/07.json), else as career 1")
       ->check(value_of("a course file"));
   cli.add_flag("--autopilot", launch.autopilot, "With --level or --course: the vehicle drives the course's route by itself");
+  cli.add_option("--replay", launch.replay_path,
+                 "Play back a recorded run (docs/replays.md): its level and vehicle, in the window or headless; says "
+                 "where it ends, and exits 1 when it does not end as recorded")
+      ->check(value_of("a replay file"))
+      ->check(CLI::ExistingFile);
   cli.add_flag("--version", version, "Print the version and quit");
   cli.footer(
       "A script's first line may add flags of its own, \"# flags: --level career 1\"; the command line's win. "
@@ -393,6 +410,12 @@ int main(int argc, char** argv) {
     complain("--test-course plays a course file of its own: give it or --course FILE, not both");
     return kUsageError;
   }
+  if (!launch.replay_path.empty() && (!launch.level.empty() || !launch.course_path.empty() || launch.test_course ||
+                                      launch.autopilot || !launch.script_path.empty())) {
+    complain("--replay plays the level, the vehicle and the driving it recorded: give it no --level, --course, "
+             "--test-course, --autopilot or --script");
+    return kUsageError;
+  }
   if (launch.autopilot && launch.level.empty() && launch.course_path.empty() && !launch.test_course) {
     complain("--autopilot drives a level: give it --level MODE N, --course FILE or --test-course");
     return kUsageError;
@@ -408,7 +431,8 @@ int main(int argc, char** argv) {
   // it plays on a fresh one rather than on the player's saves.
   std::optional<app::ScratchDir> scratch;
   const char* env_dir = std::getenv("AXLE_DATA_DIR");
-  const bool virtual_clock = !launch.script_path.empty() || launch.frames > 0 || !launch.screenshot_path.empty();
+  const bool virtual_clock = !launch.script_path.empty() || launch.frames > 0 || !launch.screenshot_path.empty() ||
+                             !launch.replay_path.empty();
   if (virtual_clock && launch.data_dir_flag.empty() && !(env_dir && *env_dir)) {
     try {
       scratch.emplace();

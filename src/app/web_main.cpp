@@ -58,7 +58,7 @@ struct Game {
   axle::ScriptRunner runner;
   std::unique_ptr<axle::ScriptRunner::Session> script;
   std::string synced;  // the data folder's signature when it last went to IndexedDB
-  double last_time = 0.0;
+  axle::FrameClock clock{0.0};  // the page's frames, in whole milliseconds
   bool ended = false;
 };
 
@@ -115,10 +115,10 @@ void frame(void* arg) {
       report_script(game.script->result());
       game.script.reset();
     }
+    game.clock = axle::FrameClock(now);
   } else {
-    game.engine.run_frame(now - game.last_time);
+    game.engine.run_frame(game.clock.tick(now));
   }
-  game.last_time = now;
   follow_text_editing(game);
   EM_ASM(Module.axleFrame(););
   sync_data(game);
@@ -234,7 +234,7 @@ EMSCRIPTEN_KEEPALIVE void axle_page_hidden(int hidden) {
   g_game->engine.set_application_paused(hidden != 0);
   if (hidden) sync_data(*g_game);
   // Coming back, the time away is no frame of the game.
-  g_game->last_time = emscripten_get_now() / 1000.0;
+  g_game->clock = axle::FrameClock(emscripten_get_now() / 1000.0);
 }
 
 // The page's text box changed (a key, the phone's keyboard, a paste): the field takes its text.
@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
       report_script({false, 0, script_path + ": cannot read the script"});
     }
   }
-  game.last_time = emscripten_get_now() / 1000.0;
+  game.clock = axle::FrameClock(emscripten_get_now() / 1000.0);
   EM_ASM(Module.axleGameStarted(););
   emscripten_set_main_loop_arg(frame, &game, 0, 0);
   return 0;

@@ -61,11 +61,11 @@ void WindowRunner::start(axle::Engine& engine, bool measure_quality) {
 
 void WindowRunner::run(axle::Engine& engine) {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
+  const auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+  axle::FrameClock clock(seconds());
   while (!engine.quit_requested()) {
     const Uint64 now = SDL_GetPerformanceCounter();
-    engine.run_frame(static_cast<double>(now - last) / frequency);
-    last = now;
+    engine.run_frame(clock.tick(static_cast<double>(now) / frequency));
     // Without vsync (or in the background, where a hidden window swaps at once) hold the
     // loop to about 60 frames a second rather than spin.
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;

@@ -8,6 +8,7 @@
 #include "level/courses.h"
 #include "kit/vehicles.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/synth.h"
 #include "platform/device/device_services.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/script/script.h"
 #include "level/CourseRoot.h"
+#include "level/Replays.h"
 #include "level/gameplay_scene.h"
 #include "frontend/Main.h"
 #include "state/GameConstants.h"
@@ -70,6 +72,8 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   engine.emplace_system<axle::Fx>();
   engine.emplace_system<axle::PhysicsWorld>();
   install_ad_and_analytics_sdks(engine, kept);
+  // Runs are kept where the saves are (not in a store that keeps nothing).
+  engine.emplace_system<level::Replays>(engine, kept.data_dir);
   register_scenes(engine);
 }
 
@@ -90,6 +94,36 @@ bool boot_level(axle::Engine& engine, int content_index, int level_index, bool a
   frontend::create_long_lived_services(engine);
   engine.load_scene_now(SceneIndex::Gameplay);
   return true;
+}
+
+bool boot_replay(axle::Engine& engine, const std::filesystem::path& file, std::string* why) {
+  level::Replays* replays = level::Replays::of(engine);
+  std::string error;
+  std::optional<level::Replay> replay = level::Replay::load(file, &error);
+  if (!replay) {
+    if (why) *why = file.string() + " cannot be played: " + error;
+    return false;
+  }
+  const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(replay->content_index);
+  if (!replays || !mode || !replays->play(*replay, &error)) {
+    if (why) *why = file.string() + " cannot be played back exactly: " + error;
+    return false;
+  }
+  // What the menus would have chosen, without writing the saves: the replay names the level.
+  GameConstants::SelectedMode = mode->game_mode;
+  Main::mianMenuSpecialCarNum = replay->vehicle;
+  if (!Prefs::HasKey(PrefKeys::Sound)) Prefs::SetFloat(PrefKeys::Sound, 1.0f);
+  frontend::create_long_lived_services(engine);
+  axle::log::notice("Replay " + file.filename().string() + ": " + replay->level_name() + ", vehicle " +
+                    std::to_string(replay->vehicle) + ", recorded by " + replay->build);
+  engine.load_scene_now(SceneIndex::Gameplay);
+  return true;
+}
+
+std::optional<bool> replay_ended_exactly(axle::Engine& engine) {
+  const level::Replays* replays = level::Replays::of(engine);
+  if (!replays || !replays->result()) return std::nullopt;
+  return replays->result()->exact;
 }
 
 void add_script_commands(axle::ScriptRunner& runner) {

@@ -53,6 +53,13 @@ void boot(axle::Engine& engine);
 /// the vehicle last selected in the store; then the driving scene loads. With autopilot the
 /// vehicle drives the course's route. False, and nothing done, when the level does not exist.
 bool boot_level(axle::Engine& engine, int content_index, int level_index, bool autopilot = false);
+/// Starts on the level of a replay file and plays it back (axle --replay FILE): the mode, the
+/// level and the vehicle of the recording, the saves left as they are. False, with the reason in
+/// why, when the file is no replay or cannot be played back exactly in this game.
+bool boot_replay(axle::Engine& engine, const std::filesystem::path& file, std::string* why);
+/// The replay that boot_replay started has ended: nothing while it plays; then whether it came
+/// out exactly as recorded.
+std::optional<bool> replay_ended_exactly(axle::Engine& engine);
 /// Every script command a headless run of the game understands (the app adds the window's).
 void add_script_commands(axle::ScriptRunner& runner);
 

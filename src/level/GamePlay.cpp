@@ -85,7 +85,7 @@ void GamePlay::ActiveSpecialCar(int SpecislCarIndex) {
 }
 
 void GamePlay::LevelLoader() {
-  const int content = Prefs::GetInt(PrefKeys::SelectedMode);
+  const int content = PlayedLevel::StoredContent();
   const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(content);
   if (!mode) return;
   const int L = PlayedLevel::Index();

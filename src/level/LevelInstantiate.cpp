@@ -24,7 +24,7 @@ constexpr Set kSets[LevelModes::kModeCount] = {
 std::vector<axle::Template>& LevelInstantiate::Templates(int content) { return this->*kSets[content].templates; }
 
 void LevelInstantiate::start() {
-  const int content = Prefs::GetInt(PrefKeys::SelectedMode);
+  const int content = PlayedLevel::StoredContent();
   if (!LevelModes::BySelectedMode(content)) return;
   const Set& set = kSets[content];
   const auto& templates = this->*set.templates;

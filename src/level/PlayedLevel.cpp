@@ -6,7 +6,15 @@
 
 namespace PlayedLevel {
 
-const LevelModes::LevelMode* StoredMode() { return LevelModes::BySelectedMode(Prefs::GetInt(PrefKeys::SelectedMode)); }
+namespace {
+std::optional<std::pair<int, int>> g_watched;
+}
+
+void Watch(std::optional<std::pair<int, int>> content_and_level) { g_watched = content_and_level; }
+
+int StoredContent() { return g_watched ? g_watched->first : Prefs::GetInt(PrefKeys::SelectedMode); }
+
+const LevelModes::LevelMode* StoredMode() { return LevelModes::BySelectedMode(StoredContent()); }
 
 const LevelModes::LevelMode* SelectedMode() { return LevelModes::Current(); }
 
@@ -16,6 +24,7 @@ int Clamp(int index, int count) {
 }
 
 int Index() {
+  if (g_watched) return g_watched->second;
   const int stored = GameConstants::Current_Level();
   const LevelModes::LevelMode* mode = StoredMode();
   return mode ? Clamp(stored, mode->level_count) : stored;
@@ -23,7 +32,7 @@ int Index() {
 
 bool StoredIndexOutOfRange() {
   const LevelModes::LevelMode* mode = StoredMode();
-  return mode && Index() != GameConstants::Current_Level();
+  return !g_watched && mode && Index() != GameConstants::Current_Level();
 }
 
 }  // namespace PlayedLevel

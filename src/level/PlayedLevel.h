@@ -5,8 +5,13 @@
 
 #include "state/LevelModes.h"
 
+#include <optional>
+#include <utility>
+
 namespace PlayedLevel {
 
+/// The stored "SelectedMode" (the level-content index), or the replay's while one is watched.
+int StoredContent();
 /// The row of the stored "SelectedMode", or null when it names no level mode.
 const LevelModes::LevelMode* StoredMode();
 /// The row of the static GameConstants::SelectedMode, or null (Merge).
@@ -19,5 +24,9 @@ int Clamp(int index, int count);
 int Index();
 /// True when the stored "Current Level" lies outside the stored mode's levels.
 bool StoredIndexOutOfRange();
+
+/// A replay being watched plays its own level, whatever the saves say (a clear has moved
+/// "Current Level" on), and leaves them as they are. Cleared with Watch(std::nullopt).
+void Watch(std::optional<std::pair<int, int>> content_and_level);
 
 }  // namespace PlayedLevel

@@ -18,6 +18,7 @@ class RunOutcome {
   static void Revive();
 
   static bool Won() { return won_; }
+  static bool Lost() { return lost_; }
 
  private:
   inline static bool won_ = false;

@@ -31,6 +31,8 @@ void SetText(const axle::Ref<axle::Text>& text, const std::string& value) {
 }
 
 void Send(const LevelModes::LevelMode* mode, LevelModes::LevelEvent LevelModes::LevelMode::*which) {
+  // A replay is no play of the level's: it reports nothing.
+  if (UIHandler* ui = UIHandler::manager.get(); ui && ui->Watching()) return;
   if (mode) AnalyticsConnection::SendLevelEvent(*mode, which);
 }
 
@@ -72,6 +74,7 @@ void UIHandler::AdvanceProgress(const LevelModes::LevelMode& mode, int level, in
 }
 
 void UIHandler::OnComplete() {
+  if (Watching()) return;  // the clear was paid when it was driven
   const LevelModes::LevelMode* mode = Mode();
   const int L = PlayedLevel::Index();
   if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) {
@@ -133,6 +136,10 @@ bool UIHandler::LoadNextOrMenu(int next) {
 }
 
 void UIHandler::OnFail() {
+  if (Watching()) {
+    SetVehicleKinematic(true);  // as in the run: the vehicle froze where it failed
+    return;
+  }
   if (Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) SetActive(SkipBtn, false);
   SetVehicleKinematic(true);
   if (axle::AudioSource* rain = rainSound.get()) rain->stop();

@@ -101,6 +101,18 @@ class UIHandler : public axle::Behaviour {
   /// Shows one of the fail panel's content groups (0 the offers, 1 no video, 2 the goal).
   void ShowFailGroup(int group);
 
+  // Replays
+  /// The complete or the fail panel is up: the run has shown its outcome.
+  bool OutcomeShown() const;
+  /// Plays the run just driven again from its start (the pause and complete panels' "Watch
+  /// replay"): a run still going ends here, and the level is watched, paying nothing.
+  void WatchReplay();
+  /// The replay panel's way on: the replay again, the level for real, or home.
+  void WatchAgain();
+  void PlayReplayedLevel();
+  /// A replay is on screen (watched, or ended and showing its panel).
+  bool Watching() const;
+
  protected:
   void awake() override;
   void start() override;

@@ -60,7 +60,7 @@ void UIHandler::start() {
   if (level::DriveControls* c = controls.get()) c->set_gear(false);
   camDefualtSetting();
   controlsDefualtSetting();
-  if (Prefs::GetInt(PrefKeys::Obj) != 0) {
+  if (Prefs::GetInt(PrefKeys::Obj) != 0 || Watching()) {
     engine().time().set_scale(1.0f);
   } else {
     // Once per installation, on the first level played: the objective, with the game held.
@@ -85,8 +85,8 @@ void UIHandler::on_application_pause(bool paused) {
   // hidden: the held controls have been let go, and the car must not coast on nor a timer
   // level's clock run while the player is away, so a level being driven stops behind the pause
   // panel, as the pause button stops it. Every other panel holds the run already; coming back
-  // leaves the panel up for the player to resume.
-  if (paused && Driving()) OnPause();
+  // leaves the panel up for the player to resume. A replay plays on: it is only watched.
+  if (paused && Driving() && !Watching()) OnPause();
 }
 
 void UIHandler::SetNightLights(bool on) {

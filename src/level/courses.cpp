@@ -1,5 +1,7 @@
 #include "level/courses.h"
 
+#include "level/Replay.h"
+
 #include "kit/assets.h"
 #include "kit/json_reader.h"
 #include "state/GameConstants.h"
@@ -273,7 +275,10 @@ Course load_course(const std::filesystem::path& file, bool timed, std::string or
   if (origin.empty())
     origin = "courses/" + (file.filename().empty() ? file.string()
                                                    : file.parent_path().filename().string() + "/" + file.filename().string());
-  return parse_course(JsonReader(origin).read(file), origin, timed);
+  const std::string text = JsonReader(origin).read(file);
+  Course course = parse_course(text, origin, timed);
+  course.digest = digest(text);
+  return course;
 }
 
 namespace {

@@ -48,6 +48,7 @@ struct Piece {
 
 struct Course {
   std::string origin;  // the file, for messages
+  std::string digest;  // of the file's text: a replay knows the course it was driven on
   std::string title;
   std::string objective;
   int time_limit = 0;  // seconds; timer levels need one

@@ -3,6 +3,8 @@
 #include "level/drive_controls.h"
 
 #include "kit/hud_icons.h"
+#include "level/Replays.h"
+#include "level/RunRecorder.h"
 #include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -10,6 +12,7 @@
 #include "platform/fx/camera.h"
 #include "platform/fx/fx.h"
 #include "platform/input/input.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
@@ -122,6 +125,11 @@ std::string dot_sprite(axle::Engine& engine) {
 }
 
 Vec2 screen_centre(const Button& b) { return axle::ui_placement(b.object()).screen().centre(); }
+
+axle::SteeringSwitches switches_of(std::uint8_t scheme) {
+  return {scheme == static_cast<std::uint8_t>(axle::SteeringScheme::Wheel),
+          scheme == static_cast<std::uint8_t>(axle::SteeringScheme::Tilt)};
+}
 
 }  // namespace
 
@@ -353,23 +361,55 @@ float DriveInput::roll_degrees(const axle::Vec3& tilt) {
   return glm::degrees(std::atan2(tilt.x, std::hypot(tilt.y, tilt.z)));
 }
 
+ReplayStep DriveInput::read(const DriveControls& c) const {
+  const DriveHolds h = c.holds();
+  ReplayStep step;
+  step.held = static_cast<std::uint8_t>((h.left ? ReplayStep::kLeft : 0) | (h.right ? ReplayStep::kRight : 0) |
+                                        (h.gas ? ReplayStep::kGas : 0) | (h.brake ? ReplayStep::kBrake : 0) |
+                                        (h.reverse ? ReplayStep::kReverse : 0));
+  step.scheme = static_cast<std::uint8_t>(axle::steering_scheme(axle::steering_switches()));
+  // In 64ths of a degree: finer than a finger or a hand can hold, and what a replay keeps.
+  const auto sixty_fourths = [](float degrees) {
+    return std::isfinite(degrees) ? static_cast<std::int32_t>(std::lround(std::clamp(degrees, -720.0f, 720.0f) * 64.0f)) : 0;
+  };
+  step.wheel = sixty_fourths(h.wheel_degrees);
+  if (const auto* in = engine().get<axle::Input>()) step.tilt = sixty_fourths(roll_degrees(in->tilt()));
+  return step;
+}
+
 // Every physics step rather than every frame: the controller applies its input at the step,
-// and this is the last word before it, after an autopilot's own write.
+// and this is the last word before it, after an autopilot's own write. The step is recorded
+// here, and a replay's step is taken here in place of the controls, so a replay drives the car
+// down the same path.
 void DriveInput::fixed_update() {
   if (!car_) car_ = object().get<axle::VehicleController>();
   axle::VehicleController* car = car_.get();
-  const DriveControls* c = controls.get();
+  DriveControls* c = controls.get();
   if (!car || !c) return;
-  const DriveHolds h = c->holds();
+  ReplayPose pose;
+  if (const axle::RigidBody* body = car->body()) {
+    pose.position = body->position();
+    pose.rotation = body->rotation();
+  }
+  ReplayStep step;
+  Replays* replays = Replays::of(engine());
+  if (replays && replays->take_step(pose.position, step)) {
+    // The controls on screen show what the replay holds.
+    axle::steering_switches() = switches_of(step.scheme);
+    if (c->reverse() != ((step.held & ReplayStep::kReverse) != 0)) c->set_gear(!c->reverse());
+  } else {
+    step = read(*c);
+    if (RunRecorder* recorder = RunRecorder::Instance.get()) recorder->Record(step, pose);
+  }
   axle::SteeringControls sc;
-  sc.left = h.left;
-  sc.right = h.right;
-  sc.wheel_degrees = h.wheel_degrees;
-  if (const auto* in = engine().get<axle::Input>()) sc.tilt_degrees = roll_degrees(in->tilt());
-  input_.steer = steering.update(sc, static_cast<float>(axle::kFixedStep));
-  input_.throttle = h.gas ? 1.0f : 0.0f;
-  input_.brake = h.brake ? 1.0f : 0.0f;
-  input_.reverse = h.reverse;
+  sc.left = (step.held & ReplayStep::kLeft) != 0;
+  sc.right = (step.held & ReplayStep::kRight) != 0;
+  sc.wheel_degrees = static_cast<float>(step.wheel) / 64.0f;
+  sc.tilt_degrees = static_cast<float>(step.tilt) / 64.0f;
+  input_.steer = steering.update(sc, static_cast<float>(axle::kFixedStep), switches_of(step.scheme));
+  input_.throttle = (step.held & ReplayStep::kGas) ? 1.0f : 0.0f;
+  input_.brake = (step.held & ReplayStep::kBrake) ? 1.0f : 0.0f;
+  input_.reverse = (step.held & ReplayStep::kReverse) != 0;
   car->set_input(input_);
 }
 

@@ -6,6 +6,7 @@
 // takes one path from the controls to the car.
 #pragma once
 
+#include "level/Replay.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -142,6 +143,8 @@ class DriveInput : public axle::Behaviour {
   const axle::VehicleInput& input() const { return input_; }
   /// The device's roll in degrees (+ right side down) from the Input system's tilt.
   static float roll_degrees(const axle::Vec3& tilt);
+  /// What the controls hold now, as a step of a run is recorded.
+  ReplayStep read(const DriveControls& controls) const;
 
  protected:
   void fixed_update() override;

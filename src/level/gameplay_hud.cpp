@@ -14,6 +14,7 @@
 #include "level/BrakeLight.h"
 #include "level/GamePlay.h"
 #include "level/TextTyper.h"
+#include "level/Replays.h"
 #include "level/UIHandler.h"
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/core/engine.h"
@@ -89,6 +90,37 @@ class BalanceOnShow : public axle::Behaviour {
   void on_enable() override {
     if (Vorn_CoinsManager* wallet = Vorn_CoinsManager::Instance.get()) wallet->UpdateTextCoins();
   }
+};
+
+// While a replay plays: a "REPLAY" mark with its stop at the top, the player's own controls
+// (which the replay does not read) out of the way; once it has played, the replay panel says
+// where it ended.
+class ReplayView : public axle::Behaviour {
+ public:
+  axle::Ref<SceneObject> badge, panel;
+  axle::Ref<axle::Text> panel_text;
+  std::vector<axle::Ref<SceneObject>> hidden;  // the player's controls
+
+ protected:
+  void start() override {
+    const Replays* replays = Replays::of(engine());
+    const bool watching = replays && replays->watching();
+    if (SceneObject* b = badge.get()) b->set_active(watching);
+    for (const auto& o : hidden)
+      if (o && watching) o->set_active(false);
+  }
+  void update() override {
+    const Replays* replays = Replays::of(engine());
+    if (shown_ || !replays || !replays->watching() || !replays->result()) return;
+    shown_ = true;
+    if (axle::Text* t = panel_text.get()) t->text = replays->result()->message;
+    if (SceneObject* b = badge.get()) b->set_active(false);
+    if (SceneObject* p = panel.get()) p->set_active(true);
+    engine().time().set_scale(0.0f);
+  }
+
+ private:
+  bool shown_ = false;
 };
 
 bool ad_ready() {
@@ -240,12 +272,13 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   objective.root->set_active(false);
   ui.Objective = objective.root;
 
-  ui::Dialog pause = ui::dialog(root, "PausePanel", 560, 470, "PAUSED");
+  ui::Dialog pause = ui::dialog(root, "PausePanel", 560, 576, "PAUSED");
   Button& resume = panel_button(*pause.card, "Resume", {130, 100, 300, 84}, "RESUME", S::Primary, ui, &UIHandler::OnResume);
   ui::bind_escape(root.engine(), resume);
   defaults.emplace_back(resume);
   panel_button(*pause.card, "Restart", {130, 206, 300, 84}, "RESTART", S::Secondary, ui, &UIHandler::Restart);
-  panel_button(*pause.card, "Home", {130, 312, 300, 84}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  panel_button(*pause.card, "WatchReplay", {130, 312, 300, 84}, "Watch replay", S::Secondary, ui, &UIHandler::WatchReplay);
+  panel_button(*pause.card, "Home", {130, 418, 300, 84}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
   pause.root->set_active(false);
   ui.Pause = pause.root;
 
@@ -258,8 +291,9 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   axle::Text& balance = ui::coin_balance(card, "Balance", {220, 162, 280, 56});
   defaults.emplace_back(panel_button(card, "Next", {200, 240, 320, 88}, "NEXT \u25B6", S::Primary, ui, &UIHandler::OnNext));
   panel_button(card, "Double", {200, 344, 320, 80}, "\u25B6 DOUBLE COINS", S::Reward, ui, &UIHandler::DoubleReward);
-  panel_button(card, "Restart", {40, 448, 300, 80}, "RESTART", S::Secondary, ui, &UIHandler::CompletePanelRestart);
-  panel_button(card, "Home", {380, 448, 300, 80}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  panel_button(card, "Restart", {40, 448, 200, 80}, "RESTART", S::Secondary, ui, &UIHandler::CompletePanelRestart);
+  panel_button(card, "WatchReplay", {260, 448, 200, 80}, "Watch replay", S::Secondary, ui, &UIHandler::WatchReplay);
+  panel_button(card, "Home", {480, 448, 200, 80}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
   complete.root->add<BalanceOnShow>();
   complete.root->set_active(false);
   ui.Complete = complete.root;
@@ -302,6 +336,31 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   ui.Fail = fail;
 }
 
+void replay_view(SceneObject& root, UIHandler& ui, std::vector<axle::Ref<Button>>& defaults) {
+  using S = ui::Style;
+  auto& view = root.add<ReplayView>();
+  axle::Image& badge = glass(root, "ReplayBadge", {760, 26, 250, 80});
+  ui::label(badge.object(), "Caption", {20, 0, 150, 80}, "REPLAY", 34.0f, ui::kCoin, TextAlign::Left, true);
+  Button& stop = hud_button(badge.object(), "Stop", {176, 8, 64, 64}, HudIcon::Pause);
+  stop.on_click.add([ref = axle::Ref<UIHandler>(ui)] {
+    if (UIHandler* u = ref.get(); u)
+      if (Replays* r = Replays::of(u->engine())) r->stop();
+  });
+  badge.object().set_active(false);
+  view.badge = badge.object();
+
+  ui::Dialog panel = ui::dialog(root, "ReplayPanel", 720, 470, "REPLAY");
+  view.panel_text = ui::label(*panel.card, "Text", {40, 96, 640, 150}, "", 28.0f, ui::kText, TextAlign::Centre);
+  defaults.emplace_back(panel_button(*panel.card, "Again", {40, 270, 300, 84}, "WATCH AGAIN", S::Primary, ui, &UIHandler::WatchAgain));
+  panel_button(*panel.card, "Play", {380, 270, 300, 84}, "PLAY LEVEL", S::Secondary, ui, &UIHandler::PlayReplayedLevel);
+  panel_button(*panel.card, "Home", {210, 370, 300, 80}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  panel.root->set_active(false);
+  view.panel = panel.root;
+  for (const char* name : {"Pause", "Steering"})
+    if (SceneObject* o = root.find(name)) view.hidden.emplace_back(*o);
+  if (SceneObject* controls = root.engine().find("DriveControls")) view.hidden.emplace_back(*controls);
+}
+
 }  // namespace
 
 GameplayHud build_gameplay_hud(axle::Engine& engine) {
@@ -315,6 +374,7 @@ GameplayHud build_gameplay_hud(axle::Engine& engine) {
   objective_banner(root, hud);
   std::vector<axle::Ref<Button>> defaults;
   panels(root, ui, hud, defaults);
+  replay_view(root, ui, defaults);
   root.add<ui::EnterDefaults>().buttons = defaults;
   return hud;
 }

@@ -16,6 +16,7 @@
 #include "level/GamePlay.h"
 #include "level/LevelInstantiate.h"
 #include "level/PlayedLevel.h"
+#include "level/RunRecorder.h"
 #include "level/TextTyper.h"
 #include "level/TimerGameOverLogic.h"
 #include "level/UIHandler.h"
@@ -324,6 +325,7 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
   auto& loader = manager.add<GamePlay>();
   auto& lights = manager.add<LevelInstantiate>();
   auto& timer = manager.add<TimerGameOverLogic>();
+  manager.add<RunRecorder>();
   timer.countDownTimerStartValue.assign(static_cast<std::size_t>(LevelModes::ByGameMode(GameConstants::GameMode::TimerMode)->level_count), 0);
 
   const Sounds sound = sounds(engine);
@@ -342,7 +344,7 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
     ui.SpecialCarFrontLight.emplace_back(axle::expect_child(car, "FrontLights"));
   }
 
-  const int played_mode = Prefs::GetInt(PrefKeys::SelectedMode), played_level = PlayedLevel::Index();
+  const int played_mode = PlayedLevel::StoredContent(), played_level = PlayedLevel::Index();
   SceneObject& levels = engine.create_object("Levels");
   for (int m = 0; m < LevelModes::kModeCount; ++m) {
     SceneObject& folder = engine.create_object(std::string(LevelModes::kModes[m].word), &levels);

@@ -581,6 +581,7 @@ void Engine::run_phase(Hook hook) {
 // One frame, top to bottom. The systems' phases (system.h) are placed here and nowhere else.
 void Engine::run_frame(double real_dt) {
   in_frame_ = true;
+  if (pacer_) real_dt = pacer_(real_dt);
   time_.begin_frame(std::clamp(real_dt, 0.0, kMaxFrame));
   drain_posted();
   run_phase(&System::on_devices);

@@ -104,6 +104,14 @@ class Engine {
   // --- The frame -------------------------------------------------------------------------
   /// One frame of real_dt seconds (clamped to kMaxFrame), in the order of the engine's rules.
   void run_frame(double real_dt);
+  /// Hands the length of every frame to pacer first, which returns the length to run instead
+  /// (and may set the time scale the frame runs at): a replay feeds the frames it recorded.
+  /// An empty function lets the runner's lengths through again.
+  void set_frame_pacer(std::function<double(double real_dt)> pacer) { pacer_ = std::move(pacer); }
+  /// Game time gathered towards the next fixed step (0 to kFixedStep). A replay starts its
+  /// run with the same share of a step as the recorded run had.
+  double fixed_phase() const { return fixed_accumulator_; }
+  void set_fixed_phase(double seconds) { fixed_accumulator_ = seconds; }
   /// Headless: n frames of frame_seconds each on the virtual clock.
   void run_frames(std::uint64_t n, double frame_seconds = kHeadlessFrame);
   /// Headless: frames until at least seconds of real time have passed.
@@ -239,6 +247,7 @@ class Engine {
   std::vector<TimedCall>* running_calls_ = nullptr;
 
   double fixed_accumulator_ = 0.0;
+  std::function<double(double)> pacer_;
   bool quit_requested_ = false;
   bool shut_down_ = false;
   bool app_paused_ = false;
