@@ -50,4 +50,7 @@ void RunRecorder::End() {
 
 void RunRecorder::on_destroy() { End(); }
 
+// A game closed in the middle of a run keeps it as the last run, for a report of what happened.
+void RunRecorder::on_application_quit() { End(); }
+
 }  // namespace level

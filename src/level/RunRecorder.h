@@ -29,6 +29,7 @@ class RunRecorder : public axle::Behaviour {
   void awake() override;
   void update() override;
   void on_destroy() override;
+  void on_application_quit() override;
 
  private:
   Replay run_;

@@ -202,6 +202,12 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
     ui_system->bind_controller_button("y", camera);
   }
 
+  // Beside the timer: how far ahead of the best run's ghost, or behind it.
+  axle::Image& gap = glass(root, "Gap", {760, 26, 200, 80});
+  hud.gap_text = ui::label(gap.object(), "Value", {0, 0, 200, 80}, "", 40.0f, ui::kText, TextAlign::Centre, true);
+  gap.object().set_active(false);
+  hud.gap_panel = gap.object();
+
   // Beside the level: the speed.
   axle::Image& speed = glass(root, "Speed", {338, 26, 180, 80});
   auto& shown = speed.object().add<SpeedDisplay>();

@@ -14,6 +14,7 @@
 #include "kit/vehicles.h"
 #include "level/CarHandler.h"
 #include "level/GamePlay.h"
+#include "level/GhostCar.h"
 #include "level/LevelInstantiate.h"
 #include "level/PlayedLevel.h"
 #include "level/RunRecorder.h"
@@ -343,6 +344,10 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
     loader.SpecialCars.emplace_back(car.transform());
     ui.SpecialCarFrontLight.emplace_back(axle::expect_child(car, "FrontLights"));
   }
+
+  auto& ghost = engine.create_object("Ghost").add<GhostCar>();
+  ghost.gap_panel = hud.gap_panel;
+  ghost.gap_text = hud.gap_text;
 
   const int played_mode = PlayedLevel::StoredContent(), played_level = PlayedLevel::Index();
   SceneObject& levels = engine.create_object("Levels");

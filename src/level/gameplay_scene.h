@@ -24,6 +24,8 @@ struct GameplayHud {
   axle::Ref<axle::Text> objective_text;
   axle::Ref<axle::Text> hint_text;  // the fail panel's reminder of the objective
   axle::Ref<axle::Text> timer_text;
+  axle::Ref<axle::SceneObject> gap_panel;  // the time to the ghost of the best run, while it drives
+  axle::Ref<axle::Text> gap_text;
 };
 GameplayHud build_gameplay_hud(axle::Engine& engine);
 

@@ -41,6 +41,8 @@ inline constexpr std::string_view SpecialCarSelected = "SpecialCarSelected";
 inline constexpr std::string_view InAppSpecialCar = "InAppSpecialCar";
 inline constexpr std::string_view Obj = "Obj";
 inline constexpr std::string_view ControlSwitch = "ControlSwitch";
+/// 1: no ghost of the best run drives beside the player (the settings' switch); 0 or absent: it does.
+inline constexpr std::string_view GhostOff = "GhostOff";
 /// Ownership of store vehicle i: "Unlocked" followed by i in decimal (Unlocked0, Unlocked7).
 inline std::string Unlocked(int i) { return "Unlocked" + std::to_string(i); }
 
