@@ -8,6 +8,7 @@
 #include "frontend/scenes.h"
 #include "kit/ui_kit.h"
 #include "frontend/LevelSelection.h"
+#include "level/Replays.h"
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"
 #include "platform/ui/button.h"
@@ -70,12 +71,21 @@ class LevelCellLook : public axle::Behaviour {
   int index = 0;
   axle::Ref<SceneObject> cleared;
   axle::Ref<SceneObject> current;
+  axle::Ref<SceneObject> tick;    // on a cleared level with no best time kept
+  axle::Ref<axle::Text> best;     // the best clear's time, in place of the tick
 
  protected:
   void start() override {
     const int progress = Progress::Peek(*mode);
     if (SceneObject* o = cleared.get()) o->set_active(index < progress);
     if (SceneObject* o = current.get()) o->set_active(index == progress);
+    level::Replays* replays = level::Replays::of(engine());
+    const std::optional<double> time = replays ? replays->best_seconds(mode->selected_mode, index) : std::nullopt;
+    if (axle::Text* t = best.get()) {
+      t->text = time ? level::BestTimeText(*time) : "";
+      t->object().set_active(time.has_value());
+    }
+    if (SceneObject* o = tick.get()) o->set_active(!time);
   }
 };
 
@@ -94,8 +104,12 @@ Button& level_button(SceneObject& parent, LevelSelection& controller, const Leve
   ui::label(open.object(), "Number", {0, 0, box.w, box.h}, number, 68.0f, ui::kInk, TextAlign::Centre, true);
   axle::Image& done = ui::card(open.object(), "Cleared", {0, 0, box.w, box.h}, ui::kGood, false);
   ui::label(done.object(), "Number", {0, 14, box.w, 80}, number, 60.0f, ui::kText, TextAlign::Centre, true);
-  ui::icon(done.object(), "Tick", ui::centred(44, 44, box.w * 0.5f, box.h - 40), MenuIcon::Check, ui::kText);
+  axle::Image& tick = ui::icon(done.object(), "Tick", ui::centred(44, 44, box.w * 0.5f, box.h - 40), MenuIcon::Check, ui::kText);
   done.object().set_active(false);
+  // The best clear's time sits where the tick would; a level cleared but with no best kept
+  // (before replays were kept, or its course changed since) shows the tick.
+  axle::Text& best = ui::label(open.object(), "Best", {0, box.h - 52, box.w, 40}, "", 30.0f, ui::kText, TextAlign::Centre, true);
+  best.object().set_active(false);
   axle::Image& ring = ui::card(open.object(), "Current", {-10, -10, box.w + 20, box.h + 20}, ui::kText, false);
   ring.sprite = level_ring(o.engine());
   ring.slice = ui::kCorner + 10;
@@ -107,6 +121,8 @@ Button& level_button(SceneObject& parent, LevelSelection& controller, const Leve
   look.index = index;
   look.cleared = done.object();
   look.current = ring.object();
+  look.tick = tick.object();
+  look.best = best;
   b.target_graphic = open;
   b.grey_when_disabled = false;  // the locked look says it already
   b.on_click.add([ref = axle::Ref<LevelSelection>(controller), index] {

@@ -6,6 +6,8 @@
 // here and is kept across loads by this set-up, so the menu music plays on, looped, through
 // the menus and the garage; its own behaviour ends it in the driving level.
 #include "frontend/scenes.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
 #include "state/scenes.h"
 #include "kit/menu_icons.h"
 #include "kit/ui_kit.h"
@@ -55,6 +57,25 @@ class MenuMusic final : public axle::Behaviour {
       if (auto* source = object().get<axle::AudioSource>()) source->play();
     }
     set_enabled(false);
+  }
+};
+
+// The settings' ghost switch: says whether the best run's ghost drives beside the player, and
+// turns it the other way ("GhostOff").
+class GhostSwitch final : public axle::Behaviour {
+ public:
+  axle::Ref<Text> label;
+  void Toggle() {
+    Prefs::SetInt(PrefKeys::GhostOff, Prefs::GetInt(PrefKeys::GhostOff) == 1 ? 0 : 1);
+    Show();
+  }
+
+ protected:
+  void start() override { Show(); }
+
+ private:
+  void Show() {
+    if (Text* t = label.get()) t->text = Prefs::GetInt(PrefKeys::GhostOff) == 1 ? "OFF" : "ON";
   }
 };
 
@@ -348,7 +369,7 @@ void build_main_menu(axle::Engine& engine) {
   on_click(daily_card, wallet, &Vorn_CoinsManager::OpenDailyRewardPanel);
 
   // --- Settings ----------------------------------------------------------------------------
-  ui::Dialog set = ui::dialog(menu, "Settings", 680, 500, "SETTINGS");
+  ui::Dialog set = ui::dialog(menu, "Settings", 680, 600, "SETTINGS");
   set.root->set_active(false);
   main.settingPanel = *set.root;
   main.crossSettingPanelBtn = *set.root;
@@ -380,8 +401,15 @@ void build_main_menu(axle::Engine& engine) {
       ui::label(*set.card, "StatusOff", {40, 240, 600, 40}, "Sound is off", ui::kBodySize, ui::kTextDim).object();
   main.OffImage =
       ui::label(*set.card, "StatusOn", {40, 240, 600, 40}, "Sound is on", ui::kBodySize, ui::kTextDim).object();
+  // The ghost of the best run: on, or off for a player who would rather drive alone.
+  ui::label(*set.card, "GhostCaption", {40, 310, 200, ui::kTouch}, "GHOST", ui::kHeadingSize, ui::kText, TextAlign::Left,
+            true);
+  Button& ghost = ui::button(*set.card, "Ghost", {250, 310, 394, ui::kTouch}, "ON", Style::Secondary);
+  auto& ghost_switch = ghost.object().add<GhostSwitch>();
+  if (SceneObject* label = ghost.object().find("Label")) ghost_switch.label = label->get<Text>();
+  on_click(ghost, ghost_switch, &GhostSwitch::Toggle);
   PrivacyPolicy& privacy = menu.add<PrivacyPolicy>();
-  Button& policy_link = ui::button(*set.card, "PrivacyPolicy", {40, 330, 600, ui::kTouch}, "PRIVACY POLICY",
+  Button& policy_link = ui::button(*set.card, "PrivacyPolicy", {40, 440, 600, ui::kTouch}, "PRIVACY POLICY",
                                    Style::Secondary, MenuIcon::Shield);
   on_click(policy_link, privacy, &PrivacyPolicy::PrivacyPolicyRedirection);
   Button& set_close =

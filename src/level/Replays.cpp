@@ -56,6 +56,12 @@ void RunSteps::step() {
   ++steps;
 }
 
+std::string BestTimeText(double s) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f s", s);
+  return b;
+}
+
 bool driven_pose(ReplayPose& pose, axle::Vec3& velocity) {
   axle::SceneObject* car = GamePlay::DrivenCar();
   auto* controller = car ? car->get<axle::VehicleController>() : nullptr;

@@ -103,6 +103,9 @@ class Replays final : public axle::System {
   RunSteps counter_;
 };
 
+/// A best clear's time as the level grid shows it: "18.04 s".
+std::string BestTimeText(double seconds);
+
 /// Where the driven vehicle's body is, and how it moves, for the end of a run.
 bool driven_pose(ReplayPose& pose, axle::Vec3& velocity);
 
