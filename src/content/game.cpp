@@ -96,27 +96,55 @@ bool boot_level(axle::Engine& engine, int content_index, int level_index, bool a
   return true;
 }
 
-bool boot_replay(axle::Engine& engine, const std::filesystem::path& file, std::string* why) {
+namespace {
+
+std::string a_metres(double m) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3f m", m);
+  return b;
+}
+
+// Plays a replay from the next load of the driving scene on, with what the menus would have
+// chosen (its mode and vehicle), the saves untouched; loads it now, or at the end of the frame.
+bool start_replay(axle::Engine& engine, const level::Replay& replay, bool now, std::string* why) {
   level::Replays* replays = level::Replays::of(engine);
+  const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(replay.content_index);
+  std::string error = "this game keeps no replays";
+  if (!replays || !mode || !replays->play(replay, &error)) {
+    if (why) *why = "it cannot be played back exactly: " + error;
+    return false;
+  }
+  GameConstants::SelectedMode = mode->game_mode;
+  Main::mianMenuSpecialCarNum = replay.vehicle;
+  if (!Prefs::HasKey(PrefKeys::Sound)) Prefs::SetFloat(PrefKeys::Sound, 1.0f);
+  if (now) {
+    frontend::create_long_lived_services(engine);
+    engine.load_scene_now(SceneIndex::Gameplay);
+  } else {
+    engine.scenes().load(SceneIndex::Gameplay);
+  }
+  return true;
+}
+
+std::optional<level::Replay> read_replay(const std::filesystem::path& file, std::string* why) {
   std::string error;
   std::optional<level::Replay> replay = level::Replay::load(file, &error);
-  if (!replay) {
-    if (why) *why = file.string() + " cannot be played: " + error;
-    return false;
-  }
-  const LevelModes::LevelMode* mode = LevelModes::BySelectedMode(replay->content_index);
-  if (!replays || !mode || !replays->play(*replay, &error)) {
-    if (why) *why = file.string() + " cannot be played back exactly: " + error;
-    return false;
-  }
-  // What the menus would have chosen, without writing the saves: the replay names the level.
-  GameConstants::SelectedMode = mode->game_mode;
-  Main::mianMenuSpecialCarNum = replay->vehicle;
-  if (!Prefs::HasKey(PrefKeys::Sound)) Prefs::SetFloat(PrefKeys::Sound, 1.0f);
-  frontend::create_long_lived_services(engine);
+  if (!replay && why) *why = file.string() + " cannot be played: " + error;
+  return replay;
+}
+
+}  // namespace
+
+bool boot_replay(axle::Engine& engine, const std::filesystem::path& file, std::string* why) {
+  const std::optional<level::Replay> replay = read_replay(file, why);
+  if (!replay) return false;
   axle::log::notice("Replay " + file.filename().string() + ": " + replay->level_name() + ", vehicle " +
                     std::to_string(replay->vehicle) + ", recorded by " + replay->build);
-  engine.load_scene_now(SceneIndex::Gameplay);
+  std::string error;
+  if (!start_replay(engine, *replay, true, &error)) {
+    if (why) *why = file.string() + " " + error;
+    return false;
+  }
   return true;
 }
 
@@ -132,6 +160,32 @@ void add_script_commands(axle::ScriptRunner& runner) {
   axle::add_audio_commands(runner);
   axle::add_drive_commands(runner, CourseTags::kPlayer);
   add_ad_and_analytics_script_commands(runner);
+  runner.add_waiting_command(
+      "replay play",
+      [](axle::Engine& engine, const axle::ScriptArgs& a, axle::ScriptRunner::Continuation& then) -> std::optional<std::string> {
+        if (a.words.empty() || a.words.size() > 2) return std::string("expected: replay play FILE [METRES]");
+        std::optional<double> tolerance;
+        if (a.words.size() == 2 && !(tolerance = axle::parse_number(a.words[1])))
+          return "not a number of metres: " + a.words[1];
+        std::string why;
+        const std::optional<level::Replay> replay = read_replay(a.words[0], &why);
+        if (!replay) return why;
+        if (!start_replay(engine, *replay, false, &why)) return why;
+        then = [tolerance](axle::Engine& e) {
+          const level::Replays* replays = level::Replays::of(e);
+          if (!replays || !replays->result()) return axle::ScriptRunner::Turn::frame();
+          const level::Replays::Result& r = *replays->result();
+          if (r.exact) return axle::ScriptRunner::Turn::done();
+          if (tolerance && r.same_outcome && r.end_distance <= *tolerance) {
+            axle::log::notice("Replay within " + a_metres(*tolerance) + " of its recording");
+            return axle::ScriptRunner::Turn::done();
+          }
+          return axle::ScriptRunner::Turn::failed(r.message);
+        };
+        return std::nullopt;
+      },
+      "FILE [METRES]  (play a recorded run back; fails unless it ends exactly as recorded, or with METRES with its "
+      "outcome and time and within METRES of where it ended)");
   garage::add_garage_script_commands(runner);
   runner.add_command(
       "camera overview",

@@ -235,6 +235,9 @@ void Replays::finish() {
   }
   Result result;
   result.exact = differs.empty();
+  result.same_outcome = have && static_cast<std::size_t>(counter_.steps) == r.steps.size() && outcome == r.outcome &&
+                        (outcome != ReplayOutcome::Cleared || counter_.clear() == r.clear_steps);
+  result.end_distance = have ? glm::distance(pose.position, r.end.position) : 0.0;
   result.message = "Replay of " + r.level_name() + " ended after " + seconds(counter_.steps) + ": " +
                    ending(outcome, counter_.clear()) + ", the vehicle at " + at(pose.position);
   if (result.exact) {

@@ -38,6 +38,9 @@ class Replays final : public axle::System {
   /// The engine's replays, or null (a test that installs none).
   static Replays* of(axle::Engine& engine);
 
+  /// Whether level runs are recorded at all (on; off only to measure what recording costs).
+  bool recording = true;
+
   // --- Kept runs ------------------------------------------------------------------------
   std::filesystem::path last_file() const;
   std::filesystem::path best_file(int content_index, int level_index) const;
@@ -73,6 +76,9 @@ class Replays final : public axle::System {
   struct Result {
     bool exact = false;   // ended where the recording did, to the bit
     std::string message;  // one line: where it ended, and how it differs if it does
+    /// Ended the way the recording did, after as many steps, at the same clear time.
+    bool same_outcome = false;
+    double end_distance = 0.0;  // metres between where it ended and where the recording did
   };
   /// How the last playback ended (nothing while one plays or before any).
   const std::optional<Result>& result() const { return result_; }

@@ -12,7 +12,7 @@ void RunRecorder::awake() {
   Instance = this;
   Replays* replays = Replays::of(engine());
   // A replay being watched is not a run of the player's.
-  recording_ = replays && !replays->watching();
+  recording_ = replays && replays->recording && !replays->watching();
   if (!recording_) return;
   run_ = Replay{};
   run_.content_index = PlayedLevel::StoredContent();

@@ -30,16 +30,19 @@ import urllib.parse
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WEB = os.path.join(ROOT, "build", "web")
 FLOWS = os.path.join(ROOT, "tests", "web")
+GOLDEN = os.path.join(ROOT, "tests", "golden")
 WIDTH, HEIGHT = 1280, 720
 
 
 class Site(http.server.SimpleHTTPRequestHandler):
-    """build/web/ at /, the flows at /flows/."""
+    """build/web/ at /, the flows at /flows/, the golden runs at /golden/."""
 
     def translate_path(self, path):
         path = urllib.parse.urlsplit(path).path
         if path.startswith("/flows/"):
             return os.path.join(FLOWS, os.path.basename(path))
+        if path.startswith("/golden/"):
+            return os.path.join(GOLDEN, os.path.basename(path))
         return super().translate_path(path)
 
     def end_headers(self):
@@ -367,6 +370,18 @@ def main():
             failures.append("after the reload: " + again["script"]["message"])
         if again.get("readOnly"):
             failures.append("after the reload: the page kept nothing, as if another tab had the saves")
+
+        # Determinism across builds: the desktop's golden runs played back in the page end where
+        # they were recorded (tests/web/golden.axs holds the tolerance).
+        runs = sorted(f for f in os.listdir(GOLDEN) if f.endswith(".axr"))
+        seen = len(browser.console)
+        golden = play(browser, "?script=flows/golden.axs&files=" + ",".join("golden/" + f for f in runs), args.out,
+                      args.timeout)
+        ended = [line for line in browser.console[seen:] if "Replay of" in line or "within" in line]
+        print("browser test: the golden runs: " + ("passed" if golden["script"]["ok"] else golden["script"]["message"]) +
+              "".join("\n  " + line for line in ended))
+        if not golden["script"]["ok"]:
+            failures.append("the golden runs: " + golden["script"]["message"])
 
         # The figures: a fresh load's first frame, and the frame rate while the autopilot drives
         # career's first level in real time.

@@ -108,6 +108,28 @@ Module.preRun.push(function () {
   }).finally(function () {
     removeRunDependency('axle-script');
   });
+  // Files the script reads (?files=a.axr,b.axr: replays it plays), from this site too, put
+  // beside it under /scripts/.
+  (new URLSearchParams(location.search).get('files') || '').split(',').filter(Boolean).forEach(function (each) {
+    var at = new URL(each, location.href);
+    if (at.origin !== location.origin) {
+      console.error('axle: a script\'s file comes from this site only: ' + each);
+      return;
+    }
+    var dependency = 'axle-file-' + each;
+    addRunDependency(dependency);
+    fetch(at.href).then(function (r) {
+      if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+      return r.arrayBuffer();
+    }).then(function (bytes) {
+      FS.mkdirTree('/scripts');
+      FS.writeFile('/scripts/' + at.pathname.split('/').pop(), new Uint8Array(bytes));
+    }).catch(function (e) {
+      console.error('axle: cannot load the file ' + each + ': ' + e);
+    }).finally(function () {
+      removeRunDependency(dependency);
+    });
+  });
 });
 
 // One write to IndexedDB at a time; asked again meanwhile, another follows at its end.
