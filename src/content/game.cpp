@@ -100,7 +100,7 @@ namespace {
 
 std::string a_metres(double m) {
   char b[32];
-  std::snprintf(b, sizeof b, "%.3f m", m);
+  std::snprintf(b, sizeof b, "%.4f m", m);
   return b;
 }
 
@@ -176,11 +176,13 @@ void add_script_commands(axle::ScriptRunner& runner) {
           if (!replays || !replays->result()) return axle::ScriptRunner::Turn::frame();
           const level::Replays::Result& r = *replays->result();
           if (r.exact) return axle::ScriptRunner::Turn::done();
+          const std::string off = "; it ended " + a_metres(r.end_distance) + " from where it was recorded" +
+                                  (r.same_outcome ? ", with the same outcome and time" : ", with another outcome or time");
           if (tolerance && r.same_outcome && r.end_distance <= *tolerance) {
-            axle::log::notice("Replay within " + a_metres(*tolerance) + " of its recording");
+            axle::log::notice("Replay within " + a_metres(*tolerance) + " of its recording" + off);
             return axle::ScriptRunner::Turn::done();
           }
-          return axle::ScriptRunner::Turn::failed(r.message);
+          return axle::ScriptRunner::Turn::failed(r.message + off);
         };
         return std::nullopt;
       },

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace level {
 namespace {
@@ -102,8 +103,31 @@ bool Replays::keep(Replay run) {
   }
   run.track.clear();  // only a best clear carries its ghost
   if (!dir_.empty() && !run.save(last_file(), &error)) axle::log::error("The last run is not kept: " + error);
+  if (!dir_.empty()) keep_log();
   last_ = std::move(run);
   return better;
+}
+
+// The log of the game up to the run's end, beside it, for a report of what the player saw
+// (scripts/report): the last lines, so that a long session's log stays a few hundred KB.
+void Replays::keep_log() const {
+  constexpr std::size_t kLines = 2000;
+  const std::vector<axle::log::Line> lines = axle::log::lines();
+  const std::size_t from = lines.size() > kLines ? lines.size() - kLines : 0;
+  std::string text;
+  for (std::size_t i = from; i < lines.size(); ++i) {
+    text += lines[i].level == axle::log::Level::Error ? "[E] " : lines[i].level == axle::log::Level::Warning ? "[W] " : "[I] ";
+    text += axle::log::one_line(lines[i].text);
+    text += '\n';
+  }
+  const std::filesystem::path file = dir_ / "replays" / "last.log", part = file.string() + ".part";
+  std::error_code ec;
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) return;
+  }
+  std::filesystem::rename(part, file, ec);
 }
 
 std::shared_ptr<const Replay> Replays::best(int content_index, int level_index) {

@@ -94,6 +94,7 @@ class Replays final : public axle::System {
   enum class State { Idle, Armed, Playing, Ended };
   double pace(double real_dt);
   void finish();
+  void keep_log() const;
 
   axle::Engine& engine_;
   std::filesystem::path dir_;
