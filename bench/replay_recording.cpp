@@ -30,6 +30,8 @@ struct Driving {
     content::install_game(engine, {});
     level::Replays::of(engine)->recording = recorded;
     Prefs::SetInt(PrefKeys::Obj, 1);
+    // The recorded side's first clear would become the best, and its ghost drive the rest.
+    Prefs::SetInt(PrefKeys::GhostOff, 1);
     content::boot_level(engine, 1, 4, /*autopilot=*/true);
     engine.run_for(2.0);
   }
