@@ -47,6 +47,13 @@ struct Writer {
     }
     byte(static_cast<std::uint8_t>(v));
   }
+  // A run of the last entry: the stream's repeat token and how many more, once there are any.
+  void repeats(std::uint8_t token, std::uint64_t& n) {
+    if (n == 0) return;
+    byte(token);
+    varint(n);
+    n = 0;
+  }
   void zigzag(std::int64_t v) { varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
   template <class T>
   void raw(T v) {
@@ -120,12 +127,7 @@ std::string encode_frames(const std::vector<ReplayFrame>& frames) {
   float scale = 1.0f;
   const ReplayFrame* last = nullptr;
   std::uint64_t repeats = 0;
-  const auto flush = [&] {
-    if (repeats == 0) return;
-    w.byte(kFrameRepeat);
-    w.varint(repeats);
-    repeats = 0;
-  };
+  const auto flush = [&] { w.repeats(kFrameRepeat, repeats); };
   for (const ReplayFrame& f : frames) {
     if (last && f == *last) {
       ++repeats;
@@ -186,12 +188,7 @@ std::string encode_steps(const std::vector<ReplayStep>& steps) {
   ReplayStep last;
   bool any = false;
   std::uint64_t repeats = 0;
-  const auto flush = [&] {
-    if (repeats == 0) return;
-    w.byte(kStepRepeat);
-    w.varint(repeats);
-    repeats = 0;
-  };
+  const auto flush = [&] { w.repeats(kStepRepeat, repeats); };
   for (const ReplayStep& s : steps) {
     if (any && s == last) {
       ++repeats;
