@@ -297,9 +297,9 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   axle::Text& balance = ui::coin_balance(card, "Balance", {220, 162, 280, 56});
   defaults.emplace_back(panel_button(card, "Next", {200, 240, 320, 88}, "NEXT \u25B6", S::Primary, ui, &UIHandler::OnNext));
   panel_button(card, "Double", {200, 344, 320, 80}, "\u25B6 DOUBLE COINS", S::Reward, ui, &UIHandler::DoubleReward);
-  panel_button(card, "Restart", {40, 448, 200, 80}, "RESTART", S::Secondary, ui, &UIHandler::CompletePanelRestart);
-  panel_button(card, "WatchReplay", {260, 448, 200, 80}, "Watch replay", S::Secondary, ui, &UIHandler::WatchReplay);
-  panel_button(card, "Home", {480, 448, 200, 80}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  panel_button(card, "Restart", {40, 448, 190, 80}, "RESTART", S::Secondary, ui, &UIHandler::CompletePanelRestart);
+  panel_button(card, "WatchReplay", {242, 448, 236, 80}, "Watch replay", S::Secondary, ui, &UIHandler::WatchReplay);
+  panel_button(card, "Home", {490, 448, 190, 80}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
   complete.root->add<BalanceOnShow>();
   complete.root->set_active(false);
   ui.Complete = complete.root;
