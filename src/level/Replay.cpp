@@ -159,7 +159,7 @@ bool decode_frames(std::string_view bytes, std::vector<ReplayFrame>& frames) {
     const std::uint8_t b = r.byte();
     if (b == kFrameRepeat) {
       const std::uint64_t n = r.varint();
-      if (frames.empty() || n > kMaxFileBytes * 8) return false;
+      if (frames.empty() || n > Replay::kMaxEntries - frames.size()) return false;
       frames.insert(frames.end(), n, frames.back());
       continue;
     }
@@ -178,6 +178,7 @@ bool decode_frames(std::string_view bytes, std::vector<ReplayFrame>& frames) {
     } else {
       return false;
     }
+    if (frames.size() == Replay::kMaxEntries) return false;
     frames.push_back(f);
   }
   return r.ok;
@@ -215,7 +216,7 @@ bool decode_steps(std::string_view bytes, std::vector<ReplayStep>& steps) {
     const std::uint8_t b = r.byte();
     if (b == kStepRepeat) {
       const std::uint64_t n = r.varint();
-      if (steps.empty() || n > kMaxFileBytes * 8) return false;
+      if (steps.empty() || n > Replay::kMaxEntries - steps.size()) return false;
       steps.insert(steps.end(), n, steps.back());
       continue;
     }
@@ -227,6 +228,7 @@ bool decode_steps(std::string_view bytes, std::vector<ReplayStep>& steps) {
       s.wheel = static_cast<std::int32_t>(last.wheel + r.zigzag());
       s.tilt = static_cast<std::int32_t>(last.tilt + r.zigzag());
     }
+    if (steps.size() == Replay::kMaxEntries) return false;
     steps.push_back(s);
     last = s;
   }

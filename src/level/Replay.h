@@ -48,6 +48,9 @@ struct Replay {
   static constexpr int kCheckEvery = 25;
   /// A pose of the ghost's track every this many steps (a tenth of a second).
   static constexpr int kTrackEvery = 5;
+  /// The most frames, and the most steps, a run keeps: about 19 hours at 60 frames a second.
+  /// A file's repeat counts could otherwise ask for any amount of memory.
+  static constexpr std::size_t kMaxEntries = std::size_t{1} << 22;
 
   // What decides the run.
   int content_index = 0;  // the level set: 0 timer, 1 career, 2 night, 3 rain

@@ -4,6 +4,7 @@
 #include "level/RunOutcome.h"
 #include "level/UIHandler.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "state/GameConstants.h"
 
 namespace level {
@@ -23,8 +24,18 @@ void RunRecorder::awake() {
   run_.fixed_phase = engine().fixed_phase();
 }
 
+// A level left open for most of a day is not a run anyone watches again: it stops being
+// recorded rather than growing without end.
+bool RunRecorder::TooLong() {
+  if (run_.frames.size() < Replay::kMaxEntries && run_.steps.size() < Replay::kMaxEntries) return false;
+  recording_ = false;
+  run_ = Replay{};
+  axle::log::info("Replay: this run is too long to keep; it is not recorded");
+  return true;
+}
+
 void RunRecorder::Record(const ReplayStep& step, const ReplayPose& pose) {
-  if (!recording_) return;
+  if (!recording_ || TooLong()) return;
   if (counter_.steps % Replay::kCheckEvery == 0) run_.checks.push_back(pose.position);
   if (counter_.steps % Replay::kTrackEvery == 0) run_.track.push_back(pose);
   run_.steps.push_back(step);
@@ -32,7 +43,7 @@ void RunRecorder::Record(const ReplayStep& step, const ReplayPose& pose) {
 }
 
 void RunRecorder::update() {
-  if (!recording_) return;
+  if (!recording_ || TooLong()) return;
   run_.frames.push_back({engine().time().real_delta(), engine().time().frame_scale()});
   const UIHandler* ui = UIHandler::manager.get();
   if ((RunOutcome::Won() || RunOutcome::Lost()) && ui && ui->OutcomeShown()) End();

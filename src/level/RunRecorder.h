@@ -32,6 +32,8 @@ class RunRecorder : public axle::Behaviour {
   void on_application_quit() override;
 
  private:
+  bool TooLong();
+
   Replay run_;
   RunSteps counter_;
   bool recording_ = false;
