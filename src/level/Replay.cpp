@@ -279,7 +279,9 @@ int int_field(const nlohmann::json& j, const char* name, int lo, int hi) {
 }
 float float_bits(const nlohmann::json& v, const char* name) {
   const auto d = exact_of(v);
-  if (!d) throw HeaderError(std::string("\"") + name + "\" holds something other than a number");
+  // A number beyond a float's range would be kept as an infinity, which no file can hold.
+  if (!d || !std::isfinite(static_cast<float>(*d)))
+    throw HeaderError(std::string("\"") + name + "\" holds something other than a number");
   return static_cast<float>(*d);
 }
 axle::Vec3 vec3_field(const nlohmann::json& j, const char* name) {
