@@ -6,6 +6,10 @@
 // limit. A failure names the mode, the level and where the vehicle was.
 #include "level_fixture.h"
 
+#include "content/game.h"
+#include "kit/vehicles.h"
+#include "level/GamePlay.h"
+
 #include "level/RunOutcome.h"
 #include "level/courses.h"
 #include "level/CourseRoot.h"
@@ -166,9 +170,106 @@ std::vector<std::string> course_faults(const level::Course& c, int mode) {
   return faults;
 }
 
-class ShippedCourse : public LevelTest, public ::testing::WithParamInterface<Shipped> {};
+// One drive of a course by the autopilot through the on-screen controls, in a game of its own
+// (so no run leans on the one before): the first failure, or how long it took.
+struct Drive {
+  std::string failure;  // empty when the vehicle reached the finish and the level was cleared
+  double seconds = 0.0;
+};
 
-TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
+Drive drive_course(const Shipped& s, const level::Course& c, int vehicle) {
+  const std::string level = level::course_folder(s.mode) + " " + std::to_string(s.level + 1);
+  const std::string who = level + " with vehicle " + std::to_string(vehicle) + " (" +
+                          kit::store_vehicles()[static_cast<std::size_t>(vehicle)].name + ")";
+  axle::Engine engine;
+  content::install_game(engine, {});
+  Prefs::SetInt(PrefKeys::Obj, 1);
+  Prefs::SetInt(PrefKeys::SpecialCarSelected, vehicle);
+  Prefs::SetInt(PrefKeys::Unlocked(vehicle), vehicle);
+  if (s.shifted) engine.run_for(kShift, kShift);
+  if (!content::boot_level(engine, s.mode, s.level)) return {who + ": the level does not start"};
+  engine.run_frames(2);
+  const auto active = [&](const char* path) {
+    const axle::SceneObject* o = engine.find(path);
+    return o && o->active_in_hierarchy();
+  };
+  axle::SceneObject& car = *GamePlay::Instance->PlayerCar();
+  axle::RigidBody& body = *car.get<axle::RigidBody>();
+  const auto& controller = *car.get<axle::VehicleController>();
+  axle::Autopilot& pilot = *car.get<axle::Autopilot>();
+  pilot.driving = true;
+  char root_path[48];
+  std::snprintf(root_path, sizeof root_path, "Levels/%s/Level%02d",
+                std::string(LevelModes::BySelectedMode(s.mode)->word).c_str(), s.level + 1);
+  axle::SceneObject* root = engine.find(root_path);
+  if (!root) return {who + ": no " + root_path};
+  // A mine that goes off makes its explosion under itself.
+  std::map<axle::SceneObject*, std::size_t> mines;
+  root->visit([&](axle::SceneObject& o) {
+    if (o.compare_tag("Mine")) mines[&o] = o.child_count();
+    return true;
+  });
+
+  const auto where = [&] {
+    const axle::Vec3 p = body.position();
+    char at[160];
+    std::snprintf(at, sizeof at, " at (%.1f, %.1f) going %.0f km/h, driving to route[%zu] of %zu", p.x, p.z,
+                  controller.speed_kmh(), pilot.next_waypoint(), c.route.size());
+    return std::string(at);
+  };
+  constexpr double kFrame = 1.0 / 60.0;
+  constexpr double kGiveUp = 240.0;  // game seconds
+  double t = 2 * kFrame;             // the first two frames have run
+  double worst_off_road = 0.0;
+  Vec2 worst_at{0.0f};
+  Vec2 last_place = flat(body.position());
+  double last_moved = t;
+  while (!RunOutcome::Won()) {
+    engine.run_frames(1);
+    t += kFrame;
+    const Vec2 p = flat(body.position());
+    for (const auto& [mine, children] : mines)
+      if (mine->child_count() != children) return {who + ": set off " + mine->name() + where()};
+    if (CarHandler::lives != 1) return {who + ": hit a barrier" + where()};
+    if (active("GameplayHud/Fail")) return {who + ": the level failed" + where()};
+    if (const double off = level::off_road(c, p); off > worst_off_road) {
+      worst_off_road = off;
+      worst_at = p;
+    }
+    if (worst_off_road >= 0.6) {
+      char off[96];
+      std::snprintf(off, sizeof off, ": left the road by %.2f m", worst_off_road);
+      return {who + off + where()};
+    }
+    if (glm::length(p - last_place) > 2.0f) {
+      last_place = p;
+      last_moved = t;
+    }
+    if (t - last_moved >= 6.0) return {who + ": stuck" + where()};
+    if (t >= kGiveUp) return {who + ": no finish after 240 s," + where()};
+  }
+  Drive done{"", t};
+  if (timed(s.mode) && t >= c.time_limit) {
+    char slow[96];
+    std::snprintf(slow, sizeof slow, ": reached the finish in %.1f s, over the limit of %d s", t, c.time_limit);
+    done.failure = who + slow;
+    return done;
+  }
+  for (int i = 0; i < 3 * 60 && !active("GameplayHud/Complete"); ++i) engine.run_frames(1);
+  if (!active("GameplayHud/Complete")) done.failure = who + ": no complete panel after the finish";
+  else if (Prefs::GetInt(PrefKeys::TotalScore) != 300) done.failure = who + ": the clear did not pay 300";
+  return done;
+}
+
+class ShippedCourse : public ::testing::TestWithParam<Shipped> {
+ protected:
+  void SetUp() override { axle::log::set_console(false); }
+  void TearDown() override { axle::steering_switches() = {}; }
+};
+
+// Every vehicle of the store drives the course (the first one a second time out of step with
+// the frames): 75 courses, 15 vehicles.
+TEST_P(ShippedCourse, MakesSenseAndEveryVehicleClearsIt) {
   const Shipped s = GetParam();
   const std::string level = level::course_folder(s.mode) + " " + std::to_string(s.level + 1);
   std::string error;
@@ -178,70 +279,26 @@ TEST_P(ShippedCourse, MakesSenseAndTheAutopilotClearsIt) {
   if (!s.shifted)
     for (const std::string& fault : course_faults(c, s.mode)) ADD_FAILURE() << level << ": " << fault;
 
-  if (s.shifted) engine.run_for(kShift, kShift);
-  ASSERT_NO_FATAL_FAILURE(start(s.mode, s.level));
-  axle::Autopilot& pilot = *car().get<axle::Autopilot>();
-  pilot.driving = true;
-  char root_path[48];
-  std::snprintf(root_path, sizeof root_path, "Levels/%s/Level%02d",
-                std::string(LevelModes::BySelectedMode(s.mode)->word).c_str(), s.level + 1);
-  axle::SceneObject* root = find(root_path);
-  ASSERT_NE(root, nullptr) << root_path;
-  // A mine that goes off makes its explosion under itself.
-  std::map<axle::SceneObject*, std::size_t> mines;
-  root->visit([&](axle::SceneObject& o) {
-    if (o.compare_tag("Mine")) mines[&o] = o.child_count();
-    return true;
-  });
-
-  const auto where = [&] {
-    const axle::Vec3 p = body().position();
-    const std::size_t next = pilot.next_waypoint();
-    char s2[160];
-    std::snprintf(s2, sizeof s2, "at (%.1f, %.1f) going %.0f km/h, driving to route[%zu] of %zu", p.x, p.z,
-                  car().get<axle::VehicleController>()->speed_kmh(), next, c.route.size());
-    return std::string(s2);
-  };
-  constexpr double kFrame = 1.0 / 60.0;
-  constexpr double kGiveUp = 240.0;  // game seconds
-  double t = 2 * kFrame;             // the fixture ran the first two frames
-  double worst_off_road = 0.0;
-  Vec2 worst_at{0.0f};
-  Vec2 last_place = flat(body().position());
-  double last_moved = t;
-  while (!RunOutcome::Won()) {
-    engine.run_frames(1);
-    t += kFrame;
-    const Vec2 p = flat(body().position());
-    for (const auto& [mine, children] : mines)
-      ASSERT_EQ(mine->child_count(), children) << level << ": set off " << mine->name() << " " << where();
-    ASSERT_EQ(CarHandler::lives, 1) << level << ": hit a barrier " << where();
-    ASSERT_FALSE(active("GameplayHud/Fail")) << level << ": the level failed " << where();
-    if (const double off = level::off_road(c, p); off > worst_off_road) {
-      worst_off_road = off;
-      worst_at = p;
+  double slowest = 0.0, fastest = 1e9;
+  const int vehicles = s.shifted ? 1 : kit::kStoreVehicleCount;
+  for (int vehicle = 0; vehicle < vehicles; ++vehicle) {
+    const Drive d = drive_course(s, c, vehicle);
+    if (!d.failure.empty()) {
+      ADD_FAILURE() << d.failure;
+      continue;
     }
-    if (glm::length(p - last_place) > 2.0f) {
-      last_place = p;
-      last_moved = t;
-    }
-    ASSERT_LT(t - last_moved, 6.0) << level << ": stuck " << where();
-    ASSERT_LT(t, kGiveUp) << level << ": no finish after " << kGiveUp << " s, " << where();
+    slowest = std::max(slowest, d.seconds);
+    fastest = std::min(fastest, d.seconds);
+    // How long a clean run takes: what the timer levels' limits are made from.
+    std::printf("%s%s, vehicle %d: the autopilot reached the finish in %.1f s\n", level.c_str(),
+                s.shifted ? " (shifted)" : "", vehicle, d.seconds);
   }
-  EXPECT_LT(worst_off_road, 0.6) << level << ": left the road by " << worst_off_road << " m at (" << worst_at.x << ", "
-                                 << worst_at.y << ")";
-  // How long a clean run takes: what the timer levels' limits are made from.
-  std::printf("%s%s: the autopilot reached the finish in %.1f s", level.c_str(), s.shifted ? " (shifted)" : "", t);
-  if (timed(s.mode)) {
-    std::printf(" (limit %d s, %.2f times that)", c.time_limit, c.time_limit / t);
-    EXPECT_LT(t, c.time_limit) << level << ": the autopilot is too slow for the clock";
+  if (timed(s.mode) && !s.shifted && slowest > 0.0) {
+    std::printf("%s: %.1f to %.1f s, limit %d s (%.2f times the slowest)\n", level.c_str(), fastest, slowest,
+                c.time_limit, c.time_limit / slowest);
     // A limit far above a clean run's time would let a sloppy run through as well.
-    EXPECT_LT(c.time_limit, t * 1.7) << level << ": the limit is a gift";
+    EXPECT_LT(c.time_limit, slowest * 1.7) << level << ": the limit is a gift";
   }
-  std::printf("\n");
-  for (int i = 0; i < 3 * 60 && !active("GameplayHud/Complete"); ++i) engine.run_frames(1);
-  EXPECT_TRUE(active("GameplayHud/Complete")) << level;
-  EXPECT_EQ(Prefs::GetInt(PrefKeys::TotalScore), 300) << level;
 }
 INSTANTIATE_TEST_SUITE_P(All, ShippedCourse, ::testing::ValuesIn(shipped_courses()),
                          [](const auto& info) { return info.param.name; });
