@@ -84,7 +84,7 @@ Layout layout(int vehicles) {
 axle::VehicleTuning bench_tuning() {
   axle::VehicleTuning t;
   t.top_speed_kmh = 60.0f;
-  t.high_speed_steering = 1.0f;
+  t.steering_grip = 100.0f;  // a cornering limit no speed of the bench reaches
   return t;
 }
 constexpr float kThrottle = 0.6f;

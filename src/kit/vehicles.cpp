@@ -51,7 +51,7 @@ using Reader = JsonReader;
 
 StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& path) {
   if (!v.is_object()) r.fail(path, "must be an object");
-  r.only(v, path + ".", {"name", "shape", "price", "colors", "size", "wheel_radius", "mass", "engine_force", "top_speed_kmh"});
+  r.only(v, path + ".", {"name", "shape", "price", "colors", "size", "wheel_radius", "mass", "engine_force", "top_speed_kmh", "grip"});
   StoreVehicle out;
   out.name = r.text(v, path + ".", "name");
   const std::string shape = r.text(v, path + ".", "shape");
@@ -74,6 +74,7 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
   out.mass = static_cast<float>(r.number(v, path + ".", "mass", 100.0, 20000.0));
   out.engine_force = static_cast<float>(r.number(v, path + ".", "engine_force", 100.0, 100000.0));
   out.top_speed_kmh = static_cast<float>(r.number(v, path + ".", "top_speed_kmh", 10.0, 500.0));
+  out.grip = static_cast<float>(r.number(v, path + ".", "grip", 0.5, 5.0));
   return out;
 }
 

@@ -1,5 +1,5 @@
-// The store vehicles as data (assets/vehicles.json): name, look, size, mass, engine, top speed
-// and price. One numbering, 0 to 14, for the store, the main menu's showcase and the driving
+// The store vehicles as data (assets/vehicles.json): name, look, size, mass, engine, top speed,
+// grip and price. One numbering, 0 to 14, for the store, the main menu's showcase and the driving
 // level. A bad file is a setup error naming the file and the field.
 #pragma once
 
@@ -56,6 +56,7 @@ struct StoreVehicle {
   float mass = 1000.0f;               // kg
   float engine_force = 6000.0f;       // N
   float top_speed_kmh = 120.0f;
+  float grip = 2.5f;                  // tyre friction (1 is road and rubber): how hard it corners
 };
 
 /// Reads JSON text holding "store_vehicles": exactly kStoreVehicleCount entries. Throws

@@ -55,13 +55,17 @@ void CourseRoot::start() {
   started_at_ = engine().time().time();
   reported_ = false;
   SceneObject* car = GamePlay::DrivenCar();
+  auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
   if (auto* pilot = car ? car->get<axle::Autopilot>() : nullptr) {
     pilot->set_route(c.route);
+    if (controller) {
+      const axle::VehicleTuning& t = controller->tuning();
+      pilot->set_obstacles(crusher_obstacles(object(), c, t.chassis_center.y + t.size.y * 0.5f));
+    }
     // Switched on already (a script's "autopilot on" on the level's first frame) it stays on.
     if (autopilot) pilot->driving = true;
   }
   // A wet road: the tyres hold a little less in the rain, so bends want a gentler speed.
-  auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
   if (controller && content_index == LevelModes::ByGameMode(GameConstants::GameMode::RainMode)->selected_mode) {
     axle::VehicleTuning wet = controller->tuning();
     wet.grip *= kRainGrip;
@@ -69,14 +73,17 @@ void CourseRoot::start() {
   }
 }
 
-// The grass is rough: a vehicle with its middle off the road slows to a crawl.
+// The grass is rough: a vehicle with its middle off the road slows to a crawl, with the pedal
+// down as well as coasting (the engine drives it no faster than the crawl there).
 void CourseRoot::fixed_update() {
   SceneObject* car = GamePlay::DrivenCar();
   auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
   axle::RigidBody* body = controller ? controller->body() : nullptr;
-  if (!body || body->is_kinematic() || !controller->grounded()) return;
+  if (!body) return;
   const Vec3 at = body->position();
-  if (off_road(*course_, axle::Vec2(at.x, at.z)) < 0.3f) return;
+  const bool on_grass = off_road(*course_, axle::Vec2(at.x, at.z)) >= 0.3f;
+  controller->set_speed_cap_kmh(on_grass ? kGrassKmh : 0.0f);
+  if (!on_grass || body->is_kinematic() || !controller->grounded()) return;
   Vec3 v = body->velocity();
   const Vec3 flat(v.x, 0.0f, v.z);
   const float speed = glm::length(flat), slow = kGrassKmh / 3.6f;

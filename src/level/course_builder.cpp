@@ -372,6 +372,8 @@ void gate(SceneObject& root, const Piece& p, int n) {
   stop.Gate2 = *wings[1];
 }
 
+constexpr float kCrusherThickness = 0.7f;  // the bar, along the road and up
+
 void pipe(SceneObject& root, const Piece& p, int n) {
   // A gantry whose crusher bar rises and falls across the road; its lamp shows red while the
   // bar is down in the way and green while the way is clear.
@@ -385,7 +387,7 @@ void pipe(SceneObject& root, const Piece& p, int n) {
   SceneObject& bar = child(g, "Crusher", Vec3(0.0f, 3.2f, 0.0f));
   bar.set_tag(CourseTags::kHurdles);
   bar.add<axle::RigidBody>().set_kinematic(true);
-  bar.add<axle::BoxCollider>(Vec3(p.width, 0.7f, 0.7f));
+  bar.add<axle::BoxCollider>(Vec3(p.width, kCrusherThickness, kCrusherThickness));
   SceneObject& tube = child(bar, "Tube", Vec3(0.0f));
   tube.transform().set_local_euler_angles(Vec3(0.0f, 0.0f, 90.0f));  // the cylinder's axis across the road
   draw(tube, m::cylinder(0.35f, p.width, 16), pal::kAmber);
@@ -536,6 +538,33 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
   scatter_trees(scenery, course);
   scenery.grass(lo - Vec2(60.0f), hi + Vec2(60.0f));
   scenery.build(root);
+}
+
+std::vector<axle::TimedObstacle> crusher_obstacles(const SceneObject& root, const Course& course, float roof) {
+  std::vector<axle::TimedObstacle> out;
+  int n = 0;
+  for (const Piece& p : course.pieces) {
+    ++n;
+    if (p.type != PieceType::Pipe) continue;
+    SceneObject* bar = root.find("Pipe" + std::to_string(n) + "/Crusher");
+    auto* motion = bar ? bar->get<axle::Animator>() : nullptr;
+    if (!motion) continue;
+    axle::Ref<axle::Transform> at = bar->transform();
+    axle::Ref<axle::Animator> bob(motion);
+    // The bar's underside over the road dt seconds from now, from where its bob has it now.
+    const float road = ground(p.at).y;
+    out.push_back({ground(p.at), kCrusherThickness, [at, bob, road, roof](float dt) {
+                     const axle::Transform* t = at.get();
+                     const axle::Animator* a = bob.get();
+                     if (!t || !a) return true;
+                     const double w = 2.0 * 3.14159265358979 * a->speed;
+                     const double now = a->elapsed();
+                     const double rest = t->position().y - a->amplitude * std::sin(w * now);
+                     const double underside = rest + a->amplitude * std::sin(w * (now + dt)) - kCrusherThickness * 0.5;
+                     return underside - road > roof + 0.25;
+                   }});
+  }
+  return out;
 }
 
 void build_course_lights(SceneObject& root, const Course& course) {

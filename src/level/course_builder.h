@@ -6,9 +6,11 @@
 
 #include "level/courses.h"
 #include "platform/core/color.h"
+#include "platform/vehicle/autopilot.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace axle {
 struct Mesh;
@@ -34,6 +36,11 @@ inline constexpr float kGrassReach = 1500.0f;
 
 /// Builds course under root (a level root at the origin) and puts spawn_point on its spawn.
 void build_course(axle::SceneObject& root, const Course& course, axle::Transform* spawn_point);
+
+/// The crushers of course, built under root, as obstacles for the autopilot: each is clear
+/// while its bar is up above a vehicle whose roof is roof metres over the road (with a hand's
+/// breadth to spare), as a driver watching it would judge.
+std::vector<axle::TimedObstacle> crusher_obstacles(const axle::SceneObject& root, const Course& course, float roof);
 
 /// The lamps of a course as point lights: a root whose first child holds one light per lamp
 /// (the child is what night and rain switch on).

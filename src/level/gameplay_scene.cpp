@@ -48,6 +48,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -116,6 +117,9 @@ axle::VehicleTuning tuning_of(const StoreVehicle& v) {
   t.engine_force = v.engine_force;
   t.brake_force = std::max(9000.0f, v.mass * 8.0f);
   t.top_speed_kmh = v.top_speed_kmh;
+  t.grip = v.grip;
+  // A heavy vehicle's wheels come round more slowly: it is slower into a turn.
+  t.steering_rate_deg *= std::clamp(1250.0f / v.mass, 0.5f, 1.0f);
   t.wheel_radius = v.wheel_radius;
   t.wheel_positions = layout.wheels;
   // The chassis box keeps clear of the road over the suspension's travel, whatever the body

@@ -56,20 +56,6 @@ TEST_F(LevelTest, TheChosenLevelIsActivatedAndTheVehiclePlacedOnItsSpawnAndHeldO
   EXPECT_FALSE(lights->careerPointLights->child(0).active_self());
 }
 
-// The grass beside the road holds a vehicle to a crawl; on the road it rolls on.
-TEST_F(LevelTest, OffTheRoadTheGrassSlowsTheVehicleToACrawl) {
-  for (const float x : {0.0f, 25.0f}) {  // the first career road runs north along x = 0
-    start(1, 0);
-    run(1.2);  // released
-    car().transform().set_position(axle::Vec3(x, 0.1f, 40.0f));
-    body().set_velocity(axle::Vec3(0.0f, 0.0f, 60.0f / 3.6f));
-    run(2.5);
-    const float kmh = car().get<axle::VehicleController>()->speed_kmh();
-    if (x == 0.0f) EXPECT_GT(kmh, 40.0f);
-    else EXPECT_LT(kmh, level::CourseRoot::kGrassKmh + 1.0f);
-  }
-}
-
 struct Dressing {
   int mode;
   bool sun, moon, front_lights, rain, timer_panel;

@@ -1,5 +1,5 @@
 // The autopilot: pure pursuit along the route for steering, a braking-distance plan over the
-// waypoints ahead for speed.
+// waypoints ahead for speed, and a passage timed under each obstacle that comes and goes.
 #include "platform/vehicle/autopilot.h"
 
 #include "platform/core/scene_object.h"
@@ -35,8 +35,44 @@ void Autopilot::set_route(std::vector<Waypoint> route) {
   route_ = std::move(route);
   next_ = 0;
   start_ = car_position();
+  // Each waypoint's bend: the circle that turns from the leg before onto the leg after within
+  // the shorter of them (a route written as points along an arc gives that arc's radius). A
+  // corner between long legs is cut on a wider line, up to the lookahead's reach.
+  bend_radius_.assign(route_.size(), 1e6f);
+  for (std::size_t k = 0; k + 1 < route_.size(); ++k) {
+    const Vec3 in = flat(route_[k].position - (k == 0 ? start_ : route_[k - 1].position));
+    const Vec3 out = flat(route_[k + 1].position - route_[k].position);
+    const float a = glm::length(in), b = glm::length(out);
+    if (a < 1e-3f || b < 1e-3f) continue;
+    const float turn = std::acos(std::clamp(glm::dot(in, out) / (a * b), -1.0f, 1.0f));
+    if (turn < 1e-3f) continue;
+    bend_radius_[k] = std::min({a, b, lookahead_max}) / (2.0f * std::sin(turn * 0.5f));
+  }
+  leg_start_.assign(route_.size(), 0.0f);
+  for (std::size_t k = 1; k < route_.size(); ++k)
+    leg_start_[k] = leg_start_[k - 1] +
+                    glm::length(flat(route_[k - 1].position - (k == 1 ? start_ : route_[k - 2].position)));
+  obstacles_.clear();
   input_ = {};
   reported_ = false;
+}
+
+// Each obstacle goes where the route first passes it (a route may come back the same way).
+void Autopilot::set_obstacles(std::vector<TimedObstacle> obstacles) {
+  obstacles_.clear();
+  for (TimedObstacle& o : obstacles) {
+    for (std::size_t k = 0; k < route_.size(); ++k) {
+      const Vec3 from = flat(k == 0 ? start_ : route_[k - 1].position);
+      const Vec3 leg = flat(route_[k].position) - from;
+      const float len2 = glm::dot(leg, leg);
+      const float f = len2 > 1e-6f ? std::clamp(glm::dot(flat(o.position) - from, leg) / len2, 0.0f, 1.0f) : 0.0f;
+      if (glm::length(flat(o.position) - (from + leg * f)) > road_reach) continue;
+      obstacles_.push_back({std::move(o), leg_start_[k] + std::sqrt(len2) * f});
+      break;
+    }
+  }
+  std::stable_sort(obstacles_.begin(), obstacles_.end(),
+                   [](const Placed& a, const Placed& b) { return a.along < b.along; });
 }
 
 // Waypoints count as reached when the car is near them or has gone past them along the leg;
@@ -82,15 +118,92 @@ Vec3 Autopilot::lookahead_point(const Vec3& at, float distance) const {
   return last + dir * std::max(left, 0.0f);
 }
 
-float Autopilot::target_speed(const Vec3& at) const {
-  float target = route_[next_].speed_kmh * kKmh;
+float Autopilot::waypoint_speed(std::size_t k, const VehicleController& car) const {
+  const float wanted = route_[k].speed_kmh * kKmh;
+  const float radius = k < bend_radius_.size() ? bend_radius_[k] : 1e6f;
+  return std::min(wanted, std::sqrt(cornering_share * car.cornering_accel() * radius));
+}
+
+float Autopilot::target_speed(const Vec3& at, const VehicleController& car) const {
+  const float braking = braking_share * car.braking_accel();
+  float target = waypoint_speed(next_, car);
   float along = glm::length(route_[next_].position - at);
   for (std::size_t k = next_; k < route_.size(); ++k) {
     if (k > next_) along += glm::length(route_[k].position - route_[k - 1].position);
-    const float v = route_[k].speed_kmh * kKmh;
-    target = std::min(target, std::sqrt(v * v + 2.0f * planned_braking * along));
+    const float v = waypoint_speed(k, car);
+    target = std::min(target, std::sqrt(v * v + 2.0f * braking * along));
   }
   return target;
+}
+
+// How far along the route the car is: along the leg it is driving, from where the leg begins.
+float Autopilot::along_route(const Vec3& at) const {
+  const std::size_t k = std::min(next_, route_.size() - 1);
+  const Vec3 from = flat(k == 0 ? start_ : route_[k - 1].position);
+  const Vec3 leg = flat(route_[k].position) - from;
+  const float len2 = glm::dot(leg, leg);
+  const float f = len2 > 1e-6f ? std::clamp(glm::dot(flat(at) - from, leg) / len2, 0.0f, 1.0f) : 0.0f;
+  return leg_start_[k] + std::sqrt(len2) * f;
+}
+
+// The fastest speed, up to planned, at which the car passes every obstacle ahead while it is
+// clear (a later one it may instead wait short of, where there is room), or the speed that
+// stops it short of the first when none does. Each speed is tried by playing the car's own
+// speed control forward, as fixed_update drives it, with that speed as the target.
+float Autopilot::obstacle_speed(float along, float speed, float planned, const VehicleController& car) const {
+  const VehicleTuning& t = car.tuning();
+  const float mass = std::max(t.mass, 1.0f);
+  const float half_car = t.size.z * 0.5f + 0.3f;
+  const float pull = 0.85f * t.engine_force / mass;  // what is left after rolling and downforce
+  const float brakes = car.braking_accel(), coast = 0.03f * t.brake_force / mass;
+  const float down = braking_share * brakes;
+  // Where along the route the car's middle is as its front reaches an obstacle, and as its
+  // back leaves it.
+  const auto entry = [&](const Placed& p) { return p.along - p.obstacle.depth * 0.5f - half_car; };
+  const auto exit = [&](const Placed& p) { return p.along + p.obstacle.depth * 0.5f + half_car; };
+  std::size_t first = 0;
+  while (first < obstacles_.size() && exit(obstacles_[first]) < along) ++first;
+  if (first == obstacles_.size()) return planned;
+  const float in = entry(obstacles_[first]) - along;
+  if (in <= 0.0f || in > obstacle_horizon) return planned;  // under it already, or far off
+
+  const auto passes = [&](float v) {
+    constexpr float kStep = 0.05f;  // s
+    float x = along, u = std::max(speed, 0.0f), time = 0.0f;
+    float free_from = along;  // where the car could wait, out of the way of the one before
+    for (std::size_t i = first; i < obstacles_.size(); ++i) {
+      const Placed& p = obstacles_[i];
+      if (entry(p) - along > obstacle_horizon) break;
+      float t_in = -1.0f;
+      while (x < exit(p) && time < 60.0f) {
+        const float error = v - u;
+        const float a = error > 0.0f   ? std::min(error * speed_gain, 1.0f) * pull
+                        : error < -1.0f ? -std::min(-error * speed_gain, 1.0f) * brakes
+                                        : -coast;
+        u = std::max(u + a * kStep, 0.0f);
+        x += u * kStep;
+        time += kStep;
+        if (t_in < 0.0f && x >= entry(p)) t_in = time;
+      }
+      bool clear = p.obstacle.clear != nullptr && t_in >= 0.0f;
+      for (float s = std::max(t_in - obstacle_margin, 0.0f); clear && s <= time + obstacle_margin; s += kStep)
+        clear = p.obstacle.clear(s);
+      if (clear) {
+        free_from = exit(p);
+        continue;
+      }
+      // Not clear at this speed: fine only for a later one the car has room to wait short of.
+      return i > first && entry(p) - obstacle_run_up - free_from > v * v / (2.0f * down);
+    }
+    return true;
+  };
+  constexpr int kTries = 40;
+  for (int i = 0; i < kTries; ++i) {
+    const float v = std::max(planned * (1.0f - static_cast<float>(i) / kTries), 1.5f);
+    if (passes(v)) return v;
+  }
+  // Wait short of it, with room to get going when the way clears.
+  return std::sqrt(2.0f * down * std::max(in - obstacle_run_up, 0.0f));
 }
 
 void Autopilot::fixed_update() {
@@ -115,19 +228,21 @@ void Autopilot::fixed_update() {
   const Vec3 aim = glm::inverse(car_rotation()) * (lookahead_point(at, reach) - at);
   // Pure pursuit: the arc through the aim point from the car's heading has curvature
   // 2x / d^2; a bicycle with this wheelbase needs atan(wheelbase * curvature) to follow it.
-  const auto& wheels = car->tuning().wheel_positions;
-  const float wheelbase = std::max(std::abs(wheels[0].z - wheels[2].z), 0.5f);
+  const float wheelbase = car->wheelbase();
   const float d2 = std::max(aim.x * aim.x + aim.z * aim.z, 1e-4f);
   const float angle = std::atan(wheelbase * 2.0f * aim.x / d2);
   const float limit = std::max(glm::radians(car->max_steering_angle_deg()), 1e-3f);
   float steer = std::clamp(angle / limit, -1.0f, 1.0f);
   if (aim.z < 0.0f) steer = aim.x >= 0.0f ? 1.0f : -1.0f;  // the aim is behind: full lock round
 
-  const float error = target_speed(at) - speed;
+  float target = target_speed(at, *car);
+  if (!obstacles_.empty()) target = std::min(target, obstacle_speed(along_route(at), speed, target, *car));
+  const float error = target - speed;
   input_.steer = steer;
   input_.reverse = false;
   input_.throttle = std::clamp(error * speed_gain, 0.0f, 1.0f);
   input_.brake = error < -1.0f ? std::clamp(-error * speed_gain, 0.0f, 1.0f) : 0.0f;
+  if (target < 0.3f) input_.brake = 1.0f;  // a stop is asked for: hold the car there
   car->set_input(input_);
 }
 

@@ -32,7 +32,7 @@ class SteeringInput {
   float wheel_lock_degrees = 180.0f;    // the wheel turned this far is full lock
   float tilt_lock_degrees = 30.0f;      // the device tilted this far is full lock
   float tilt_dead_zone_degrees = 3.0f;  // a hand is never quite level
-  float button_rise = 4.0f;             // steer per second while a button is held
+  float button_rise = 3.0f;             // steer per second while a button is held
   float button_fall = 6.0f;             // steer per second back to centre
 
   /// The steer for this frame, dt seconds after the last one.

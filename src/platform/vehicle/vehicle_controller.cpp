@@ -24,6 +24,7 @@ using physics_detail::WorldImpl;
 namespace {
 
 constexpr float kKmh = 1.0f / 3.6f;
+constexpr float kGravity = 9.81f;  // m/s²
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 // The wheels feel the ground only: never their own car, never a trigger.
@@ -200,16 +201,18 @@ void VehicleController::drive(float dt) {
   RigidBody& rb = *body();
   const float speed = speed_ms();
 
-  // Steering eases towards the asked angle, and the angle narrows with speed so that a full
-  // press at the top speed is a lane change, not a spin.
-  const float top = t.top_speed_kmh * kKmh;
+  // Steering eases towards the asked angle, and the angle narrows with speed (see
+  // steering_grip), so that a tap at speed is a small correction and a full lock a bend the
+  // tyres hold.
   steer_ = approach(steer_, input_.steer * glm::radians(max_steering_angle_deg()),
                     glm::radians(t.steering_rate_deg) * dt);
   v.setSteeringValue(steer_, kFrontLeft);
   v.setSteeringValue(steer_, kFrontRight);
 
-  // The engine pulls fully up to 80% of the gear's top speed and fades out at the top.
-  const float gear_top = input_.reverse ? t.reverse_top_speed_kmh * kKmh : top;
+  // The engine pulls fully up to 80% of the gear's top speed and fades out at the top; rough
+  // ground caps both gears.
+  float gear_top = (input_.reverse ? t.reverse_top_speed_kmh : t.top_speed_kmh) * kKmh;
+  if (speed_cap_kmh_ > 0.0f) gear_top = std::min(gear_top, speed_cap_kmh_ * kKmh);
   const float along = input_.reverse ? -speed : speed;
   const float fade = std::clamp((gear_top - along) / (0.2f * gear_top), 0.0f, 1.0f);
   float force = t.engine_force * input_.throttle * fade * (input_.reverse ? -1.0f : 1.0f);
@@ -340,10 +343,27 @@ int VehicleController::wheels_on_ground() const {
 
 float VehicleController::steering_angle_deg() const { return glm::degrees(steer_); }
 
-float VehicleController::max_steering_angle_deg() const {
-  const float top = tuning_.top_speed_kmh * kKmh;
-  const float share = std::clamp(std::abs(speed_ms()) / top, 0.0f, 1.0f);
-  return tuning_.steering_angle_deg * (1.0f + (tuning_.high_speed_steering - 1.0f) * share);
+float VehicleController::max_steering_angle_deg() const { return max_steering_angle_deg(speed_ms()); }
+
+// A bicycle at speed v with the wheels at angle a turns on a radius of wheelbase / tan(a), so
+// it pulls v² tan(a) / wheelbase sideways: the lock is the angle whose pull is the cornering
+// limit, and the full angle wherever that allows more (walking pace).
+float VehicleController::max_steering_angle_deg(float speed_ms) const {
+  const float v2 = speed_ms * speed_ms;
+  const float full = tuning_.steering_angle_deg;
+  if (v2 < 1e-4f) return full;
+  return std::min(full, glm::degrees(std::atan(wheelbase() * cornering_accel() / v2)));
+}
+
+float VehicleController::wheelbase() const {
+  const auto& w = tuning_.wheel_positions;
+  return std::max(std::abs(w[kFrontLeft].z - w[kRearLeft].z), 0.5f);
+}
+
+float VehicleController::cornering_accel() const { return tuning_.steering_grip * tuning_.grip * kGravity; }
+
+float VehicleController::braking_accel() const {
+  return std::min(tuning_.brake_force / std::max(tuning_.mass, 1.0f), tuning_.grip * kGravity);
 }
 
 void VehicleController::set_wheel_visual(int wheel, Ref<Transform> visual) {

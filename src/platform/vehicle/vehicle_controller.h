@@ -1,7 +1,8 @@
 // The vehicle controller: four wheels on raycast suspension under the object's rigid body, an
 // engine with a drive and a reverse gear, brakes and steering, tuned to be forgiving on a
-// phone: a low centre of mass, anti-roll bars, steering that narrows with speed, a hand that
-// levels the car in the air and one that rights it when it ends up on its side or roof.
+// phone: a low centre of mass, anti-roll bars, steering that narrows with speed so that a full
+// lock never asks more of the tyres than they hold, a hand that levels the car in the air and
+// one that rights it when it ends up on its side or roof.
 //
 // The object's origin is on the ground under the car's middle when the suspension is at rest;
 // +z is forward, +x right. Vehicles are not scaled. The controller gives the object's
@@ -15,6 +16,7 @@
 #include "platform/core/object.h"
 #include "platform/physics/rigid_body.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -48,11 +50,14 @@ struct VehicleTuning {
   float engine_force = 6000.0f;  // N, all wheels together
   float top_speed_kmh = 110.0f;
   float reverse_top_speed_kmh = 30.0f;
-  float grip = 2.5f;                  // tyre friction (1 is road and rubber)
-  float brake_force = 9000.0f;        // N, all wheels together
-  float steering_angle_deg = 35.0f;   // at standstill
-  float high_speed_steering = 0.25f;  // share of that angle left at top speed
-  float steering_rate_deg = 220.0f;   // how fast the wheels turn, degrees per second
+  float grip = 2.5f;                 // tyre friction (1 is road and rubber)
+  float brake_force = 9000.0f;       // N, all wheels together
+  float steering_angle_deg = 35.0f;  // full lock at walking pace
+  /// At speed the lock narrows so that it asks the tyres for at most this share of their grip
+  /// sideways (cornering_accel()): the faster the car, the less a press of the same length
+  /// turns it, and a full lock at speed is a firm bend rather than a slide.
+  float steering_grip = 0.35f;
+  float steering_rate_deg = 220.0f;  // how fast the wheels turn, degrees per second
   float anti_roll = 6000.0f;          // N for a full difference of travel on an axle
   float roll_influence = 0.2f;        // how much cornering forces roll the body (0..1)
   float downforce = 1.5f;             // N per (m/s)²
@@ -86,6 +91,19 @@ class VehicleController : public Behaviour {
   /// The front wheels' angle now (+ right), and the most the current speed allows.
   float steering_angle_deg() const;
   float max_steering_angle_deg() const;
+  /// The most the lock allows at a speed (m/s, either way).
+  float max_steering_angle_deg(float speed_ms) const;
+  /// Front to rear axle (m).
+  float wheelbase() const;
+  /// How hard the car corners at speed with a full lock (m/s² sideways), and how hard it
+  /// slows with the brake down (m/s², within what the tyres hold): what a driver plans with.
+  float cornering_accel() const;
+  float braking_accel() const;
+
+  /// The most the engine drives the car to in either gear (km/h), below the tuning's top
+  /// speed: rough ground the car is on. 0 (the default) leaves the top speeds alone.
+  void set_speed_cap_kmh(float kmh) { speed_cap_kmh_ = std::max(kmh, 0.0f); }
+  float speed_cap_kmh() const { return speed_cap_kmh_; }
   /// True while the self-righting hand is turning the car back onto its wheels.
   bool righting() const { return righting_; }
 
@@ -120,6 +138,7 @@ class VehicleController : public Behaviour {
   Ref<RigidBody> driven_;  // the body marked as driven by this controller, while enabled
   std::uint64_t pre_hook_ = 0, post_hook_ = 0, show_hook_ = 0;
   float steer_ = 0.0f;  // radians, + right
+  float speed_cap_kmh_ = 0.0f;
   float stuck_time_ = 0.0f;
   bool righting_ = false;
   bool rebuild_ = false;

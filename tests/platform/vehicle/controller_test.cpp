@@ -61,11 +61,18 @@ TEST_F(VehicleDriving, SteeringTurnsTheWayAskedAndNarrowsWithSpeed) {
   EXPECT_GT(r.steering_angle_deg(), 0.0f);
   EXPECT_LT(l.steering_angle_deg(), 0.0f);
 
+  // At speed the lock is the angle that pulls the cornering limit sideways, and a full lock
+  // held there corners at about that limit, on the tyres.
   r.set_input({0.0f, 1.0f, 0.0f, false});
   engine.run_for(12.0);
+  const float v = r.speed_ms();
   const float at_speed = r.max_steering_angle_deg();
-  EXPECT_LT(at_speed, 0.4f * r.tuning().steering_angle_deg);
-  EXPECT_GT(at_speed, 0.9f * r.tuning().high_speed_steering * r.tuning().steering_angle_deg);
+  EXPECT_LT(at_speed, 0.2f * r.tuning().steering_angle_deg);
+  EXPECT_NEAR(at_speed, glm::degrees(std::atan(r.wheelbase() * r.cornering_accel() / (v * v))), 1e-3f);
+  r.set_input({1.0f, 1.0f, 0.0f, false});
+  engine.run_for(1.5);
+  const float sideways = std::abs(right.get<RigidBody>()->angular_velocity().y) * r.speed_ms();
+  EXPECT_NEAR(sideways, r.cornering_accel(), 0.25f * r.cornering_accel());
 }
 
 // Hard cornering at speed, a slalom and a hard stop in a turn: the car stays on its wheels

@@ -42,14 +42,14 @@ TEST(VehicleSteering, ButtonsRampInAndBackThroughTheCentre) {
   const SteeringSwitches buttons;
   SteeringControls right;
   right.right = true;
-  EXPECT_NEAR(input.update(right, 0.1f, buttons), 0.4f, 1e-6f);
+  EXPECT_NEAR(input.update(right, 0.1f, buttons), 0.3f, 1e-6f);
   input.update(right, 0.2f, buttons);
-  EXPECT_FLOAT_EQ(input.update(right, 0.1f, buttons), 1.0f);
+  EXPECT_FLOAT_EQ(input.update(right, 0.1f, buttons), 1.0f);  // a third of a second to full
   EXPECT_NEAR(input.update({}, 0.1f, buttons), 0.4f, 1e-6f);  // released: back at the faster rate
   SteeringControls left;
   left.left = true;
   EXPECT_FLOAT_EQ(input.update(left, 0.1f, buttons), 0.0f);      // to the centre first...
-  EXPECT_NEAR(input.update(left, 0.1f, buttons), -0.4f, 1e-6f);  // ...then out the other way
+  EXPECT_NEAR(input.update(left, 0.1f, buttons), -0.3f, 1e-6f);  // ...then out the other way
   SteeringControls both = left;
   both.right = true;
   input.update(both, 1.0f, buttons);
