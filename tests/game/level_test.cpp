@@ -6,6 +6,7 @@
 
 #include "game_fixture.h"
 
+#include "kit/vehicles.h"
 #include "level/drive_controls.h"
 #include "level/CourseRoot.h"
 #include "level/LevelInstantiate.h"
@@ -74,7 +75,7 @@ TEST_P(LevelDressing, EachModeDressesItsLevel) {
   EXPECT_EQ(active("GameplayHud/Timer"), d.timer_panel);
   EXPECT_EQ(ui().material->main_texture, d.sky);
   EXPECT_EQ(engine.get<axle::Audio>()->is_playing("rain"), d.rain);
-  EXPECT_EQ(car().get<axle::VehicleController>()->tuning().grip < axle::VehicleTuning{}.grip, d.wet);
+  EXPECT_EQ(car().get<axle::VehicleController>()->tuning().grip < kit::store_vehicles()[0].grip, d.wet);
   auto* lights = find("GameManager")->get<LevelInstantiate>();
   const axle::Ref<axle::SceneObject> holders[] = {lights->timerPointLights, lights->careerPointLights,
                                                   lights->nightPointLights, lights->rainPointsLights};

@@ -5,6 +5,7 @@
 #include "platform/core/scene_object.h"
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +50,11 @@ void Autopilot::set_route(std::vector<Waypoint> route) {
     bend_radius_[k] = std::min({a, b, lookahead_max}) / (2.0f * std::sin(turn * 0.5f));
   }
   leg_start_.assign(route_.size(), 0.0f);
-  for (std::size_t k = 1; k < route_.size(); ++k)
-    leg_start_[k] = leg_start_[k - 1] +
-                    glm::length(flat(route_[k - 1].position - (k == 1 ? start_ : route_[k - 2].position)));
+  waypoint_along_.assign(route_.size(), 0.0f);
+  for (std::size_t k = 0; k < route_.size(); ++k) {
+    if (k > 0) leg_start_[k] = waypoint_along_[k - 1];
+    waypoint_along_[k] = leg_start_[k] + glm::length(flat(route_[k].position - (k == 0 ? start_ : route_[k - 1].position)));
+  }
   obstacles_.clear();
   input_ = {};
   reported_ = false;
@@ -88,7 +91,8 @@ void Autopilot::advance(const Vec3& at) {
     }
     const Vec3 leg = to - from;
     const float len2 = glm::dot(leg, leg);
-    if (len2 > 1e-6f && glm::dot(here - from, leg) / len2 >= 1.0f) {
+    // A waypoint where the one before it was (a new speed from there on) is reached with it.
+    if (len2 <= 1e-6f || glm::dot(here - from, leg) / len2 >= 1.0f) {
       ++next_;
       continue;
     }
@@ -118,9 +122,14 @@ Vec3 Autopilot::lookahead_point(const Vec3& at, float distance) const {
   return last + dir * std::max(left, 0.0f);
 }
 
+// The steering narrows with speed to hold the car's cornering pull, so a bend of radius r
+// takes no more than the speed that pulls that much there. A bend tighter than the full lock
+// turns at all is not one the car is meant to steer round (a turntable carries it round, a
+// route doubles back to wait): the waypoint's own speed rules there.
 float Autopilot::waypoint_speed(std::size_t k, const VehicleController& car) const {
   const float wanted = route_[k].speed_kmh * kKmh;
   const float radius = k < bend_radius_.size() ? bend_radius_[k] : 1e6f;
+  if (radius * std::tan(glm::radians(car.tuning().steering_angle_deg)) < car.wheelbase()) return wanted;
   return std::min(wanted, std::sqrt(cornering_share * car.cornering_accel() * radius));
 }
 
@@ -167,6 +176,27 @@ float Autopilot::obstacle_speed(float along, float speed, float planned, const V
   const float in = entry(obstacles_[first]) - along;
   if (in <= 0.0f || in > obstacle_horizon) return planned;  // under it already, or far off
 
+  // The route's own plan ahead, a metre at a time (what target_speed gives there), so that a
+  // trial speed is held only where the route allows it.
+  const float braking = braking_share * car.braking_accel();
+  std::vector<float>& plan = plan_scratch_;
+  plan.assign(static_cast<std::size_t>(obstacle_horizon + 40.0f), 0.0f);
+  std::size_t from = next_;
+  for (std::size_t j = 0; j < plan.size(); ++j) {
+    const float x = along + static_cast<float>(j);
+    while (from < route_.size() && waypoint_along_[from] < x) ++from;
+    float best = from < route_.size() ? 1e6f : 0.0f;
+    for (std::size_t k = from; k < route_.size() && waypoint_along_[k] - x < 2.0f * obstacle_horizon; ++k) {
+      const float w = waypoint_speed(k, car);
+      best = std::min(best, std::sqrt(w * w + 2.0f * braking * (waypoint_along_[k] - x)));
+    }
+    plan[j] = best;
+  }
+  const auto plan_at = [&](float x) {
+    const float j = std::clamp(x - along, 0.0f, static_cast<float>(plan.size() - 1));
+    return plan[static_cast<std::size_t>(j)];
+  };
+
   const auto passes = [&](float v) {
     constexpr float kStep = 0.05f;  // s
     float x = along, u = std::max(speed, 0.0f), time = 0.0f;
@@ -176,7 +206,7 @@ float Autopilot::obstacle_speed(float along, float speed, float planned, const V
       if (entry(p) - along > obstacle_horizon) break;
       float t_in = -1.0f;
       while (x < exit(p) && time < 60.0f) {
-        const float error = v - u;
+        const float error = std::min(v, plan_at(x)) - u;
         const float a = error > 0.0f   ? std::min(error * speed_gain, 1.0f) * pull
                         : error < -1.0f ? -std::min(-error * speed_gain, 1.0f) * brakes
                                         : -coast;

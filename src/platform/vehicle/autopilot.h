@@ -59,7 +59,7 @@ class Autopilot : public Behaviour {
   float braking_share = 0.55f;   // of the vehicle's braking, counted on when slowing for a waypoint ahead
   float cornering_share = 0.8f;  // of the vehicle's cornering, asked of it in a bend
   float speed_gain = 0.4f;       // throttle or brake per m/s off the target
-  float obstacle_horizon = 120.0f;  // m: a timed obstacle nearer than this is planned for
+  float obstacle_horizon = 70.0f;   // m: a timed obstacle nearer than this is planned for
   float obstacle_margin = 0.25f;    // s: clear this long before the vehicle reaches it and after it leaves
   float obstacle_run_up = 6.0f;     // m short of an obstacle the vehicle waits, to get going when it clears
   float road_reach = 6.0f;          // m: how far from the route an obstacle may lie and still be on it
@@ -82,7 +82,9 @@ class Autopilot : public Behaviour {
   Ref<VehicleController> car_;
   std::vector<Waypoint> route_;
   std::vector<float> bend_radius_;  // m, of the route's turn at each waypoint (huge on a straight)
-  std::vector<float> leg_start_;    // m along the route where the leg to each waypoint begins
+  std::vector<float> leg_start_;       // m along the route where the leg to each waypoint begins
+  std::vector<float> waypoint_along_;  // m along the route at each waypoint
+  mutable std::vector<float> plan_scratch_;
   struct Placed {
     TimedObstacle obstacle;
     float along;  // m along the route, its middle

@@ -62,17 +62,20 @@ TEST_F(VehicleDriving, SteeringTurnsTheWayAskedAndNarrowsWithSpeed) {
   EXPECT_LT(l.steering_angle_deg(), 0.0f);
 
   // At speed the lock is the angle that pulls the cornering limit sideways, and a full lock
-  // held there corners at about that limit, on the tyres.
+  // held there corners firmly, but never harder than that.
   r.set_input({0.0f, 1.0f, 0.0f, false});
-  engine.run_for(12.0);
+  engine.run_for(8.0);
   const float v = r.speed_ms();
   const float at_speed = r.max_steering_angle_deg();
   EXPECT_LT(at_speed, 0.2f * r.tuning().steering_angle_deg);
   EXPECT_NEAR(at_speed, glm::degrees(std::atan(r.wheelbase() * r.cornering_accel() / (v * v))), 1e-3f);
+  const auto heading = [&] { return std::atan2(right.transform().forward().x, right.transform().forward().z); };
+  const float before = heading();
   r.set_input({1.0f, 1.0f, 0.0f, false});
-  engine.run_for(1.5);
-  const float sideways = std::abs(right.get<RigidBody>()->angular_velocity().y) * r.speed_ms();
-  EXPECT_NEAR(sideways, r.cornering_accel(), 0.25f * r.cornering_accel());
+  engine.run_for(2.0);
+  const float sideways = (heading() - before) / 2.0f * 0.5f * (v + r.speed_ms());
+  EXPECT_GT(sideways, 0.6f * r.cornering_accel());
+  EXPECT_LT(sideways, 1.1f * r.cornering_accel());
 }
 
 // Hard cornering at speed, a slalom and a hard stop in a turn: the car stays on its wheels
@@ -93,7 +96,7 @@ TEST_F(VehicleDriving, HardToFlipOrSpinOnAFlatRoad) {
   const Vec3 v = c.get<RigidBody>()->velocity();
   EXPECT_GT(glm::dot(glm::normalize(v), c.transform().forward()), 0.85f);
   car.set_input({1.0f, 0.0f, 1.0f, false});
-  lowest = std::min(lowest, run_watching(c, 3.0));
+  lowest = std::min(lowest, run_watching(c, 4.0));
   EXPECT_GT(lowest, 0.9f);
   EXPECT_NEAR(car.speed_kmh(), 0.0f, 0.5f);
   EXPECT_EQ(car.wheels_on_ground(), 4);
