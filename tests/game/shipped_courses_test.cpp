@@ -1,23 +1,17 @@
 // Every course in assets/courses, one test case each (so ctest spreads them over the cores):
 // it reads, it makes sense as a course (the spawn, the finish and the route on the roads, the
 // route through the finish, lamps along the road at night and in the rain), and the autopilot
-// drives it from the spawn point to the finish through the real controls without setting off
-// a mine or hitting a counted hurdle, on the road all the way, and in timer mode within the
-// limit. A failure names the mode, the level and where the vehicle was.
-#include "level_fixture.h"
+// drives it with every vehicle of the store, from the spawn point to the finish through the
+// real controls, without setting off a mine or hitting a counted hurdle, on the road all the
+// way, and in timer mode within the limit. A failure names the mode, the level, the vehicle and
+// where it was.
+#include "course_drive.h"
 
-#include "content/game.h"
-#include "kit/vehicles.h"
-#include "level/GamePlay.h"
-
-#include "level/RunOutcome.h"
-#include "level/courses.h"
 #include "level/CourseRoot.h"
-#include "platform/core/time.h"
-#include "platform/physics/rigid_body.h"
-#include "platform/vehicle/autopilot.h"
-#include "platform/vehicle/vehicle_controller.h"
+#include "level/courses.h"
 #include "state/LevelModes.h"
+
+#include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
@@ -40,12 +34,8 @@ struct Shipped {
   int mode;   // the "SelectedMode" number
   int level;  // 0-based
   std::string name;
-  // The run starts out of step with the frames, as a level reached by Next or Restart does
-  // (physics steps 50 times a second, frames come 60 times, so a run starts at one of six
-  // phases): a course the autopilot clears only by a lucky bounce fails one way or the other.
-  bool shifted = false;
+  bool shifted = false;  // out of step with the frames (course_drive::Run)
 };
-constexpr double kShift = 4.0 / 300.0;  // s: two thirds of a physics step
 // "night 7" in test names and messages reads better than gtest's dump of the struct.
 void PrintTo(const Shipped& s, std::ostream* os) { *os << s.name; }
 
@@ -60,7 +50,7 @@ std::vector<Shipped> shipped_courses() {
   return out;
 }
 
-bool timed(int mode) { return LevelModes::BySelectedMode(mode)->game_mode == GameConstants::GameMode::TimerMode; }
+using course_drive::timed;
 bool lit_by_lamps(int mode) {
   const auto g = LevelModes::BySelectedMode(mode)->game_mode;
   return g == GameConstants::GameMode::NightMode || g == GameConstants::GameMode::RainMode;
@@ -170,102 +160,7 @@ std::vector<std::string> course_faults(const level::Course& c, int mode) {
   return faults;
 }
 
-// One drive of a course by the autopilot through the on-screen controls, in a game of its own
-// (so no run leans on the one before): the first failure, or how long it took.
-struct Drive {
-  std::string failure;  // empty when the vehicle reached the finish and the level was cleared
-  double seconds = 0.0;
-};
-
-Drive drive_course(const Shipped& s, const level::Course& c, int vehicle) {
-  const std::string level = level::course_folder(s.mode) + " " + std::to_string(s.level + 1);
-  const std::string who = level + " with vehicle " + std::to_string(vehicle) + " (" +
-                          kit::store_vehicles()[static_cast<std::size_t>(vehicle)].name + ")";
-  axle::Engine engine;
-  content::install_game(engine, {});
-  Prefs::SetInt(PrefKeys::Obj, 1);
-  Prefs::SetInt(PrefKeys::SpecialCarSelected, vehicle);
-  Prefs::SetInt(PrefKeys::Unlocked(vehicle), vehicle);
-  if (s.shifted) engine.run_for(kShift, kShift);
-  if (!content::boot_level(engine, s.mode, s.level)) return {who + ": the level does not start"};
-  engine.run_frames(2);
-  const auto active = [&](const char* path) {
-    const axle::SceneObject* o = engine.find(path);
-    return o && o->active_in_hierarchy();
-  };
-  axle::SceneObject& car = *GamePlay::Instance->PlayerCar();
-  axle::RigidBody& body = *car.get<axle::RigidBody>();
-  const auto& controller = *car.get<axle::VehicleController>();
-  axle::Autopilot& pilot = *car.get<axle::Autopilot>();
-  pilot.driving = true;
-  char root_path[48];
-  std::snprintf(root_path, sizeof root_path, "Levels/%s/Level%02d",
-                std::string(LevelModes::BySelectedMode(s.mode)->word).c_str(), s.level + 1);
-  axle::SceneObject* root = engine.find(root_path);
-  if (!root) return {who + ": no " + root_path};
-  // A mine that goes off makes its explosion under itself.
-  std::map<axle::SceneObject*, std::size_t> mines;
-  root->visit([&](axle::SceneObject& o) {
-    if (o.compare_tag("Mine")) mines[&o] = o.child_count();
-    return true;
-  });
-
-  const auto where = [&] {
-    const axle::Vec3 p = body.position();
-    char at[160];
-    std::snprintf(at, sizeof at, " at (%.1f, %.1f) going %.0f km/h, driving to route[%zu] of %zu", p.x, p.z,
-                  controller.speed_kmh(), pilot.next_waypoint(), c.route.size());
-    return std::string(at);
-  };
-  constexpr double kFrame = 1.0 / 60.0;
-  constexpr double kGiveUp = 240.0;  // game seconds
-  double t = 2 * kFrame;             // the first two frames have run
-  double worst_off_road = 0.0;
-  Vec2 worst_at{0.0f};
-  Vec2 last_place = flat(body.position());
-  double last_moved = t;
-  while (!RunOutcome::Won()) {
-    engine.run_frames(1);
-    t += kFrame;
-    const Vec2 p = flat(body.position());
-    for (const auto& [mine, children] : mines)
-      if (mine->child_count() != children) return {who + ": set off " + mine->name() + where()};
-    if (CarHandler::lives != 1) return {who + ": hit a barrier" + where()};
-    if (active("GameplayHud/Fail")) return {who + ": the level failed" + where()};
-    if (const double off = level::off_road(c, p); off > worst_off_road) {
-      worst_off_road = off;
-      worst_at = p;
-    }
-    if (worst_off_road >= 0.6) {
-      char off[96];
-      std::snprintf(off, sizeof off, ": left the road by %.2f m", worst_off_road);
-      return {who + off + where()};
-    }
-    if (glm::length(p - last_place) > 2.0f) {
-      last_place = p;
-      last_moved = t;
-    }
-    if (t - last_moved >= 6.0) return {who + ": stuck" + where()};
-    if (t >= kGiveUp) return {who + ": no finish after 240 s," + where()};
-  }
-  Drive done{"", t};
-  if (timed(s.mode) && t >= c.time_limit) {
-    char slow[96];
-    std::snprintf(slow, sizeof slow, ": reached the finish in %.1f s, over the limit of %d s", t, c.time_limit);
-    done.failure = who + slow;
-    return done;
-  }
-  for (int i = 0; i < 3 * 60 && !active("GameplayHud/Complete"); ++i) engine.run_frames(1);
-  if (!active("GameplayHud/Complete")) done.failure = who + ": no complete panel after the finish";
-  else if (Prefs::GetInt(PrefKeys::TotalScore) != 300) done.failure = who + ": the clear did not pay 300";
-  return done;
-}
-
-class ShippedCourse : public ::testing::TestWithParam<Shipped> {
- protected:
-  void SetUp() override { axle::log::set_console(false); }
-  void TearDown() override { axle::steering_switches() = {}; }
-};
+class ShippedCourse : public ::testing::TestWithParam<Shipped> {};
 
 // Every vehicle of the store drives the course (the first one a second time out of step with
 // the frames): 75 courses, 15 vehicles.
@@ -282,7 +177,7 @@ TEST_P(ShippedCourse, MakesSenseAndEveryVehicleClearsIt) {
   double slowest = 0.0, fastest = 1e9;
   const int vehicles = s.shifted ? 1 : kit::kStoreVehicleCount;
   for (int vehicle = 0; vehicle < vehicles; ++vehicle) {
-    const Drive d = drive_course(s, c, vehicle);
+    const course_drive::Result d = course_drive::drive({.mode = s.mode, .level = s.level, .vehicle = vehicle, .shifted = s.shifted}, c);
     if (!d.failure.empty()) {
       ADD_FAILURE() << d.failure;
       continue;
@@ -293,11 +188,14 @@ TEST_P(ShippedCourse, MakesSenseAndEveryVehicleClearsIt) {
     std::printf("%s%s, vehicle %d: the autopilot reached the finish in %.1f s\n", level.c_str(),
                 s.shifted ? " (shifted)" : "", vehicle, d.seconds);
   }
+  // The clock holds with the slowest vehicle, with room for a person's run (docs/courses.md),
+  // and still asks something of the fastest: far above its clean run, a sloppy one gets
+  // through as well.
   if (timed(s.mode) && !s.shifted && slowest > 0.0) {
-    std::printf("%s: %.1f to %.1f s, limit %d s (%.2f times the slowest)\n", level.c_str(), fastest, slowest,
-                c.time_limit, c.time_limit / slowest);
-    // A limit far above a clean run's time would let a sloppy run through as well.
-    EXPECT_LT(c.time_limit, slowest * 1.7) << level << ": the limit is a gift";
+    std::printf("%s: %.1f to %.1f s, limit %d s (%.2f times the slowest, %.2f the fastest)\n", level.c_str(), fastest,
+                slowest, c.time_limit, c.time_limit / slowest, c.time_limit / fastest);
+    EXPECT_GE(c.time_limit, slowest * 1.2) << level << ": the limit leaves the slowest vehicle no room";
+    EXPECT_LT(c.time_limit, fastest * 1.7) << level << ": the limit is a gift to the fastest vehicle";
   }
 }
 INSTANTIATE_TEST_SUITE_P(All, ShippedCourse, ::testing::ValuesIn(shipped_courses()),
