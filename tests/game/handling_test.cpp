@@ -109,4 +109,45 @@ TEST_F(Handling, TheGrassSlowsAVehicleToACrawlWithThePedalDownAndCoasting) {
   }
 }
 
+// Off the line, each vehicle pulls as its engine and mass say, so the quicker ones are ahead on
+// a straight; into a turn, the heavy ones come round more slowly than light ones that grip
+// no less.
+TEST_F(Handling, TheVehiclesDriveAsTheirDataSays) {
+  const auto& vehicles = kit::store_vehicles();
+  const int n = static_cast<int>(vehicles.size());
+  std::vector<float> off_the_line(vehicles.size()), turn_in(vehicles.size());
+  for (int v = 0; v < n; ++v) {
+    const kit::StoreVehicle& d = vehicles[static_cast<std::size_t>(v)];
+    SCOPED_TRACE(d.name);
+    start_with(v);
+    car().transform().set_position(axle::Vec3(0.0f, 0.05f, -10.0f));
+    press(kGas);
+    run(2.5);
+    release(kGas);
+    off_the_line[static_cast<std::size_t>(v)] = kmh();
+    const float pull = d.engine_force / d.mass * 2.5f * 3.6f;  // km/h in 2.5 s at the engine's full pull
+    EXPECT_GT(kmh(), 0.9f * pull);
+    EXPECT_LT(kmh(), 1.02f * pull);
+
+    launch(20.0f, -10.0f);
+    const float before = heading();
+    press(kRight);
+    run(0.6);
+    release(kRight);
+    turn_in[static_cast<std::size_t>(v)] = heading() - before;
+  }
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const kit::StoreVehicle &a = vehicles[static_cast<std::size_t>(i)], &b = vehicles[static_cast<std::size_t>(j)];
+      const std::size_t x = static_cast<std::size_t>(i), y = static_cast<std::size_t>(j);
+      if (a.engine_force / a.mass > 1.05f * b.engine_force / b.mass) {
+        EXPECT_GT(off_the_line[x], off_the_line[y]) << a.name << " and " << b.name;
+      }
+      if (a.mass >= 1.5f * b.mass && a.grip <= b.grip) {
+        EXPECT_LT(turn_in[x], turn_in[y]) << a.name << " and " << b.name;
+      }
+    }
+  }
+}
+
 }  // namespace

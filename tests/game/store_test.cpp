@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -84,6 +85,33 @@ TEST_F(StoreTest, StatBarsGrowWithTheIndexAndStopFull) {
     EXPECT_NEAR(fill("Speed"), b.speed, 1e-6f);
     EXPECT_NEAR(fill("Acceleration"), b.accel, 1e-6f);
   }
+}
+
+// The bars are the store's own by index, and the vehicles are made to agree with them: a
+// shorter bar never stands for the better vehicle. Balance is the tyres' grip, speed the top
+// speed, acceleration the engine's pull for the mass (each full bar: at least as good as the
+// vehicle where that bar first fills).
+TEST_F(StoreTest, AShorterStatBarNeverStandsForTheBetterVehicle) {
+  const auto& vehicles = kit::store_vehicles();
+  struct Stat {
+    const char* bar;
+    float (*of)(const kit::StoreVehicle&);
+  };
+  const Stat stats[] = {{"Balance", [](const kit::StoreVehicle& v) { return v.grip; }},
+                        {"Speed", [](const kit::StoreVehicle& v) { return v.top_speed_kmh; }},
+                        {"Acceleration", [](const kit::StoreVehicle& v) { return v.engine_force / v.mass; }}};
+  std::vector<std::array<float, 3>> bars;
+  for (int i = 0; i < static_cast<int>(vehicles.size()); ++i) {
+    browse_to(i);
+    bars.push_back({fill("Balance"), fill("Speed"), fill("Acceleration")});
+  }
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t i = 0; i < vehicles.size(); ++i)
+      for (std::size_t j = 0; j < vehicles.size(); ++j)
+        if (bars[i][k] < bars[j][k]) {
+          EXPECT_LT(stats[k].of(vehicles[i]), stats[k].of(vehicles[j]))
+              << stats[k].bar << ": " << vehicles[i].name << " and " << vehicles[j].name;
+        }
 }
 
 TEST_F(StoreTest, BrowsingShowsOneVehicleAtATimeAndStopsAtBothEnds) {
