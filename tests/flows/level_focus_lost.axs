@@ -7,7 +7,7 @@ set pref int Obj 1
 wait 1.5
 press DriveControls/Pedals/Drive
 wait 2
-expect text GameplayHud/Timer/Time "0 : 33"
+expect text GameplayHud/Timer/Time "0 : 29"
 expect speed above 10
 focus lost
 expect active GameplayHud/PausePanel true
@@ -15,7 +15,7 @@ expect time scale 0
 expect event QVT_LevelPasue_Timer
 expect near 0 -0.07 10.84 0.05
 wait 3
-expect text GameplayHud/Timer/Time "0 : 33"
+expect text GameplayHud/Timer/Time "0 : 29"
 expect near 0 -0.07 10.84 0.05
 focus gained
 frames 2
@@ -23,9 +23,9 @@ expect active GameplayHud/PausePanel true
 expect time scale 0
 click GameplayHud/PausePanel/Card/Resume
 expect time scale 1
-expect text GameplayHud/Timer/Time "0 : 33"
+expect text GameplayHud/Timer/Time "0 : 29"
 wait 1.1
-expect text GameplayHud/Timer/Time "0 : 32"
+expect text GameplayHud/Timer/Time "0 : 28"
 autopilot on
 wait until active GameplayHud/Complete 60
 focus lost

@@ -1,13 +1,13 @@
 # flags: --level timer 1
-# A timer level left standing: the clock counts its 36 seconds down, then "GameOver!" and the
+# A timer level left standing: the clock counts its 32 seconds down, then "GameOver!" and the
 # fail panel, and the vehicle can no longer be driven.
 set pref int Obj 1
 frames 1
 expect active GameplayHud/Timer true
-expect text GameplayHud/Timer/Time "0 : 36"
+expect text GameplayHud/Timer/Time "0 : 32"
 wait 10.1
-expect text GameplayHud/Timer/Time "0 : 26"
-wait 25.5
+expect text GameplayHud/Timer/Time "0 : 22"
+wait 21.5
 expect text GameplayHud/Timer/Time "0 : 1"
 expect active GameplayHud/Fail false
 wait 1
