@@ -178,7 +178,6 @@ float Autopilot::obstacle_speed(float along, float speed, float planned, const V
 
   // The route's own plan ahead, a metre at a time (what target_speed gives there), so that a
   // trial speed is held only where the route allows it.
-  const float braking = braking_share * car.braking_accel();
   std::vector<float>& plan = plan_scratch_;
   plan.assign(static_cast<std::size_t>(obstacle_horizon + 40.0f), 0.0f);
   std::size_t from = next_;
@@ -188,7 +187,7 @@ float Autopilot::obstacle_speed(float along, float speed, float planned, const V
     float best = from < route_.size() ? 1e6f : 0.0f;
     for (std::size_t k = from; k < route_.size() && waypoint_along_[k] - x < 2.0f * obstacle_horizon; ++k) {
       const float w = waypoint_speed(k, car);
-      best = std::min(best, std::sqrt(w * w + 2.0f * braking * (waypoint_along_[k] - x)));
+      best = std::min(best, std::sqrt(w * w + 2.0f * down * (waypoint_along_[k] - x)));
     }
     plan[j] = best;
   }

@@ -56,13 +56,13 @@ class Autopilot : public Behaviour {
   float lookahead_time = 0.6f;   // s of travel ahead the steering aims at...
   float lookahead_min = 5.0f;    // ...but never nearer than this (m)
   float lookahead_max = 25.0f;   // ...nor farther
-  float braking_share = 0.55f;   // of the vehicle's braking, counted on when slowing for a waypoint ahead
-  float cornering_share = 0.8f;  // of the vehicle's cornering, asked of it in a bend
-  float speed_gain = 0.4f;       // throttle or brake per m/s off the target
-  float obstacle_horizon = 70.0f;   // m: a timed obstacle nearer than this is planned for
-  float obstacle_margin = 0.25f;    // s: clear this long before the vehicle reaches it and after it leaves
-  float obstacle_run_up = 6.0f;     // m short of an obstacle the vehicle waits, to get going when it clears
-  float road_reach = 6.0f;          // m: how far from the route an obstacle may lie and still be on it
+  float braking_share = 0.55f;     // of the vehicle's braking, counted on when slowing for a waypoint ahead
+  float cornering_share = 0.8f;    // of the vehicle's cornering, asked of it in a bend
+  float speed_gain = 0.4f;         // throttle or brake per m/s off the target
+  float obstacle_horizon = 70.0f;  // m: a timed obstacle nearer than this is planned for
+  float obstacle_margin = 0.25f;   // s: clear this long before the vehicle reaches it and after it leaves
+  float obstacle_run_up = 6.0f;    // m short of an obstacle the vehicle waits, to get going when it clears
+  float road_reach = 6.0f;         // m: how far from the route an obstacle may lie and still be on it
   /// How fast the route lets the vehicle pass waypoint k (m/s): its speed, or slower where
   /// the bend there is tighter than the vehicle takes at that speed.
   float waypoint_speed(std::size_t k, const VehicleController& car) const;
@@ -81,10 +81,10 @@ class Autopilot : public Behaviour {
 
   Ref<VehicleController> car_;
   std::vector<Waypoint> route_;
-  std::vector<float> bend_radius_;  // m, of the route's turn at each waypoint (huge on a straight)
-  std::vector<float> leg_start_;       // m along the route where the leg to each waypoint begins
-  std::vector<float> waypoint_along_;  // m along the route at each waypoint
-  mutable std::vector<float> plan_scratch_;
+  std::vector<float> bend_radius_;      // m, of the route's turn at each waypoint (huge on a straight)
+  std::vector<float> leg_start_;        // m along the route where the leg to each waypoint begins
+  std::vector<float> waypoint_along_;   // m along the route at each waypoint
+  mutable std::vector<float> plan_scratch_;  // obstacle_speed's plan ahead, kept to spare a new one a step
   struct Placed {
     TimedObstacle obstacle;
     float along;  // m along the route, its middle
