@@ -13,6 +13,7 @@
 #include "platform/audio/synth.h"
 #include "platform/device/device_services.h"
 #include "platform/fx/fx.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/settings/settings.h"
@@ -31,6 +32,24 @@
 
 
 namespace content {
+namespace {
+
+// The screen the UI lays out on before a window says otherwise, and for good without one: a
+// headless run at --set window.width=1200 --set window.height=540 sees what that phone sees.
+void lay_out_at_window_size(axle::Engine& engine) {
+  const auto* settings = engine.get<axle::Settings>();
+  auto* input = engine.get<axle::Input>();
+  if (!settings || !input) return;
+  const axle::Vec2 size(static_cast<float>(settings->get_int("window.width", 1280)),
+                        static_cast<float>(settings->get_int("window.height", 720)));
+  input->set_screen_size(size);
+  if (auto* fx = engine.get<axle::Fx>()) fx->set_screen_size(size);
+  const auto inset = [&](const char* side) { return static_cast<float>(settings->get_int(side, 0)); };
+  input->set_safe_insets({inset("window.safe_left"), inset("window.safe_top"), inset("window.safe_right"),
+                          inset("window.safe_bottom")});
+}
+
+}  // namespace
 
 void install_game(axle::Engine& engine, const GameOptions& options) {
   // A new game process: every static of the game back to its default.
@@ -70,6 +89,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
       engine.emplace_system<axle::Audio>(options.audio_backend ? options.audio_backend() : nullptr);
   axle::register_game_clips(audio);
   engine.emplace_system<axle::Fx>();
+  lay_out_at_window_size(engine);
   engine.emplace_system<axle::PhysicsWorld>();
   install_ad_and_analytics_sdks(engine, kept);
   // Runs are kept where the saves are (not in a store that keeps nothing).

@@ -30,6 +30,12 @@ std::vector<axle::SettingRule> settings_rules() {
       {.path = "window.width", .kind = Kind::WholeNumber, .min = 320, .max = 7680},
       {.path = "window.height", .kind = Kind::WholeNumber, .min = 240, .max = 4320},
       {.path = "window.fullscreen", .kind = Kind::Flag},
+      // A notch or rounded corners to keep the controls clear of, in pixels from each edge
+      // (the browser reads the phone's own; these stand in for them on the desktop).
+      {.path = "window.safe_left", .kind = Kind::WholeNumber, .min = 0, .max = 2000},
+      {.path = "window.safe_top", .kind = Kind::WholeNumber, .min = 0, .max = 2000},
+      {.path = "window.safe_right", .kind = Kind::WholeNumber, .min = 0, .max = 2000},
+      {.path = "window.safe_bottom", .kind = Kind::WholeNumber, .min = 0, .max = 2000},
       {.path = "window.quality", .kind = Kind::Text, .choices = {"auto", "high", "medium", "low"}},
       {.path = "services.ads", .kind = Kind::Flag},
       {.path = "services.analytics", .kind = Kind::Flag},

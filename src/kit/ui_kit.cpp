@@ -16,9 +16,10 @@
 namespace kit::ui {
 namespace {
 
+// A box of the design, spread over its parent as the screen's shape asks (UiRect::spread).
 axle::UiRect& place(axle::SceneObject& o, const Box& box) {
-  return o.add<axle::UiRect>().place(axle::Vec2(0.0f), axle::Vec2(0.0f), axle::Vec2(box.x, box.y),
-                                     axle::Vec2(box.w, box.h));
+  const axle::Vec2 design = o.parent() ? axle::ui_reference_size(*o.parent()) : axle::Vec2(kWidth, kHeight);
+  return o.add<axle::UiRect>().spread(axle::Vec2(box.x, box.y), axle::Vec2(box.w, box.h), design);
 }
 
 struct Look {
@@ -95,6 +96,7 @@ axle::Image& panel(axle::SceneObject& parent, const std::string& name, const Box
 
 axle::Image& backdrop(axle::SceneObject& parent, const std::string& name, const axle::Color& color) {
   axle::SceneObject& o = layer(parent, name);
+  o.get<axle::UiRect>()->bleed = true;  // behind the notch too; its controls stay clear of it
   return o.add<axle::Image>(color);
 }
 

@@ -1,6 +1,8 @@
 // The menus' building blocks in one palette, so that every panel of the front end looks like
 // the same game: canvases, panels, dialogs, labels, buttons, the coin balance, padlocks, bars.
-// Boxes are in canvas units of the 1280 x 720 design, from the parent's top-left corner.
+// Boxes are in canvas units of the 1280 x 720 design, from the parent's top-left corner; on a
+// screen of another shape each box keeps its size and its share of the room around it in its
+// parent (axle::UiRect::spread), so a group of controls that belong together is one group.
 // Also the few behaviours the menus share: Enter on a panel's default control, a UI object
 // moved by its transform's position (a logo that bounces home), and a turning podium.
 #pragma once

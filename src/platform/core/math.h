@@ -19,6 +19,12 @@ Quat quat_from_euler(const Vec3& degrees);
 /// Euler angles in degrees, each in [0, 360), that quat_from_euler turns back into q.
 Vec3 euler_from_quat(const Quat& q);
 
+/// Distances in from the four edges of a rectangle.
+struct Insets {
+  float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+  friend bool operator==(const Insets&, const Insets&) = default;
+};
+
 struct Ray {
   Vec3 origin;
   Vec3 direction;  // unit length

@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <utility>
 
@@ -120,6 +121,21 @@ void Input::release_all() {
 
 void Input::set_screen_size(const Vec2& pixels) {
   screen_size_ = Vec2(std::max(1.0f, pixels.x), std::max(1.0f, pixels.y));
+}
+
+void Input::set_safe_insets(const Insets& pixels) {
+  // Never negative, and never so wide that nothing of the screen is left between them.
+  const auto side = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+  Insets in{side(pixels.left), side(pixels.top), side(pixels.right), side(pixels.bottom)};
+  const auto squeeze = [](float& a, float& b, float room) {
+    if (a + b <= room) return;
+    const float k = room / (a + b);
+    a *= k;
+    b *= k;
+  };
+  squeeze(in.left, in.right, std::max(0.0f, screen_size_.x - 1.0f));
+  squeeze(in.top, in.bottom, std::max(0.0f, screen_size_.y - 1.0f));
+  safe_insets_ = in;
 }
 
 // --- The frame ------------------------------------------------------------------------------

@@ -75,10 +75,15 @@ class Input final : public System {
   /// will not hear the releases).
   void release_all();
 
-  /// The drawable size in pixels; the window sets it, headless runs keep 1280 x 720. Main
-  /// thread; takes effect at once.
+  /// The drawable size in pixels; the window sets it, headless runs the configured window
+  /// size. Main thread; takes effect at once.
   void set_screen_size(const Vec2& pixels);
   Vec2 screen_size() const { return screen_size_; }
+  /// How far in from each edge of the screen controls must keep, in pixels (a notch, rounded
+  /// corners, a system bar drawn over the picture): the browser's safe-area insets, or a
+  /// setting that stands in for them. Each is clamped so the safe area keeps a pixel.
+  void set_safe_insets(const Insets& pixels);
+  const Insets& safe_insets() const { return safe_insets_; }
 
   // --- Reading: this frame's state (main thread) ----------------------------------------
   bool pointer_pressed(int pointer = kPrimary) const;
@@ -148,6 +153,7 @@ class Input final : public System {
   Keys buttons_;
   std::unordered_map<std::string, float> axes_;
   Vec2 screen_size_{1280.0f, 720.0f};
+  Insets safe_insets_;
 };
 
 }  // namespace axle

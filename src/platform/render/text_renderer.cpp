@@ -544,7 +544,43 @@ const TextImage& TextRenderer::render(std::string_view font_name, float line_pix
   return images_.emplace(std::move(key), entry).first->second.image;
 }
 
+const TextRenderer::Fit& TextRenderer::shrink_to_fit(std::string_view font_name, float line_pixels,
+                                                     float smallest_pixels, std::string_view text, int wrap_pixels,
+                                                     int box_width, int box_height) {
+  const int largest = std::max(1, static_cast<int>(std::lround(line_pixels)));
+  const int smallest = std::clamp(static_cast<int>(std::lround(smallest_pixels)), 1, largest);
+  auto key = std::make_tuple(std::string(font_name), largest, smallest, std::string(text), std::max(0, wrap_pixels),
+                             box_width, box_height);
+  if (auto it = shrunk_.find(key); it != shrunk_.end()) {
+    it->second.used = frame_;
+    return it->second.fit;
+  }
+  const auto whole = [&](int pixels) {
+    return fit(font_name, static_cast<float>(pixels), text, wrap_pixels, box_width, box_height) == text;
+  };
+  Fit out;
+  if (largest == smallest || whole(largest)) {
+    out.line_pixels = static_cast<float>(largest);
+  } else {
+    // The largest whole-pixel line height at which the text fits whole: lo fits (or is the
+    // floor), hi does not.
+    int lo = smallest, hi = largest;
+    while (hi - lo > 1) {
+      const int mid = (lo + hi) / 2;
+      (whole(mid) ? lo : hi) = mid;
+    }
+    out.line_pixels = static_cast<float>(lo);
+  }
+  out.text = fit(font_name, out.line_pixels, text, wrap_pixels, box_width, box_height);
+  if (out.line_pixels == static_cast<float>(largest)) out.line_pixels = line_pixels;  // as asked, unrounded
+  Shrunk& entry = shrunk_[std::move(key)];
+  entry.fit = std::move(out);
+  entry.used = frame_;
+  return entry.fit;
+}
+
 void TextRenderer::end_frame() {
+  for (auto it = shrunk_.begin(); it != shrunk_.end();) it = it->second.used < frame_ ? shrunk_.erase(it) : std::next(it);
   for (auto it = fitted_.begin(); it != fitted_.end();) it = it->second.used < frame_ ? fitted_.erase(it) : std::next(it);
   for (auto it = images_.begin(); it != images_.end();) {
     if (it->second.used < frame_) {

@@ -83,6 +83,18 @@ class TextRenderer {
   const std::string& fit(std::string_view font, float line_pixels, std::string_view text, int wrap_pixels,
                          int box_width, int box_height);
 
+  /// What a text shows in a box: the line height it is drawn at and the text itself.
+  struct Fit {
+    float line_pixels = 0.0f;
+    std::string text;
+  };
+  /// The text shrunk before it is cut: at line_pixels when it fits the box, else at the
+  /// largest line height down to smallest_pixels at which it fits whole, else at
+  /// smallest_pixels and shortened as fit() shortens it. Remembered while it keeps being
+  /// asked for.
+  const Fit& shrink_to_fit(std::string_view font, float line_pixels, float smallest_pixels, std::string_view text,
+                           int wrap_pixels, int box_width, int box_height);
+
   /// Frees the pictures not drawn since the last call; call once a frame.
   void end_frame();
   std::size_t cached() const { return images_.size(); }
@@ -116,6 +128,11 @@ class TextRenderer {
     std::uint64_t used = 0;
   };
   std::map<std::tuple<std::string, int, std::string, int, int, int>, Fitted> fitted_;
+  struct Shrunk {
+    Fit fit;
+    std::uint64_t used = 0;
+  };
+  std::map<std::tuple<std::string, int, int, std::string, int, int, int>, Shrunk> shrunk_;
   int line_width(Font& primary, int points, std::string_view line);
   std::uint64_t frame_ = 1;
   TextImage empty_;

@@ -192,11 +192,13 @@ void UiRenderer::draw_text(const Text& text, const ScreenRect& rect, const glm::
   const bool bottom = a == TextAlign::BottomLeft || a == TextAlign::Bottom || a == TextAlign::BottomRight;
   const TextLineAlign lines = left ? TextLineAlign::Left : right ? TextLineAlign::Right : TextLineAlign::Centre;
   const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(rect.width()))) : 0;
-  const float line = text.font_size * scale.y;
-  // Never over the neighbours: a text too long for its rect ends in an ellipsis.
-  const std::string& shown = text_.fit(text.font, line, text.text, wrap, static_cast<int>(std::ceil(rect.width())),
-                                       static_cast<int>(std::ceil(rect.height())));
-  const TextImage& img = text_.render(text.font, line, shown, wrap, lines);
+  const float line = text.font_size * text_scale_ * scale.y;
+  // Never over the neighbours: a text too large for its rect is drawn smaller, and past that
+  // it ends in an ellipsis.
+  const TextRenderer::Fit& shown =
+      text_.shrink_to_fit(text.font, line, line * std::clamp(text.shrink_to, 0.0f, 1.0f), text.text, wrap,
+                          static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
+  const TextImage& img = text_.render(text.font, shown.line_pixels, shown.text, wrap, lines);
   if (!img.texture) return;
   const Vec2 size(img.size);
   Vec2 at;
@@ -226,6 +228,7 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
   screen_ = glm::max(screen, glm::ivec2(1));
   ui->layout();
   items_ = ui->draw_list();
+  text_scale_ = ui->text_scale;
   const ScreenRect whole{{0.0f, 0.0f}, Vec2(screen_)};
   const auto covers = [&](const ScreenRect& r) {
     return r.min.x <= whole.min.x && r.min.y <= whole.min.y && r.max.x >= whole.max.x && r.max.y >= whole.max.y;

@@ -56,6 +56,7 @@ class UiRenderer {
   void draw_text(const Text& text, const ScreenRect& rect, const glm::vec2& scale);
   void ring(const ScreenRect& r, float width, const glm::vec4& color, GLuint white);
   bool greyed_ = false;  // the item being drawn is inside a disabled control
+  float text_scale_ = 1.0f;
 
   gl::Program program_;
   gl::Program solid_program_;

@@ -6,16 +6,12 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace axle {
 
-float Canvas::scale_for(const Vec2& screen, const Vec2& reference, float match) {
-  if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
-  const float m = std::clamp(match, 0.0f, 1.0f);
-  const float by_width = std::log2(screen.x / reference.x);
-  const float by_height = std::log2(screen.y / reference.y);
-  return std::exp2(by_width + (by_height - by_width) * m);
+float Canvas::scale_for(const Vec2& area, const Vec2& reference) {
+  if (reference.x <= 0.0f || reference.y <= 0.0f || area.x <= 0.0f || area.y <= 0.0f) return 1.0f;
+  return std::min(area.x / reference.x, area.y / reference.y);
 }
 
 Vec2 Canvas::screen_size() const {
@@ -23,9 +19,25 @@ Vec2 Canvas::screen_size() const {
   return input ? input->screen_size() : Vec2(1280.0f, 720.0f);
 }
 
-float Canvas::scale() const { return scale_for(screen_size(), reference_size, match); }
+ScreenRect Canvas::safe_area() const {
+  const Vec2 screen = screen_size();
+  const Input* input = engine().get<Input>();
+  if (!input) return {Vec2(0.0f), screen};
+  const Insets& in = input->safe_insets();
+  ScreenRect r{Vec2(in.left, in.top), screen - Vec2(in.right, in.bottom)};
+  // Insets set for a larger screen than the one now: keep at least a pixel.
+  r.min = glm::clamp(r.min, Vec2(0.0f), screen - Vec2(1.0f));
+  r.max = glm::max(r.max, r.min + Vec2(1.0f));
+  return r;
+}
 
-ScreenRect Canvas::rect() const { return {Vec2(0.0f), screen_size() / scale()}; }
+float Canvas::scale() const { return scale_for(safe_area().size(), reference_size); }
+
+ScreenRect Canvas::rect() const {
+  const ScreenRect safe = safe_area();
+  const float s = scale();
+  return {safe.min / s, safe.max / s};
+}
 
 UiPlacement Canvas::placement() const { return {rect(), {Vec2(scale()), Vec2(0.0f)}}; }
 

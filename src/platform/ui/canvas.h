@@ -1,6 +1,14 @@
 // The canvas: the root of a tree of UI objects, laid out at a reference size and scaled to
 // the screen. Canvases are drawn in sort order (then scene order); one drawn over another
 // (an ad overlay over the game) gets the pointer first.
+//
+// The scale rule: the whole reference size fits inside the screen's safe area (the screen
+// less its notches and rounded corners), so the scale is the smaller of the two ratios of
+// safe area to reference. On a screen of another shape than the reference the canvas is then
+// exactly the reference on one side and longer on the other; rects anchored to the edges keep
+// to them, and UiRect::spread lets a design's rows and columns share out the extra length.
+// The canvas's tree is laid out in the safe area; a rect marked bleed is drawn on out to the
+// screen's edges it reaches (a backdrop, a dimming layer).
 #pragma once
 
 #include "platform/core/component.h"
@@ -11,13 +19,8 @@ namespace axle {
 
 class Canvas final : public Component {
  public:
-  /// The screen size the UI is designed at, in canvas units.
+  /// The size the UI is designed at, in canvas units.
   Vec2 reference_size{1280.0f, 720.0f};
-  /// Scale with the screen size, matching the width (0), the height (1) or a blend of both.
-  /// The blend is taken in log space, so at 0.5 a screen twice as wide and just as tall
-  /// scales by the square root of 2 whichever way round it is: the UI neither overflows a
-  /// wide phone nor shrinks to nothing on a narrow one.
-  float match = 0.5f;
   /// Higher is drawn later, on top, and is hit first. Equal orders go by scene order.
   int sort_order = 0;
   /// For a canvas inside another: its tree is drawn, and hit, at its own sort order instead of
@@ -30,13 +33,15 @@ class Canvas final : public Component {
   float scale() const;
   /// The screen size in pixels (the Input system's, or 1280 x 720 without one).
   Vec2 screen_size() const;
-  /// The canvas's own rect in canvas units: (0, 0) to screen size / scale.
+  /// The safe area in screen pixels (the whole screen when the Input system has no insets).
+  ScreenRect safe_area() const;
+  /// The canvas's own rect in canvas units: the safe area, at least the reference size.
   ScreenRect rect() const;
   /// The canvas root's placement: its rect and the mapping to screen pixels.
   UiPlacement placement() const;
 
-  /// The scale for a screen and reference size at a match value (for tests and tools).
-  static float scale_for(const Vec2& screen, const Vec2& reference, float match);
+  /// The scale at which reference fits inside area (for tests and tools).
+  static float scale_for(const Vec2& area, const Vec2& reference);
 
  protected:
   void on_enable() override;

@@ -37,8 +37,12 @@ class Text final : public Component {
   float font_size = 24.0f;
   Color color{0.196f, 0.196f, 0.196f, 1.0f};
   TextAlign alignment = TextAlign::Centre;
-  /// Break lines at the rect's width; without it a long line runs past the rect.
+  /// Break lines at the rect's width; without it a line is kept whole (and shortened only when
+  /// it cannot fit).
   bool wrap = true;
+  /// A text too large for its rect is drawn smaller, down to this fraction of its size, before
+  /// it is cut with an ellipsis (1: never smaller).
+  float shrink_to = 0.75f;
   /// Labels let the pointer through to what is under them unless asked to catch it.
   bool raycast_target = false;
 };

@@ -54,6 +54,26 @@ UiRect& UiRect::place(const Vec2& anchor, const Vec2& pivot_point, const Vec2& p
   return *this;
 }
 
+UiRect& UiRect::spread(const Vec2& position, const Vec2& size, const Vec2& design) {
+  for (int a = 0; a < 2; ++a) {
+    const float free = design[a] - size[a];
+    if (free <= 0.0f) {
+      anchor_min[a] = 0.0f;
+      anchor_max[a] = 1.0f;
+      pivot[a] = 0.0f;
+      anchored_position[a] = position[a];
+      size_delta[a] = size[a] - design[a];
+    } else {
+      // The share of the free room before the box; a box hanging over an edge keeps to it.
+      const float f = std::clamp(position[a] / free, 0.0f, 1.0f);
+      anchor_min[a] = anchor_max[a] = pivot[a] = f;
+      anchored_position[a] = position[a] - f * free;
+      size_delta[a] = size[a];
+    }
+  }
+  return *this;
+}
+
 ScreenRect UiRect::local_rect(const ScreenRect& parent) const {
   const Vec2 lo = parent.min + parent.size() * anchor_min;
   const Vec2 hi = parent.min + parent.size() * anchor_max;
@@ -73,6 +93,14 @@ Canvas* canvas_of(const SceneObject& object) {
     if (Canvas* c = own_canvas(*o)) found = c;
   }
   return found;
+}
+
+Vec2 ui_reference_size(const SceneObject& object) {
+  const SceneObject* parent = object.parent();
+  if (const Canvas* c = object.get<Canvas>(); c && (!parent || !canvas_of(*parent))) return c->reference_size;
+  const Vec2 outer = parent ? ui_reference_size(*parent) : Vec2(1280.0f, 720.0f);
+  if (const UiRect* r = object.get<UiRect>()) return (r->anchor_max - r->anchor_min) * outer + r->size_delta;
+  return outer;
 }
 
 UiPlacement ui_child_placement(const SceneObject& child, const UiPlacement& parent) {

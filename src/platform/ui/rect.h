@@ -65,11 +65,21 @@ class UiRect final : public Component {
   Vec2 anchored_position{0.0f};
   /// The size beyond the anchors' span: with equal anchors, the rect's size.
   Vec2 size_delta{100.0f, 100.0f};
+  /// Drawn, and catching the pointer, on out to the screen's edge on each side where it
+  /// reaches its canvas's safe area's edge (a backdrop behind a notch); its children are
+  /// laid out in the rect itself.
+  bool bleed = false;
 
   /// Stretch over the whole parent, inset by the given margin on every side.
   UiRect& fill_parent(float inset = 0.0f);
   /// Equal anchors at anchor, this pivot, position and size.
   UiRect& place(const Vec2& anchor, const Vec2& pivot_point, const Vec2& position, const Vec2& size);
+  /// A box designed at position and size (its top-left corner, in units) inside a parent of
+  /// size design, placed so that in a larger parent it keeps its size and its share of the
+  /// free room on either side: one at an edge stays at that edge, a centred one stays
+  /// centred, and boxes side by side move apart, never together. Along a side where the box
+  /// takes the whole design (or more) it stretches with the parent instead.
+  UiRect& spread(const Vec2& position, const Vec2& size, const Vec2& design);
 
   /// The rect in its parent's layout space (before this object's own scale).
   ScreenRect local_rect(const ScreenRect& parent) const;
@@ -87,5 +97,8 @@ UiPlacement ui_placement(const SceneObject& object);
 UiPlacement ui_child_placement(const SceneObject& child, const UiPlacement& parent);
 /// The outermost enabled canvas above or on object, or null.
 Canvas* canvas_of(const SceneObject& object);
+/// The size of object's rect when its canvas is at its reference size (the size it was
+/// designed at): what UiRect::spread takes as the design of a child's parent.
+Vec2 ui_reference_size(const SceneObject& object);
 
 }  // namespace axle

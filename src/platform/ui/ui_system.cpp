@@ -160,10 +160,21 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
   };
   for (Canvas* canvas : sorted_canvases()) {
     const ScreenRect screen{Vec2(0.0f), canvas->screen_size()};
+    const ScreenRect safe = canvas->safe_area();
+    // A bleeding rect goes on to the screen's edge past each safe edge it reaches.
+    const auto bled = [&](ScreenRect r) {
+      constexpr float kReach = 0.5f;  // pixels: a rect laid out to the edge, give or take rounding
+      for (int a = 0; a < 2; ++a) {
+        if (r.min[a] <= safe.min[a] + kReach) r.min[a] = std::min(r.min[a], screen.min[a]);
+        if (r.max[a] >= safe.max[a] - kReach) r.max[a] = std::max(r.max[a], screen.max[a]);
+      }
+      return r;
+    };
     // Depth first, parents before children; the clip narrows inside each clipping view.
     auto walk = [&](auto& self, SceneObject& o, const UiPlacement& placement, const ScreenRect& clip,
                     bool disabled) -> void {
-      const ScreenRect rect = placement.screen();
+      const UiRect* own = o.get<UiRect>();
+      const ScreenRect rect = own && own->bleed ? bled(placement.screen()) : placement.screen();
       for (const auto& c : o.components()) {
         const auto* s = dynamic_cast<const Selectable*>(c.get());
         if (s && s->enabled() && !s->interactable() && s->grey_when_disabled) disabled = true;

@@ -83,6 +83,9 @@ class UiSystem final : public System {
   /// A pointer that moves this far (pixels) while pressing a button inside a scroll view
   /// starts scrolling it instead: the button lets go without a click.
   float drag_threshold = 12.0f;
+  /// Every text is drawn at its size times this (larger text for a player who wants it); a
+  /// text that then no longer fits its rect shrinks back (Text::shrink_to) before it is cut.
+  float text_scale = 1.0f;
 
   // --- Layout and hit testing ------------------------------------------------------------
   /// Brings every canvas's grids and scroll views up to date.

@@ -1,4 +1,5 @@
 // Rect layout, canvas scaling, grid placement and scroll views with their scrollbars.
+#include "platform/ui/graphics.h"
 #include "platform/ui/grid_layout.h"
 #include "platform/ui/scroll.h"
 #include "ui_test_util.h"
@@ -56,18 +57,21 @@ TEST_F(UiLayout, LocalScaleGrowsTheRectAndItsChildrenAboutThePivot) {
 struct ScreenCase {
   const char* what;
   Vec2 screen;
-  float match;
+  Insets safe;
   float scale;
+  ScreenRect canvas;  // the canvas's rect, in canvas units
 };
 
-TEST_F(UiLayout, CanvasScalesWithTheScreenSize) {
+TEST_F(UiLayout, TheReferenceFitsTheSafeAreaAndTheLongerSideGrows) {
   const ScreenCase cases[] = {
-      {"reference", {1280, 720}, 0.5f, 1.0f},
-      {"full HD", {1920, 1080}, 0.5f, 1.5f},
-      {"wide phone, blend", {2340, 1080}, 0.5f, std::sqrt((2340.0f / 1280.0f) * (1080.0f / 720.0f))},
-      {"narrow old phone, blend", {800, 600}, 0.5f, std::sqrt((800.0f / 1280.0f) * (600.0f / 720.0f))},
-      {"wide phone, by width", {2340, 1080}, 0.0f, 2340.0f / 1280.0f},
-      {"wide phone, by height", {2340, 1080}, 1.0f, 1.5f},
+      {"reference", {1280, 720}, {}, 1.0f, {{0, 0}, {1280, 720}}},
+      {"full HD", {1920, 1080}, {}, 1.5f, {{0, 0}, {1280, 720}}},
+      {"20:9 phone: as high as the design, wider", {2400, 1080}, {}, 1.5f, {{0, 0}, {1600, 720}}},
+      {"4:3 tablet: as wide as the design, higher", {1024, 768}, {}, 0.8f, {{0, 0}, {1280, 960}}},
+      {"portrait", {720, 1280}, {}, 0.5625f, {{0, 0}, {1280, 2275.56f}}},
+      {"a notch on the left", {2400, 1080}, {.left = 120}, 1.5f, {{80, 0}, {1600, 720}}},
+      {"a 16:9 screen with insets fits inside them", {1920, 1080}, {.left = 96, .right = 96}, 1.35f,
+       {{71.11f, 0}, {1351.11f, 800}}},
   };
   SceneObject& root = canvas("Canvas");
   Canvas& c = *root.get<Canvas>();
@@ -75,14 +79,99 @@ TEST_F(UiLayout, CanvasScalesWithTheScreenSize) {
   corner.add<UiRect>().place(Vec2(1.0f), Vec2(1.0f), Vec2(-20, -20), Vec2(200, 100));
   for (const ScreenCase& sc : cases) {
     input.set_screen_size(sc.screen);
-    c.match = sc.match;
+    input.set_safe_insets(sc.safe);
     EXPECT_NEAR(c.scale(), sc.scale, 1e-4f) << sc.what;
-    // The corner button keeps its margin and size in canvas units, so on screen both scale.
+    EXPECT_TRUE(near_rect(c.rect(), sc.canvas, 0.05f)) << sc.what;
+    // The corner button keeps its margin and size in canvas units from the safe area's corner.
     const float s = sc.scale;
-    const ScreenRect want{sc.screen - Vec2(20 * s) - Vec2(200, 100) * s, sc.screen - Vec2(20 * s)};
+    const Vec2 safe_corner = sc.screen - Vec2(sc.safe.right, sc.safe.bottom);
+    const ScreenRect want{safe_corner - Vec2(20 * s) - Vec2(200, 100) * s, safe_corner - Vec2(20 * s)};
     EXPECT_TRUE(near_rect(ui_placement(corner).screen(), want, 0.05f)) << sc.what;
-    EXPECT_TRUE(near_rect(ui_placement(root).screen(), {{0, 0}, sc.screen}, 0.05f)) << sc.what;
   }
+}
+
+TEST_F(UiLayout, InsetsNeverLeaveTheScreenWithoutASafeArea) {
+  input.set_screen_size({800, 600});
+  input.set_safe_insets({.left = 700, .top = -5, .right = 700, .bottom = std::nanf("")});
+  const Insets& in = input.safe_insets();
+  EXPECT_LT(in.left + in.right, 800.0f);
+  EXPECT_EQ(in.top, 0.0f);
+  EXPECT_EQ(in.bottom, 0.0f);
+  EXPECT_GT(canvas("Canvas").get<Canvas>()->scale(), 0.0f);
+}
+
+struct SpreadCase {
+  const char* what;
+  Vec2 position, size;
+  ScreenRect wide, tall;  // on a 2400 x 1080 screen (canvas 1600 x 720) and a 1024 x 768 one (1280 x 960)
+};
+
+TEST_F(UiLayout, SpreadBoxesKeepTheirSizeAndShareOfTheRoom) {
+  const SpreadCase cases[] = {
+      // A margin grows with the room it is a share of: 24 of 1080 free units is 31 of 1400.
+      {"at the top-left edges", {24, 16}, {200, 96}, {{31.11f, 16}, {231.11f, 112}}, {{24, 22.15f}, {224, 118.15f}}},
+      {"in the bottom-right corner", {1056, 608}, {200, 96}, {{1368.89f, 608}, {1568.89f, 704}},
+       {{1056, 841.85f}, {1256, 937.85f}}},
+      {"centred", {540, 310}, {200, 100}, {{700, 310}, {900, 410}}, {{540, 430}, {740, 530}}},
+      {"as wide as the design: stretches", {0, 0}, {1280, 88}, {{0, 0}, {1600, 88}}, {{0, 0}, {1280, 88}}},
+      {"hanging over the top edge: keeps to it", {100, -20}, {100, 60}, {{127.12f, -20}, {227.12f, 40}},
+       {{100, -20}, {200, 40}}},
+  };
+  SceneObject& root = canvas("Canvas");
+  for (const SpreadCase& c : cases) {
+    SceneObject& o = engine.create_object(c.what, &root);
+    o.add<UiRect>().spread(c.position, c.size, ui_reference_size(root));
+    input.set_screen_size({1280, 720});
+    EXPECT_TRUE(near_rect(ui_placement(o).rect, {c.position, c.position + c.size})) << c.what << ", as designed";
+    input.set_screen_size({2400, 1080});
+    EXPECT_TRUE(near_rect(ui_placement(o).rect, c.wide, 0.05f)) << c.what << ", wide";
+    input.set_screen_size({1024, 768});
+    EXPECT_TRUE(near_rect(ui_placement(o).rect, c.tall, 0.05f)) << c.what << ", tall";
+  }
+}
+
+TEST_F(UiLayout, BoxesSideBySideNeverCloseUpAsTheParentGrows) {
+  // Any two boxes of a row that do not overlap at the design size never do in a larger parent.
+  SceneObject& root = canvas("Canvas");
+  const Vec2 design = ui_reference_size(root);
+  const float xs[][2] = {{0, 1000}, {100, 100}, {300, 900}, {1100, 100}, {40, 400}, {460, 240}};
+  std::vector<SceneObject*> boxes;
+  for (const auto& x : xs) {
+    SceneObject& o = engine.create_object("Box", &root);
+    o.add<UiRect>().spread({x[0], 0}, {x[1], 50}, design);
+    boxes.push_back(&o);
+  }
+  for (const float width : {1280.0f, 1500.0f, 2400.0f, 4000.0f}) {
+    input.set_screen_size({width, 720});
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      for (std::size_t j = 0; j < boxes.size(); ++j) {
+        const bool apart = xs[i][0] + xs[i][1] <= xs[j][0];
+        if (apart) {
+          EXPECT_LE(ui_placement(*boxes[i]).rect.max.x, ui_placement(*boxes[j]).rect.min.x + 1e-3f) << width;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(UiLayout, ABleedingBackdropCoversTheNotchItsControlsKeepClearOf) {
+  SceneObject& root = canvas("Canvas");
+  SceneObject& backdrop = box(root, "Backdrop", 0, 0, 0, 0);
+  backdrop.get<UiRect>()->fill_parent().bleed = true;
+  backdrop.add<Image>(Color(0, 0, 0, 1));
+  SceneObject& card = box(root, "Card", 400, 200, 200, 100);
+  card.add<Image>(Color(1, 1, 1, 1));
+  input.set_screen_size({2400, 1080});
+  input.set_safe_insets({.left = 120, .bottom = 60});
+  auto& ui = *engine.get<UiSystem>();
+  ScreenRect back_rect, card_rect;
+  for (const UiDrawItem& item : ui.draw_list()) {
+    if (item.object == &backdrop) back_rect = item.rect;
+    if (item.object == &card) card_rect = item.rect;
+  }
+  EXPECT_TRUE(near_rect(back_rect, {{0, 0}, {2400, 1080}}));
+  EXPECT_GE(card_rect.min.x, 120.0f);
+  EXPECT_EQ(ui.hit_test({30, 1060}).object, &backdrop) << "it blocks the pointer behind the notch too";
 }
 
 // --- Grid ------------------------------------------------------------------------------------
