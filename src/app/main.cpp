@@ -154,6 +154,7 @@ int run_game(const Launch& launch, int& relaunch_from) {
     axle::ScriptRunner runner;
     content::add_script_commands(runner);
     app::add_window_script_commands(runner);
+    app::add_layout_script_commands(runner);
     bool relaunch = false;
     runner.add_command(
         "relaunch",

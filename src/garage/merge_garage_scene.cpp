@@ -474,7 +474,7 @@ void build_merge_garage(axle::Engine& engine) {
   axle::Text& coins = ui::coin_balance(root, "Coins", {1010, 20, 240, 60});
   wallet.coinPrice.emplace_back(coins);
   spawner.mergeAreaRewardText = coins;
-  ui::label(root, "Hint", {220, 84, 640, 34}, "Drag a vehicle onto one of the same number to merge them",
+  ui::label(root, "Hint", {240, 84, 800, 40}, "Drag a vehicle onto one of the same number to merge them",
             ui::kSmallSize, ui::kTextDim);
 
   auto& showcase_label = root.add<ShowcaseLabel>();
@@ -483,15 +483,15 @@ void build_merge_garage(axle::Engine& engine) {
   showcase_label.text = ui::label(root, "ShowcaseName", {900, 150, 360, 40}, "", ui::kBodySize, ui::kAccent,
                                   TextAlign::Centre, true);
 
-  Button& buy = ui::button(root, "Buy", {40, 610, 300, 90}, "", Style::Primary);
+  Button& buy = ui::button(root, "Buy", {40, 604, 300, ui::kTouch}, "", Style::Primary);
   const std::string price = std::to_string(MergeSystem::GridController::kNewCarPrice);
-  ui::label(buy.object(), "Label", {86, 0, 200, 90}, "BUY  " + price, 32.0f, ui::kInk, TextAlign::Left, true);
-  ui::coin(buy.object(), "Coin", {28, 21, 48, 48});
+  ui::label(buy.object(), "Label", {86, 0, 200, 88}, "BUY  " + price, 32.0f, ui::kInk, TextAlign::Left, true);
+  ui::coin(buy.object(), "Coin", {28, 20, 48, 48});
   buy.on_click.add(grid, &MergeSystem::GridController::SpawnCar);
   // The second buy press in a player's life brings the merge hand: two vehicles to merge.
   buy.on_click.add(tutorial, &MergeSystem::Tutorial::FirstHandSwitch);
 
-  Button& select = ui::button(root, "Select", {930, 610, 300, 90}, "SELECT", Style::Reward, 34.0f);
+  Button& select = ui::button(root, "Select", {930, 604, 300, ui::kTouch}, "SELECT", Style::Reward, 34.0f);
   select.on_click.add(spawner, &MergeSystem::CarSpawner::Select);
   tutorial.SelectButton = select.object();
 
@@ -514,7 +514,7 @@ void build_merge_garage(axle::Engine& engine) {
             "A new vehicle costs " + price +
                 " coins. Clear levels, claim your daily reward or watch a video in the main menu for more.",
             ui::kBodySize, ui::kTextDim);
-  Button& free_ok = ui::button(*free_coins.card, "Ok", {210, 232, 200, 72}, "OK", Style::Primary);
+  Button& free_ok = ui::button(*free_coins.card, "Ok", {210, 226, 200, ui::kTouch}, "OK", Style::Primary);
   free_ok.on_click.add(spawner, &MergeSystem::CarSpawner::GetFreeCoinsPanelCloseOkBtn);
   free_ok.on_click.add(locator, &MergeSystem::Vorn_ReferenceManager::Get250Coins1);
   ui::bind_escape(engine, free_ok);

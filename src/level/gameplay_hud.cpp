@@ -220,11 +220,11 @@ void objective_banner(SceneObject& root, GameplayHud& hud) {
   axle::Image& banner = glass(root, "ObjectiveBanner", {300, 128, 680, 148});
   SceneObject& b = banner.object();
   SceneObject& box = ui::layer(b, "Box");
-  axle::Text& text = ui::label(box, "Text", {40, 14, 548, 120}, "", 28.0f, ui::kText, TextAlign::Left, true);
-  SceneObject& x = ui::group(box, "Close", {596, 38, 72, 72});
+  axle::Text& text = ui::label(box, "Text", {32, 14, 540, 120}, "", 28.0f, ui::kText, TextAlign::Left, true);
+  SceneObject& x = ui::group(box, "Close", {578, 26, ui::kTouch, ui::kTouch});
   x.add<axle::Image>(axle::kWhite, hud_sprite(root.engine(), HudIcon::RoundPad));
   Button& close = x.add<Button>();
-  ui::label(close.object(), "X", {0, 0, 72, 72}, "\u2715", 34.0f, ui::kText, TextAlign::Centre, true);
+  ui::label(close.object(), "X", {0, 0, ui::kTouch, ui::kTouch}, "\u2715", 38.0f, ui::kText, TextAlign::Centre, true);
   box.set_active(false);
   auto& typer = b.add<TextTyper>();
   typer.SetTextPannel(b);
@@ -266,7 +266,7 @@ Button& panel_button(SceneObject& card, const std::string& name, const Box& box,
 void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle::Ref<Button>>& defaults) {
   using S = ui::Style;
   // The first level ever: how to drive, with the game held until OK.
-  ui::Dialog objective = ui::dialog(root, "Objective", 760, 470, "HOW TO DRIVE");
+  ui::Dialog objective = ui::dialog(root, "Objective", 760, 480, "HOW TO DRIVE");
   const char* lines[] = {"Hold the pedal on the right to drive, the round one to brake.",
                          "Steer with the arrows on the left, or switch to the wheel at the top.",
                          "The small switch changes between drive (D) and reverse (R).",
@@ -274,32 +274,32 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   for (int i = 0; i < 4; ++i)
     ui::label(*objective.card, "Line" + std::to_string(i + 1), {40, 96 + 62.0f * static_cast<float>(i), 680, 56}, lines[i],
               28.0f, ui::kText, TextAlign::Left);
-  defaults.emplace_back(panel_button(*objective.card, "OK", {250, 366, 260, 80}, "OK", S::Primary, ui, &UIHandler::OK));
+  defaults.emplace_back(panel_button(*objective.card, "OK", {250, 364, 260, ui::kTouch}, "OK", S::Primary, ui, &UIHandler::OK));
   objective.root->set_active(false);
   ui.Objective = objective.root;
 
   ui::Dialog pause = ui::dialog(root, "PausePanel", 560, 576, "PAUSED");
-  Button& resume = panel_button(*pause.card, "Resume", {130, 100, 300, 84}, "RESUME", S::Primary, ui, &UIHandler::OnResume);
+  Button& resume = panel_button(*pause.card, "Resume", {130, 100, 300, ui::kTouch}, "RESUME", S::Primary, ui, &UIHandler::OnResume);
   ui::bind_escape(root.engine(), resume);
   defaults.emplace_back(resume);
-  panel_button(*pause.card, "Restart", {130, 206, 300, 84}, "RESTART", S::Secondary, ui, &UIHandler::Restart);
-  panel_button(*pause.card, "WatchReplay", {130, 312, 300, 84}, "Watch replay", S::Secondary, ui, &UIHandler::WatchReplay);
-  panel_button(*pause.card, "Home", {130, 418, 300, 84}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  panel_button(*pause.card, "Restart", {130, 208, 300, ui::kTouch}, "RESTART", S::Secondary, ui, &UIHandler::Restart);
+  panel_button(*pause.card, "WatchReplay", {130, 316, 300, ui::kTouch}, "Watch replay", S::Secondary, ui, &UIHandler::WatchReplay);
+  panel_button(*pause.card, "Home", {130, 424, 300, ui::kTouch}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
   pause.root->set_active(false);
   ui.Pause = pause.root;
 
-  ui::Dialog complete = ui::dialog(root, "Complete", 720, 560, "LEVEL CLEARED");
+  ui::Dialog complete = ui::dialog(root, "Complete", 720, 580, "LEVEL CLEARED");
   SceneObject& card = *complete.card;
   ui::label(card, "LevelCaption", {40, 92, 200, 56}, "LEVEL", 32.0f, ui::kTextDim, TextAlign::Left, true);
   ui.levelsCounterText = ui::label(card, "LevelNumber", {160, 92, 120, 56}, "", 44.0f, ui::kText, TextAlign::Left, true);
   ui::coin(card, "Coin", {400, 98, 44, 44});
   ui.score = ui::label(card, "Score", {456, 88, 220, 64}, "0", 44.0f, ui::kCoin, TextAlign::Left, true);
   axle::Text& balance = ui::coin_balance(card, "Balance", {220, 162, 280, 56});
-  defaults.emplace_back(panel_button(card, "Next", {200, 240, 320, 88}, "NEXT \u25B6", S::Primary, ui, &UIHandler::OnNext));
-  panel_button(card, "Double", {200, 344, 320, 80}, "\u25B6 DOUBLE COINS", S::Reward, ui, &UIHandler::DoubleReward);
-  panel_button(card, "Restart", {40, 448, 190, 80}, "RESTART", S::Secondary, ui, &UIHandler::CompletePanelRestart);
-  panel_button(card, "WatchReplay", {242, 448, 236, 80}, "Watch replay", S::Secondary, ui, &UIHandler::WatchReplay);
-  panel_button(card, "Home", {490, 448, 190, 80}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  defaults.emplace_back(panel_button(card, "Next", {200, 236, 320, ui::kTouch}, "NEXT \u25B6", S::Primary, ui, &UIHandler::OnNext));
+  panel_button(card, "Double", {200, 348, 320, ui::kTouch}, "\u25B6 DOUBLE COINS", S::Reward, ui, &UIHandler::DoubleReward);
+  panel_button(card, "Restart", {40, 460, 190, ui::kTouch}, "RESTART", S::Secondary, ui, &UIHandler::CompletePanelRestart);
+  panel_button(card, "WatchReplay", {242, 460, 236, ui::kTouch}, "Watch replay", S::Secondary, ui, &UIHandler::WatchReplay);
+  panel_button(card, "Home", {490, 460, 190, ui::kTouch}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
   complete.root->add<BalanceOnShow>();
   complete.root->set_active(false);
   ui.Complete = complete.root;
@@ -312,22 +312,22 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   ui::Dialog offers = ui::dialog(fail, "Offers", 720, 540, "LEVEL FAILED");
   // With no video to show, the press says so rather than go unanswered. Whether one is ready is
   // asked before the request: once an ad is on screen none is ready any more.
-  Button& revive = ui::button(*offers.card, "Revive", {40, 100, 310, 90}, "\u25B6 REVIVE", S::Reward);
-  Button& skip = ui::button(*offers.card, "Skip", {370, 100, 310, 90}, "\u25B6 SKIP LEVEL", S::Reward);
-  Button& restart = panel_button(*offers.card, "Restart", {40, 220, 310, 88}, "RESTART", S::Primary, ui, &UIHandler::Restart);
+  Button& revive = ui::button(*offers.card, "Revive", {40, 100, 310, ui::kTouch}, "\u25B6 REVIVE", S::Reward);
+  Button& skip = ui::button(*offers.card, "Skip", {370, 100, 310, ui::kTouch}, "\u25B6 SKIP LEVEL", S::Reward);
+  Button& restart = panel_button(*offers.card, "Restart", {40, 216, 310, ui::kTouch}, "RESTART", S::Primary, ui, &UIHandler::Restart);
   defaults.emplace_back(restart);
-  panel_button(*offers.card, "Home", {370, 220, 310, 88}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
-  Button& goal = ui::button(*offers.card, "Goal", {200, 340, 320, 80}, "THE GOAL", S::Secondary);
+  panel_button(*offers.card, "Home", {370, 216, 310, ui::kTouch}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  Button& goal = ui::button(*offers.card, "Goal", {200, 332, 320, ui::kTouch}, "THE GOAL", S::Secondary);
   ui.SkipBtn = skip.object();
 
   ui::Dialog no_video = ui::dialog(fail, "NoVideo", 640, 380, "NO VIDEO RIGHT NOW");
   ui::label(*no_video.card, "Text", {40, 100, 560, 120}, "There is no video to watch at the moment. Try again in a little while.",
             28.0f, ui::kText, TextAlign::Centre);
-  defaults.emplace_back(panel_button(*no_video.card, "OK", {190, 260, 260, 84}, "OK", S::Primary, ui, &UIHandler::noAds));
+  defaults.emplace_back(panel_button(*no_video.card, "OK", {190, 260, 260, ui::kTouch}, "OK", S::Primary, ui, &UIHandler::noAds));
 
   ui::Dialog hint = ui::dialog(fail, "Hint", 680, 400, "THE GOAL");
   hud.hint_text = ui::label(*hint.card, "Text", {40, 100, 600, 150}, "", 30.0f, ui::kText, TextAlign::Centre);
-  defaults.emplace_back(panel_button(*hint.card, "Back", {210, 280, 260, 84}, "BACK", S::Primary, ui, &UIHandler::noAds));
+  defaults.emplace_back(panel_button(*hint.card, "Back", {210, 280, 260, ui::kTouch}, "BACK", S::Primary, ui, &UIHandler::noAds));
 
   for (Button* b : {&revive, &skip})
     on_click(*b, ui, [](UIHandler& u) {

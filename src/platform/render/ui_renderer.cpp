@@ -182,6 +182,16 @@ void UiRenderer::draw_image(const Image& image, const ScreenRect& rect, const gl
   quad(filled, uv_of(filled, r), color);
 }
 
+const TextRenderer::Fit& fit_text(TextRenderer& renderer, const Text& text, const ScreenRect& rect, float scale,
+                                  float text_scale) {
+  const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(rect.width()))) : 0;
+  const float line = text.font_size * text_scale * scale;
+  // Never over the neighbours: a text too large for its rect is drawn smaller, and past that
+  // it ends in an ellipsis.
+  return renderer.shrink_to_fit(text.font, line, line * std::clamp(text.shrink_to, 0.0f, 1.0f), text.text, wrap,
+                                static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
+}
+
 void UiRenderer::draw_text(const Text& text, const ScreenRect& rect, const glm::vec2& scale) {
   if (text.text.empty() || text.color.a <= 0.0f) return;
   const glm::vec4 color = shade(text.color);
@@ -192,12 +202,7 @@ void UiRenderer::draw_text(const Text& text, const ScreenRect& rect, const glm::
   const bool bottom = a == TextAlign::BottomLeft || a == TextAlign::Bottom || a == TextAlign::BottomRight;
   const TextLineAlign lines = left ? TextLineAlign::Left : right ? TextLineAlign::Right : TextLineAlign::Centre;
   const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(rect.width()))) : 0;
-  const float line = text.font_size * text_scale_ * scale.y;
-  // Never over the neighbours: a text too large for its rect is drawn smaller, and past that
-  // it ends in an ellipsis.
-  const TextRenderer::Fit& shown =
-      text_.shrink_to_fit(text.font, line, line * std::clamp(text.shrink_to, 0.0f, 1.0f), text.text, wrap,
-                          static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
+  const TextRenderer::Fit& shown = fit_text(text_, text, rect, scale.y, text_scale_);
   const TextImage& img = text_.render(text.font, shown.line_pixels, shown.text, wrap, lines);
   if (!img.texture) return;
   const Vec2 size(img.size);

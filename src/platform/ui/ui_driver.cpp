@@ -5,6 +5,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll.h"
@@ -301,6 +302,75 @@ std::vector<std::string> UiDriver::reachable_controls(Engine& engine) {
     return true;
   });
   return paths;
+}
+
+std::vector<std::string> UiDriver::layout_faults(Engine& engine, const LayoutRules& rules) {
+  std::vector<std::string> faults;
+  UiSystem* ui = engine.get<UiSystem>();
+  if (!ui) return {"no UI system in this engine"};
+  ui->layout();
+  const std::vector<UiDrawItem> items = ui->draw_list();
+  constexpr float kSlack = 0.5f;  // pixels: a rect laid out to an edge, give or take rounding
+  const auto inside = [&](const ScreenRect& r, const ScreenRect& area) {
+    return r.min.x >= area.min.x - kSlack && r.min.y >= area.min.y - kSlack && r.max.x <= area.max.x + kSlack &&
+           r.max.y <= area.max.y + kSlack;
+  };
+  const auto within = [](const SceneObject* o, const SceneObject& root) {
+    for (; o; o = o->parent()) {
+      if (o == &root) return true;
+    }
+    return false;
+  };
+  // The topmost panel over the whole screen: what is drawn before it is behind it.
+  std::size_t panel = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Image* image = items[i].object->get<Image>();
+    if (image && image->enabled() && image->raycast_target && items[i].canvas &&
+        inside(items[i].canvas->safe_area(), items[i].rect))
+      panel = i;
+  }
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    const UiDrawItem& item = items[index];
+    const SceneObject& o = *item.object;
+    const std::string path = quoted(o.path());
+    if (rules.text_cut) {
+      const Text* text = o.get<Text>();
+      if (text && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {
+        if (const auto shown = rules.text_cut(*text, item))
+          faults.push_back(path + " does not fit its box: \"" + text->text + "\" is shown as \"" + *shown + "\"");
+      }
+    }
+    const Selectable* control = control_on(o);
+    if (!control || !control->enabled() || item.rect.width() <= 0.0f || item.rect.height() <= 0.0f) continue;
+    if (!inside(item.rect, item.clip)) continue;  // scrolled out of its list's view
+    if (!item.canvas) continue;
+    const ScreenRect screen{Vec2(0.0f), item.canvas->screen_size()};
+    const ScreenRect safe = item.canvas->safe_area();
+    if (!inside(item.rect, screen)) {
+      faults.push_back(path + " runs off the screen at " + point_text(item.rect.min) + " to " + point_text(item.rect.max));
+      continue;
+    }
+    if (!inside(item.rect, safe)) faults.push_back(path + " reaches into the safe-area inset");
+    const float side = std::min(item.rect.width(), item.rect.height()) / item.canvas->scale();
+    if (side < rules.smallest_side - 0.05f) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, " is %.0f units on its shorter side, under %.0f", static_cast<double>(side),
+                    static_cast<double>(rules.smallest_side));
+      faults.push_back(path + buf);
+    }
+    // Its centre and four points towards its corners must land on it (or on what is inside it),
+    // unless a panel over the whole screen is on top of it.
+    if (index < panel) continue;
+    const Vec2 c = item.rect.centre(), q = item.rect.size() * 0.3f;
+    for (const Vec2& p : {c, c - q, c + q, c + Vec2(q.x, -q.y), c + Vec2(-q.x, q.y)}) {
+      const UiHit hit = ui->hit_test(p);
+      if (within(hit.object, o)) continue;
+      faults.push_back(path + " is covered at " + point_text(p) + " by " +
+                       (hit.object ? quoted(hit.object->path()) : std::string("nothing that takes the pointer")));
+      break;
+    }
+  }
+  return faults;
 }
 
 UiDriver::Result UiDriver::check_reachable(Engine& engine, std::string_view path) {

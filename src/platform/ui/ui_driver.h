@@ -10,6 +10,7 @@
 
 #include "platform/core/math.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@
 namespace axle {
 
 class Engine;
+class Text;
+struct UiDrawItem;
 
 /// A value read from the UI, or why there is none.
 template <class T>
@@ -73,6 +76,21 @@ struct UiDriver {
   static std::string controls(Engine& engine);
   /// The paths of the active controls a click would reach now, in scene order.
   static std::vector<std::string> reachable_controls(Engine& engine);
+
+  /// What a screen must hold to, on any screen: the shortest side of a control in canvas
+  /// units, and how a text is shown in its box (the text as drawn when it had to be cut,
+  /// nothing when it shows whole; empty: texts are not looked at).
+  struct LayoutRules {
+    float smallest_side = 96.0f;
+    std::function<std::optional<std::string>(const Text&, const UiDrawItem&)> text_cut;
+  };
+  /// Every fault of the screen as it is now, one line each: an active control (button, input
+  /// field, scrollbar) that runs off the screen, reaches into the safe-area inset, is smaller
+  /// than the rules allow, or is covered, in part or at its centre, by something that is not
+  /// a panel over the whole screen; and a text that does not fit its box. Controls behind a
+  /// panel over the whole screen are checked for all but being covered; controls scrolled out
+  /// of their list's view are left alone.
+  static std::vector<std::string> layout_faults(Engine& engine, const LayoutRules& rules);
 };
 
 }  // namespace axle
