@@ -7,6 +7,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/scroll.h"
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
@@ -15,6 +16,8 @@
 #include "state/Progress.h"
 #include "state/SceneIndex.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -39,11 +42,23 @@ void open_all(const std::vector<Ref<SceneObject>>& buttons) {
   for (const auto& b : buttons) open_button(b);
 }
 
-// What the level selection shows of each mode, by "SelectedMode" number (timer, career,
-// night, rain): which scroll view moves and how far. Career does not scroll.
+// Which scroll view shows each mode's levels, by "SelectedMode" number (timer, career, night,
+// rain). Career does not scroll.
 constexpr int kScrollEntry[LevelModes::kModeCount] = {2, -1, 0, 1};
-constexpr float kScrollTarget[LevelModes::kModeCount] = {LevelSelection::kTimerScroll, 0.0f,
-                                                         LevelSelection::kNightScroll, LevelSelection::kRainScroll};
+
+// Where a list of pages (each as wide as its view) shows the page that holds button, as the
+// horizontal scrollbar's value: 0 for the first page.
+float page_value(const axle::ScrollView& view, const SceneObject& button) {
+  const axle::UiRect* content = view.content.get();
+  if (!content) return 0.0f;
+  const axle::ScreenRect area = axle::ui_placement(view.object()).screen();
+  const axle::ScreenRect list = axle::ui_placement(content->object()).screen();
+  const axle::ScreenRect cell = axle::ui_placement(button).screen();
+  const float room = list.width() - area.width();
+  if (area.width() <= 0.0f || room <= 0.0f) return 0.0f;
+  const float page = std::floor((cell.centre().x - list.min.x) / area.width());
+  return std::clamp(page * area.width() / room, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -94,13 +109,18 @@ void LevelSelection::OpenEveryLevel() {
   for (const LevelModes::LevelMode& mode : LevelModes::kModes) open_all(*ButtonsOf(mode));
 }
 
+// The list opens on the page that holds the next level to play (the last level once the
+// mode is cleared); on the first page it stays where it is.
 void LevelSelection::SetScrolRect(axle::ScrollView* scrollBar, int CurrentLevel) {
-  if (CurrentLevel < kScrollFromProgress) return;
   const LevelModes::LevelMode* mode = LevelModes::Current();
-  if (!mode || kScrollEntry[mode->selected_mode] < 0) return;
-  const float target = kScrollTarget[mode->selected_mode];
+  if (!mode || kScrollEntry[mode->selected_mode] < 0 || !scrollBar) return;
+  const std::vector<Ref<SceneObject>>& buttons = *ButtonsOf(*mode);
+  if (buttons.empty()) return;
+  const std::size_t next = static_cast<std::size_t>(std::clamp(CurrentLevel, 0, static_cast<int>(buttons.size()) - 1));
+  const SceneObject* button = buttons[next].get();
+  const float target = button ? page_value(*scrollBar, *button) : 0.0f;
   auto* tweens = engine().get<axle::Tweens>();
-  if (!tweens || !scrollBar) return;
+  if (!tweens || target <= 0.0f) return;
   tweens
       ->tween_float(0.0f, target, kScrollSeconds,
                     [view = Ref<axle::ScrollView>(scrollBar)](float value) {

@@ -23,11 +23,6 @@ class LevelSelection : public axle::Behaviour {
   inline static axle::Ref<LevelSelection> Instance;
 
   static constexpr double kScrollSeconds = 1.0;
-  /// Progress from which a mode's panel scrolls, and where to for each scrolling mode.
-  static constexpr int kScrollFromProgress = 5;
-  static constexpr float kNightScroll = 1.0f;
-  static constexpr float kRainScroll = 0.337f;
-  static constexpr float kTimerScroll = 0.05308935f;
 
   // Set in the scene.
   std::vector<axle::Ref<axle::SceneObject>> levelTypes;       // by level-content index

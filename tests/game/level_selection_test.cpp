@@ -104,17 +104,19 @@ TEST_P(LevelSelectionProgress, OpensButtonsUpToTheProgressAndScrollsTowardsIt) {
   }
 }
 
+// The list opens on the page (ten levels) that holds the next level to play.
 const Progress kProgress[] = {
     {"TimerFreshInstall", &kTimer, 0, 1, 0.0f, "0Lvl"},
-    {"TimerFive", &kTimer, 5, 6, 0.05308935f, "5Lvl"},
-    {"TimerAllCleared", &kTimer, 40, 40, 0.05308935f, "39Lvl"},
+    {"TimerFiveStaysOnThePageOfLevelSix", &kTimer, 5, 6, 0.0f, "5Lvl"},
+    {"TimerSeventeenShowsTheSecondOfFourPages", &kTimer, 17, 18, 1.0f / 3.0f, "17Lvl"},
+    {"TimerAllClearedShowsTheLastPage", &kTimer, 40, 40, 1.0f, "39Lvl"},
     {"CareerFour", &kCareer, 4, 5, 0.0f, "4Lvl"},
     {"CareerAllCleared", &kCareer, 5, 5, 0.0f, "4Lvl"},
     {"CareerBeyondTheCount", &kCareer, 7, 5, 0.0f, "4Lvl"},
-    {"NightTwelve", &kNight, 12, 10, 1.0f, "9Lvl"},
+    {"NightTwelveIsOnePage", &kNight, 12, 10, 0.0f, "9Lvl"},
     {"NightFour", &kNight, 4, 5, 0.0f, "4Lvl"},
     {"RainFour", &kRain, 4, 5, 0.0f, "4Lvl"},
-    {"RainFive", &kRain, 5, 6, 0.337f, "5Lvl"},
+    {"RainThirteenShowsLevelFourteensPage", &kRain, 13, 14, 1.0f, "13Lvl"},
     // A damaged save: the first level stays open rather than the whole mode locked.
     {"NegativeProgressReadsAsZero", &kRain, -1, 1, 0.0f, "0Lvl", "LevelsRain -1 is not a level of this mode"},
 };
