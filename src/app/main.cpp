@@ -45,6 +45,7 @@ struct Launch {
   std::string screenshot_path;
   std::string settings_path;
   std::vector<std::string> overrides;
+  std::string size;  // WxH: the window's (or a headless run's screen's) size
   long long frames = 0;  // 0: not counted
   bool test_course = false;        // the developer's test course file stands in for the level
   bool list_controls = false;
@@ -118,6 +119,11 @@ int run_game(const Launch& launch, int& relaunch_from) {
   options.headless = launch.headless;
   options.settings_file = launch.settings_path;
   options.setting_overrides = launch.overrides;
+  if (const auto x = launch.size.find('x'); x != std::string::npos) {
+    // After the --set ones: the flag names the size outright.
+    options.setting_overrides.push_back("window.width=" + launch.size.substr(0, x));
+    options.setting_overrides.push_back("window.height=" + launch.size.substr(x + 1));
+  }
   // Scripts and counted frames run on virtual frames; play runs on the device's time.
   options.frame_clock = !launch.script_path.empty() || launch.frames > 0 || !launch.screenshot_path.empty() ||
                         !launch.replay_path.empty();
@@ -364,6 +370,16 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   cli.add_option("--set", launch.overrides, "Override one setting: key.path=value (repeatable)")
       ->check(value_of("key.path=value"));
+  cli.add_option("--size", launch.size,
+                 "The window's size, or the screen a headless run lays out on: WxH in pixels (1200x540, 720x1280)")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            const auto x = value.find('x');
+            const auto w = x == std::string::npos ? std::nullopt : axle::parse_integer(value.substr(0, x));
+            const auto h = x == std::string::npos ? std::nullopt : axle::parse_integer(value.substr(x + 1));
+            return w && h ? std::string() : "wants WxH in pixels (1200x540), not " + value;
+          },
+          "WxH"));
   cli.add_flag("--test-course", launch.test_course,
                "Play the developer's test course (assets/courses/test_course.json) as --course does");
   cli.add_flag("--list-controls", launch.list_controls,

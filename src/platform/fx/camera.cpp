@@ -36,21 +36,28 @@ glm::mat4 Camera::view_matrix() const {
   return glm::inverse(world);
 }
 
+float Camera::height_gain(const Vec2& screen) const {
+  const float a = aspect(screen);
+  return a > 0.0f && keep_width_of > a ? keep_width_of / a : 1.0f;
+}
+
 glm::mat4 Camera::projection_matrix(const Vec2& screen) const {
   const float a = aspect(screen);
   if (projection == Projection::Orthographic) {
-    const float h = orthographic_size;
+    const float h = orthographic_size * height_gain(screen);
     return glm::orthoLH_NO(-h * a, h * a, -h, h, near_clip, far_clip);
   }
-  return glm::perspectiveLH_NO(glm::radians(field_of_view), a, near_clip, far_clip);
+  const float tan_half = std::tan(glm::radians(field_of_view) * 0.5f) * height_gain(screen);
+  return glm::perspectiveLH_NO(2.0f * std::atan(tan_half), a, near_clip, far_clip);
 }
 
 Vec3 Camera::camera_point(const Vec2& ndc, float depth, const Vec2& screen) const {
   const float a = aspect(screen);
   if (projection == Projection::Orthographic) {
-    return {ndc.x * orthographic_size * a, ndc.y * orthographic_size, depth};
+    const float h = orthographic_size * height_gain(screen);
+    return {ndc.x * h * a, ndc.y * h, depth};
   }
-  const float t = std::tan(glm::radians(field_of_view) * 0.5f);
+  const float t = std::tan(glm::radians(field_of_view) * 0.5f) * height_gain(screen);
   return {ndc.x * t * a * depth, ndc.y * t * depth, depth};
 }
 
@@ -77,9 +84,10 @@ Vec3 Camera::world_to_screen(const Vec3& world, const Vec2& screen) const {
   const float a = aspect(screen);
   Vec2 ndc;
   if (projection == Projection::Orthographic) {
-    ndc = {local.x / (orthographic_size * a), local.y / orthographic_size};
+    const float h = orthographic_size * height_gain(screen);
+    ndc = {local.x / (h * a), local.y / h};
   } else {
-    const float tan_half = std::tan(glm::radians(field_of_view) * 0.5f);
+    const float tan_half = std::tan(glm::radians(field_of_view) * 0.5f) * height_gain(screen);
     // A point in the camera's own plane has no screen position; keep it finite.
     const float z = std::abs(local.z) < 1e-6f ? (local.z < 0.0f ? -1e-6f : 1e-6f) : local.z;
     ndc = {local.x / (z * tan_half * a), local.y / (z * tan_half)};

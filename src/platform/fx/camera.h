@@ -22,8 +22,12 @@ enum class Projection { Perspective, Orthographic };
 class Camera final : public Component {
  public:
   Projection projection = Projection::Perspective;
-  /// Vertical field of view in degrees (perspective).
+  /// Vertical field of view in degrees (perspective), on a screen at least keep_width_of wide.
   float field_of_view = 60.0f;
+  /// On a screen narrower than this (width over height: a tablet, an upright phone) the view
+  /// grows upward and downward rather than lose its sides, so what is seen across stays what a
+  /// screen of this shape shows. 0: the vertical view is the same on every screen.
+  float keep_width_of = 16.0f / 9.0f;
   /// Half the view's height in scene units (orthographic).
   float orthographic_size = 5.0f;
   float near_clip = 0.3f;
@@ -40,6 +44,8 @@ class Camera final : public Component {
   /// The screen size of the Fx system, or 1280 x 720 without one.
   Vec2 screen_size() const;
   float aspect(const Vec2& screen) const { return screen.y > 0.0f ? screen.x / screen.y : 1.0f; }
+  /// How much taller than asked the view is on this screen (1 when it is wide enough).
+  float height_gain(const Vec2& screen) const;
 
   /// World to camera space (x right, y up, z forward).
   glm::mat4 view_matrix() const;
