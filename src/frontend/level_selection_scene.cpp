@@ -148,6 +148,7 @@ void build_level_selection(axle::Engine& engine) {
   name.wrap = false;
   controller.userName_Text = name;
   controller.cash = ui::coin_balance(root, "Coins", {1016, 32, 240, 64});
+  ui::together({&back.object(), &player.object()});
 
   std::vector<axle::Ref<SceneObject>>* lists[4] = {&controller.Levels, &controller.careerLvls,
                                                    &controller.nightModeLevels, &controller.rainModeLevels};

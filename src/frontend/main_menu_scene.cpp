@@ -234,6 +234,9 @@ void build_main_menu(axle::Engine& engine) {
   on_click(exit, main, &Main::Exit);
   ui::bind_escape(engine, exit);
 
+  ui::together({&shop.object(), &daily.object(), &vehicles_btn.object(), &free.object()});
+  ui::together({&settings.object(), &rate.object(), &more.object(), &exit.object()});
+
   Button& play =
       ui::button(main_panel, "Play", {470, 598, 340, 104}, "PLAY", Style::Primary, MenuIcon::Play, 48.0f);
   on_click(play, main, &Main::Play);
@@ -292,8 +295,12 @@ void build_main_menu(axle::Engine& engine) {
   Button& try_any =
       ui::button(modes, "TryAnyLevel", {900, row, 320, ui::kTouch}, "ALL LEVELS", Style::Reward, MenuIcon::Video);
   on_click(try_any, main, &Main::TryAnyLevel);
-  ui::label(modes, "TryAnyLevelHint", {900, row + 104, 320, 36}, "any level, one video", ui::kSmallSize,
-            ui::kTextDim);
+  SceneObject& try_hint = ui::label(modes, "TryAnyLevelHint", {900, row + 104, 320, 36}, "any level, one video",
+                                    ui::kSmallSize, ui::kTextDim).object();
+  ui::together({&back.object(), &merge.object(), main.garageModeGlow.get(), &garage.object(),
+                &try_any.object(), &try_hint});
+  ui::together({cards[0].button, cards[0].glow, cards[1].button, cards[1].glow, cards[2].button, cards[2].glow,
+                cards[3].button, cards[3].glow});
 
   // --- Top bar: name, level, coins (over both panels) --------------------------------------
   SceneObject& bar = ui::group(menu, "TopBar", {0, 0, 1280, 88});
@@ -309,6 +316,7 @@ void build_main_menu(axle::Engine& engine) {
   wallet.levlstext.emplace_back(
       ui::label(level.object(), "Value", {120, 0, 102, 64}, "0", 36.0f, ui::kText, TextAlign::Right, true));
   wallet.coinPrice.emplace_back(ui::coin_balance(bar, "Coins", {1016, 16, 240, 64}));
+  ui::together({&player.object(), &level.object()});
 
   // --- Coin shop ---------------------------------------------------------------------------
   SceneObject& shop_panel = ui::backdrop(menu, "Shop", ui::kBackdrop).object();

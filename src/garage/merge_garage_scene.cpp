@@ -502,6 +502,9 @@ void build_merge_garage(axle::Engine& engine) {
   tutorial.FirstAddHand = hand(hands, "BuyHandAgain", {356, 607, 96, 96}, Point::Left, true);
   tutorial.FirstSelectHand = hand(hands, "SelectHand", {1032, 512, 96, 96}, Point::Down, true);
   tutorial.selectHand = hand(hands, "SelectHandAgain", {1032, 512, 96, 96}, Point::Down, true);
+  // Each hand stays by its button whatever the screen's shape.
+  ui::together({&buy.object(), tutorial.secondAddHand1.get(), tutorial.FirstAddHand.get()});
+  ui::together({&select.object(), tutorial.FirstSelectHand.get(), tutorial.selectHand.get()});
   SceneObject& merge_hand = hand(hands, "MergeHand", {0, 0, 96, 96}, Point::Up, false);
   merge_hand.get<axle::UiRect>()->pivot = Vec2(0.5f, 0.0f);
   merge_hand.add<MergeHint>().grid = grid;

@@ -74,6 +74,17 @@ void draw_at_order(axle::SceneObject& object, int sort_order) {
   c.override_sorting = true;
 }
 
+void together(std::initializer_list<axle::SceneObject*> objects) {
+  std::vector<axle::UiRect*> rects;
+  const axle::SceneObject* parent = nullptr;
+  for (axle::SceneObject* o : objects) {
+    if (auto* r = o->get<axle::UiRect>()) rects.push_back(r);
+    parent = o->parent();
+  }
+  if (rects.empty() || !parent) return;
+  axle::spread_together(rects, axle::ui_reference_size(*parent));
+}
+
 axle::SceneObject& group(axle::SceneObject& parent, const std::string& name, const Box& box) {
   axle::SceneObject& o = parent.engine().create_object(name, &parent);
   place(o, box);

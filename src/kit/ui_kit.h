@@ -89,6 +89,9 @@ inline constexpr int kFirstLaunchOrder = 60;
 /// Draws object (a dialog of its canvas) and its tree at its own canvas order, where its
 /// canvas puts it.
 void draw_at_order(axle::SceneObject& object, int sort_order);
+/// Objects of one parent that belong together (a column of buttons, a row of chips) keep
+/// together as the screen's shape changes, spread as the one box that holds them.
+void together(std::initializer_list<axle::SceneObject*> objects);
 /// An object with a rect and nothing drawn (a group that lays its children out).
 axle::SceneObject& group(axle::SceneObject& parent, const std::string& name, const Box& box);
 /// An object stretched over its parent, nothing drawn.

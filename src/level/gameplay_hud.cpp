@@ -211,8 +211,10 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
   // Beside the level: the speed.
   axle::Image& speed = glass(root, "Speed", {338, 26, 180, 80});
   auto& shown = speed.object().add<SpeedDisplay>();
-  shown.value = ui::label(speed.object(), "Value", {8, 0, 96, 80}, "0", 44.0f, ui::kText, TextAlign::Right, true);
-  ui::label(speed.object(), "Unit", {110, 0, 66, 80}, "km/h", 28.0f, ui::kTextDim, TextAlign::Left);
+  shown.value = ui::label(speed.object(), "Value", {8, 0, 94, 80}, "0", 44.0f, ui::kText, TextAlign::Right, true);
+  ui::label(speed.object(), "Unit", {110, 0, 62, 80}, "km/h", 28.0f, ui::kTextDim, TextAlign::Left);
+  ui::together({&pause.object(), &level.object(), &speed.object()});
+  ui::together({&steering.object(), &camera.object()});
 }
 
 void objective_banner(SceneObject& root, GameplayHud& hud) {

@@ -157,6 +157,7 @@ void build_vehicle_store(axle::Engine& engine) {
       ui::button(root, "Select", {816, 576, 440, 120}, "SELECT", ui::Style::Primary, MenuIcon::Check, 44.0f);
   select.on_click.add(store, &VehicleSelection::Select);
   store.select = select.object();
+  ui::together({&tag.object(), &buy.object(), &select.object()});
 
   // --- Cash dialog ---------------------------------------------------------------------------
   ui::Dialog cash = ui::dialog(root, "CashDialog", 680, 460, "NOT ENOUGH COINS");

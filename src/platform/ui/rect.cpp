@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace axle {
 namespace {
@@ -72,6 +73,33 @@ UiRect& UiRect::spread(const Vec2& position, const Vec2& size, const Vec2& desig
     }
   }
   return *this;
+}
+
+void spread_together(const std::vector<UiRect*>& rects, const Vec2& design) {
+  // Where each is at the design size, and the box round them all.
+  const ScreenRect parent{Vec2(0.0f), design};
+  std::vector<ScreenRect> at;
+  ScreenRect all{Vec2(std::numeric_limits<float>::max()), Vec2(std::numeric_limits<float>::lowest())};
+  for (const UiRect* r : rects) {
+    at.push_back(r->local_rect(parent));
+    all.min = glm::min(all.min, at.back().min);
+    all.max = glm::max(all.max, at.back().max);
+  }
+  UiRect box;
+  box.spread(all.min, all.size(), design);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    UiRect& r = *rects[i];
+    const Vec2 size = at[i].size();
+    for (int a = 0; a < 2; ++a) {
+      if (box.anchor_min[a] != box.anchor_max[a]) continue;  // the box stretches: so does each
+      const float f = box.anchor_min[a];
+      // At the box's anchor, its own offset in the box kept: min = f * (room) + offset in box.
+      r.anchor_min[a] = r.anchor_max[a] = f;
+      r.pivot[a] = 0.0f;
+      r.size_delta[a] = size[a];
+      r.anchored_position[a] = box.anchored_position[a] + (at[i].min[a] - all.min[a]) - f * all.size()[a];
+    }
+  }
 }
 
 ScreenRect UiRect::local_rect(const ScreenRect& parent) const {

@@ -13,6 +13,8 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
+#include <vector>
+
 namespace axle {
 
 class Canvas;
@@ -89,6 +91,11 @@ class UiRect final : public Component {
   /// scales on the way down): text is drawn at font size times this.
   Vec2 screen_scale() const;
 };
+
+/// Rects of one parent that belong together (a column of buttons, a row of chips), spread as
+/// the one box that holds them all: each keeps its place in that box, and the box its share of
+/// the room in a larger parent (UiRect::spread). design is the parent's design size.
+void spread_together(const std::vector<UiRect*>& rects, const Vec2& design);
 
 /// The placement of any object under a canvas (objects without a UiRect fill their parent).
 /// An object under no canvas is placed against the whole screen at scale 1.
