@@ -8,6 +8,7 @@
 #include "content/game.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/json/json.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
@@ -105,9 +106,29 @@ void follow_text_editing(Game& game) {
   }
 }
 
+// The page's safe-area insets (a notch, rounded corners: env(safe-area-inset-*), on the page's
+// hidden #safe element) in the canvas's pixels, so the game keeps its controls clear of them.
+void follow_safe_area(Game& game) {
+  auto* input = game.engine.get<axle::Input>();
+  if (!input) return;
+  const auto side = [](int which) {
+    return static_cast<float>(EM_ASM_DOUBLE({
+      const safe = document.getElementById('safe');
+      const canvas = Module.canvas;
+      if (!safe || !canvas || !canvas.clientWidth) return 0;
+      const style = getComputedStyle(safe);
+      const css = parseFloat([style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][$0]) || 0;
+      return css * canvas.width / canvas.clientWidth;
+    }, which));
+  };
+  const axle::Insets now{side(0), side(1), side(2), side(3)};
+  if (!(now == input->safe_insets())) input->set_safe_insets(now);
+}
+
 void frame(void* arg) {
   Game& game = *static_cast<Game*>(arg);
   if (game.ended) return;
+  follow_safe_area(game);
   const double now = emscripten_get_now() / 1000.0;
   if (game.script) {
     // The script's frames are the virtual clock's, one a turn of the page's loop.

@@ -418,6 +418,18 @@ def main():
         else:
             browser.screenshot(os.path.join(args.out, "no-webgl2.png"))
             print(f"browser test: without WebGL 2 the page says: {' '.join(words.split())[:90]}…")
+        # On a phone held either way (Chromium's device emulation, a touch screen): a new player's
+        # first visit, every tap through the browser, from a fresh install each time.
+        for width, height in ((915, 412), (412, 915)):
+            browser.page("Storage.clearDataForOrigin", origin=base.rsplit("/", 1)[0], storageTypes="all")
+            browser.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2.625,
+                         mobile=True)
+            phone = play(browser, base + "?script=flows/first_visit.axs", args.out, args.timeout, first=True)
+            browser.screenshot(os.path.join(args.out, f"phone-{width}x{height}.png"))
+            print(f"browser test: first visit on a {width}x{height} phone: "
+                  f"{'passed' if phone['script']['ok'] else phone['script']['message']}")
+            if not phone["script"]["ok"]:
+                failures.append(f"first visit on a {width}x{height} phone: " + phone["script"]["message"])
     except (TimeoutError, RuntimeError) as e:
         failures.append(f"{type(e).__name__}: {e}")
     finally:
