@@ -143,9 +143,12 @@ Button& hud_button(SceneObject& parent, const std::string& name, const Box& box,
   return b;
 }
 
+// A chip of dark glass with a light rim; nine-sliced, so a long chip keeps the rim and the
+// rounded ends of a square one rather than stretching them.
 axle::Image& glass(SceneObject& parent, const std::string& name, const Box& box) {
   axle::Image& img = ui::panel(parent, name, box, axle::kWhite, false);
   img.sprite = hud_sprite(parent.engine(), HudIcon::Pad);
+  img.slice = std::min(box.w, box.h) * 0.25f;
   return img;
 }
 
@@ -178,7 +181,9 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
   ui.lvlNum = ui::label(level.object(), "Number", {100, 0, 76, 80}, "1", 44.0f, ui::kText, TextAlign::Centre, true);
 
   axle::Image& timer = glass(root, "Timer", {540, 26, 200, 80});
-  axle::Text& time = ui::label(timer.object(), "Time", {0, 0, 200, 80}, "", 40.0f, ui::kText, TextAlign::Centre, true);
+  // Inside the rim; the countdown's last word ("GameOver!") shrinks to fit rather than spill.
+  axle::Text& time = ui::label(timer.object(), "Time", {14, 0, 172, 80}, "", 40.0f, ui::kText, TextAlign::Centre, true);
+  time.wrap = false;
   time.set_enabled(false);  // the countdown shows it in timer mode
   hud.timer_text = time;
   timer.object().set_active(false);
@@ -211,8 +216,9 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
   // Beside the level: the speed.
   axle::Image& speed = glass(root, "Speed", {338, 26, 180, 80});
   auto& shown = speed.object().add<SpeedDisplay>();
-  shown.value = ui::label(speed.object(), "Value", {8, 0, 94, 80}, "0", 44.0f, ui::kText, TextAlign::Right, true);
-  ui::label(speed.object(), "Unit", {110, 0, 62, 80}, "km/h", 28.0f, ui::kTextDim, TextAlign::Left);
+  // Three digits and the unit, each clear of the chip's rim.
+  shown.value = ui::label(speed.object(), "Value", {12, 0, 88, 80}, "0", 44.0f, ui::kText, TextAlign::Right, true);
+  ui::label(speed.object(), "Unit", {106, 0, 60, 80}, "km/h", 28.0f, ui::kTextDim, TextAlign::Left);
   ui::together({&pause.object(), &level.object(), &speed.object()});
   ui::together({&steering.object(), &camera.object()});
 }

@@ -224,7 +224,11 @@ void build_day_cell(SceneObject& root) {
   axle::Image& picture = ui::panel(root, "Picture", {17, 63, 92, 92}, axle::kWhite, false);
   picture.preserve_aspect = true;
   cell.imageReward = picture;
-  cell.textReward = ui::label(root, "Amount", {4, 162, w - 8, 60}, "", 26.0f, ui::kCoin, TextAlign::Top, true);
+  // One line, as on every day: the week's largest prize ("1000 coins") is drawn a little smaller.
+  axle::Text& amount = ui::label(root, "Amount", {4, 162, w - 8, 60}, "", 26.0f, ui::kCoin, TextAlign::Top, true);
+  amount.wrap = false;
+  amount.shrink_to = 0.6f;
+  cell.textReward = amount;
 
   axle::Image& tick = ui::panel(root, "Claimed", ui::centred(64, 64, w * 0.5f, 109), ui::kGood, false);
   tick.sprite = kBadge;

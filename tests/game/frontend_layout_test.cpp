@@ -44,8 +44,9 @@ class FrontendLayout : public FrontendTest {
     for (std::size_t i = 0; i < controls.size(); ++i) {
       const auto& [path, r] = controls[i];
       EXPECT_EQ(r.intersect(screen), r) << path << " runs off the screen";
-      EXPECT_GE(r.width(), smallest) << path << " is too small to press";
-      EXPECT_GE(r.height(), smallest) << path << " is too small to press";
+      // Boxes that spread with the screen land within a rounding of their size.
+      EXPECT_GE(r.width(), smallest - 0.01f) << path << " is too small to press";
+      EXPECT_GE(r.height(), smallest - 0.01f) << path << " is too small to press";
       for (std::size_t j = i + 1; j < controls.size(); ++j) {
         const axle::ScreenRect both = r.intersect(controls[j].second);
         EXPECT_TRUE(both.width() <= 0.0f || both.height() <= 0.0f)
