@@ -47,6 +47,7 @@ void lay_out_at_window_size(axle::Engine& engine) {
   const auto inset = [&](const char* side) { return static_cast<float>(settings->get_int(side, 0)); };
   input->set_safe_insets({inset("window.safe_left"), inset("window.safe_top"), inset("window.safe_right"),
                           inset("window.safe_bottom")});
+  if (auto* ui = engine.get<axle::UiSystem>()) ui->text_scale = static_cast<float>(settings->get_double("ui.text_scale", 1.0));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ std::vector<axle::SettingRule> settings_rules() {
       {.path = "window.safe_right", .kind = Kind::WholeNumber, .min = 0, .max = 2000},
       {.path = "window.safe_bottom", .kind = Kind::WholeNumber, .min = 0, .max = 2000},
       {.path = "window.quality", .kind = Kind::Text, .choices = {"auto", "high", "medium", "low"}},
+      // Every text's size is multiplied by this (1: as designed); texts still keep to their boxes.
+      {.path = "ui.text_scale", .kind = Kind::Number, .min = 0.5, .max = 2},
       {.path = "services.ads", .kind = Kind::Flag},
       {.path = "services.analytics", .kind = Kind::Flag},
       {.path = "daily_rewards.debug", .kind = Kind::Flag},

@@ -184,6 +184,7 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
   // Inside the rim; the countdown's last word ("GameOver!") shrinks to fit rather than spill.
   axle::Text& time = ui::label(timer.object(), "Time", {14, 0, 172, 80}, "", 40.0f, ui::kText, TextAlign::Centre, true);
   time.wrap = false;
+  time.shrink_to = 0.6f;
   time.set_enabled(false);  // the countdown shows it in timer mode
   hud.timer_text = time;
   timer.object().set_active(false);
