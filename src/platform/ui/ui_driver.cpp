@@ -342,9 +342,10 @@ std::vector<std::string> UiDriver::layout_faults(Engine& engine, const LayoutRul
     }
     const Selectable* control = control_on(o);
     if (!control || !control->enabled() || item.rect.width() <= 0.0f || item.rect.height() <= 0.0f) continue;
-    if (!inside(item.rect, item.clip)) continue;  // scrolled out of its list's view
     if (!item.canvas) continue;
     const ScreenRect screen{Vec2(0.0f), item.canvas->screen_size()};
+    const bool in_a_list = !inside(screen, item.clip);
+    if (in_a_list && !inside(item.rect, item.clip)) continue;  // scrolled out of its list's view
     const ScreenRect safe = item.canvas->safe_area();
     if (!inside(item.rect, screen)) {
       faults.push_back(path + " runs off the screen at " + point_text(item.rect.min) + " to " + point_text(item.rect.max));

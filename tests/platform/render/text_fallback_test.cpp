@@ -284,5 +284,29 @@ TEST_F(RenderText, AMissingFallbackFontLogsOnceAndTheLatinStillDraws) {
   EXPECT_EQ(errors, 1);
 }
 
+// Before a text is cut it is drawn smaller: a word a little too wide for its box shrinks to the
+// largest size at which it fits whole; one that cannot fit even at the smallest size allowed is
+// drawn at that size and cut; one that fits keeps its size.
+TEST_F(RenderText, ATextTooLargeForItsBoxShrinksBeforeItIsCut) {
+  TextRenderer& text = render->ui_renderer().text();
+  const int box = 172, high = 80;
+  const int wide = text.picture("bold", 40.0f, "GameOver!", 0, TextLineAlign::Left).width;
+  ASSERT_GT(wide, box) << "the case needs a word too wide at 40";
+  const TextRenderer::Fit& shrunk = text.shrink_to_fit("bold", 40.0f, 24.0f, "GameOver!", 0, box, high);
+  EXPECT_EQ(shrunk.text, "GameOver!");
+  EXPECT_LT(shrunk.line_pixels, 40.0f);
+  EXPECT_LE(text.picture("bold", shrunk.line_pixels, "GameOver!", 0, TextLineAlign::Left).width, box);
+  EXPECT_GT(text.picture("bold", shrunk.line_pixels + 1.0f, "GameOver!", 0, TextLineAlign::Left).width, box)
+      << "not the largest size that fits";
+
+  const TextRenderer::Fit& cut = text.shrink_to_fit("bold", 40.0f, 30.0f, "GameOver! GameOver!", 0, box, high);
+  EXPECT_EQ(cut.line_pixels, 30.0f);
+  EXPECT_EQ(cut.text.substr(cut.text.size() - 3), "\u2026");
+
+  const TextRenderer::Fit& kept = text.shrink_to_fit("bold", 40.0f, 20.0f, "0 : 36", 0, box, high);
+  EXPECT_EQ(kept.line_pixels, 40.0f);
+  EXPECT_EQ(kept.text, "0 : 36");
+}
+
 }  // namespace
 }  // namespace axle::test

@@ -3,6 +3,9 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/core/behaviour.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
 #include "ui_test_util.h"
 
 namespace axle {
@@ -133,6 +136,67 @@ TEST_F(UiScene, TheDriverTypesIntoAFieldAndTapsKeys) {
   ui.bind_controller_button("start", *open);
   EXPECT_EQ(UiDriver::key_tap(engine, "pad:start"), std::nullopt);
   EXPECT_TRUE(second->active_self());
+}
+
+// The layout check names each fault of a screen, one line each, and nothing else: a button
+// off the screen, one in the safe-area inset, one under thumb size, one a card lies over, and a
+// text cut in its box; a button behind a panel over the whole screen is not covered but away.
+TEST(UiLayoutFaults, EachFaultOfTheScreenIsOneLine) {
+  log::set_console(false);
+  Engine engine;
+  UiSystem& ui = UiSystem::install(engine);
+  (void)ui;
+  Input& input = *engine.get<Input>();
+  input.set_screen_size({1280, 720});
+  input.set_safe_insets({.left = 60});
+  SceneObject& root = engine.create_object("Screen");
+  root.add<Canvas>();
+  const auto button = [&](SceneObject& parent, const std::string& name, float x, float y, float w, float h) {
+    SceneObject& o = engine.create_object(name, &parent);
+    o.add<UiRect>().place(Vec2(0.0f), Vec2(0.0f), Vec2(x, y), Vec2(w, h));
+    o.add<Image>();
+    o.add<Button>().on_click.add([] {});
+    return &o;
+  };
+  button(root, "Fine", 200, 100, 200, 100);
+  button(root, "OffScreen", 1100, 100, 200, 100);
+  button(root, "InTheNotch", -40, 300, 200, 100);  // the canvas starts at the inset's edge: pushed back over it
+  button(root, "Small", 500, 300, 60, 100);
+  button(root, "UnderACard", 800, 300, 200, 100);
+  SceneObject& card = engine.create_object("Card", &root);
+  card.add<UiRect>().place(Vec2(0.0f), Vec2(0.0f), Vec2(850, 320), Vec2(100, 50));
+  card.add<Image>();
+  SceneObject& label = engine.create_object("Label", &root);
+  label.add<UiRect>().place(Vec2(0.0f), Vec2(0.0f), Vec2(200, 500), Vec2(80, 40));
+  label.add<Text>("too long for it");
+
+  UiDriver::LayoutRules rules;
+  rules.text_cut = [](const Text& t, const UiDrawItem&) -> std::optional<std::string> {
+    if (t.text.size() > 4) return t.text.substr(0, 3) + "\u2026";
+    return std::nullopt;
+  };
+  const std::vector<std::string> faults = UiDriver::layout_faults(engine, rules);
+  const auto said = [&](const std::string& path, const std::string& what) {
+    return std::count_if(faults.begin(), faults.end(), [&](const std::string& f) {
+      return f.find("\"Screen/" + path + "\"") == 0 && f.find(what) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(faults.size(), 5u) << ::testing::PrintToString(faults);
+  EXPECT_EQ(said("OffScreen", "runs off the screen"), 1);
+  EXPECT_EQ(said("InTheNotch", "safe-area inset"), 1);
+  EXPECT_EQ(said("Small", "60 units on its shorter side"), 1);
+  EXPECT_EQ(said("UnderACard", "covered"), 1);
+  EXPECT_EQ(said("Label", "does not fit its box"), 1);
+
+  // Behind a panel over the whole screen, a button is away, not covered.
+  SceneObject& panel = engine.create_object("Panel", &root);
+  panel.add<UiRect>().fill_parent();
+  panel.add<Image>();
+  label.set_active(false);
+  const std::vector<std::string> behind = UiDriver::layout_faults(engine, rules);
+  EXPECT_EQ(std::count_if(behind.begin(), behind.end(), [](const std::string& f) { return f.find("covered") != std::string::npos; }),
+            0)
+      << ::testing::PrintToString(behind);
 }
 
 }  // namespace
