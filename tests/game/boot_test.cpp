@@ -2,6 +2,9 @@
 #include "state/SceneIndex.h"
 #include "frontend/dontDestroyOnLoad.h"
 #include "game_fixture.h"
+#include "platform/fx/fx.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_driver.h"
 
 using BootFlow = GameTest;
 
@@ -58,4 +61,26 @@ TEST_F(BootFlow, MusicSurvivesTheMenusOnceAndStopsInTheDrivingLevel) {
   engine.run_frames(1);
   EXPECT_FALSE(music);
   EXPECT_TRUE(engine.find_with_tag("Music").empty());
+}
+
+// Without a window the screens lay out on the configured window, so a headless run at 20:9 sees
+// what that phone sees: the main menu's Play, on a 1280 x 720 layout cut off there, is whole.
+TEST(HeadlessScreen, TheScreensLayOutAtTheConfiguredWindowSizeAndSafeArea) {
+  axle::log::set_console(false);
+  axle::Engine engine;
+  install_game_with(engine, {"window.width=1200", "window.height=540", "window.safe_left=48"});
+  const auto* input = engine.get<axle::Input>();
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->screen_size(), axle::Vec2(1200.0f, 540.0f));
+  EXPECT_EQ(engine.get<axle::Fx>()->screen_size(), axle::Vec2(1200.0f, 540.0f)) << "the cameras' screen too";
+  EXPECT_EQ(input->safe_insets().left, 48.0f);
+  Prefs::SetInt(PrefKeys::POLICY, 1);
+  Prefs::SetInt(PrefKeys::First_Time_Name, 1);
+  daily_reward_claimed_just_now(engine);
+  content::boot(engine);
+  engine.run_for(5.2);
+  const auto centre = axle::UiDriver::centre_of(engine, "MainMenu/MainPanel/Play");
+  ASSERT_TRUE(centre) << centre.error;
+  EXPECT_LT((*centre).y, 540.0f);
+  EXPECT_EQ(axle::UiDriver::check_reachable(engine, "MainMenu/MainPanel/Play"), std::nullopt);
 }
