@@ -283,7 +283,6 @@ class GradeBadges : public axle::Behaviour {
     MergeSystem::CarSpawner* s = spawner.get();
     std::size_t used = 0;
     if (camera && canvas && s) {
-      const float scale = canvas->scale();
       for (const auto& ref : s->gaarbej) {
         const SceneObject* car = ref.get();
         if (!car || !car->active_in_hierarchy() || used >= badges.size()) continue;
@@ -295,7 +294,7 @@ class GradeBadges : public axle::Behaviour {
         const Vec3 at = camera->world_to_screen(top);
         if (at.z <= 0.0f) continue;
         badge->set_active(true);
-        badge->get<axle::UiRect>()->anchored_position = Vec2(at.x, at.y) / scale;
+        badge->get<axle::UiRect>()->anchored_position = axle::ui_offset_at(*badge, Vec2(at.x, at.y));
         if (auto* disc = badge->get<axle::Image>())
           disc->color = kGradeColors[static_cast<std::size_t>(grade)];
         if (auto* text = axle::expect_child<axle::Text>(*badge, "Number", "Text")) {
@@ -347,7 +346,7 @@ class MergeHint : public axle::Behaviour {
     // Hold at the start, glide over, hold at the end.
     const float k = axle::ease_curve(axle::Ease::InOutQuad, std::clamp((t - 0.2f) / 0.6f, 0.0f, 1.0f));
     const Vec3 at = camera->world_to_screen(glm::mix(from, to, k) + Vec3(0.0f, 0.3f, 0.0f));
-    rect->anchored_position = Vec2(at.x, at.y) / canvas->scale() + Vec2(18.0f, 30.0f);
+    rect->anchored_position = axle::ui_offset_at(object(), Vec2(at.x, at.y)) + Vec2(18.0f, 30.0f);
   }
 
  private:

@@ -9,7 +9,9 @@
 #include "platform/device/vibration.h"
 #include "platform/fx/camera.h"
 #include "platform/fx/renderers.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_driver.h"
 
 #include <glm/geometric.hpp>
 
@@ -460,6 +462,22 @@ TEST_F(GarageTest, SelectAndBackLeaveAfterASecondAndOnlySelectAsksForTheModePane
     EXPECT_EQ(GameConstants::isSelectPressed, select);
     EXPECT_EQ(GameConstants::isBackPressed, !select);
     EXPECT_EQ(GameConstants::IsComingFromMergeScene(), select ? 1 : 0);
+  }
+}
+
+// A vehicle's grade badge sits over it on any screen, a notch at the side included.
+TEST_F(GarageTest, TheGradeBadgeSitsOverItsVehicleBesideANotchToo) {
+  for (const axle::Insets notch : {axle::Insets{}, axle::Insets{.left = 90, .top = 30}}) {
+    engine.get<axle::Input>()->set_safe_insets(notch);
+    seed(6, "1-5-2");
+    enter_garage();
+    engine.run_frames(2);
+    const axle::SceneObject* car = cell(6).placedObject.get();
+    ASSERT_NE(car, nullptr);
+    const axle::Vec2 over = screen_of(car->transform().position() + axle::Vec3(0.0f, 0.55f, 0.0f));
+    const auto badge = axle::UiDriver::centre_of(engine, "GradeBadges/Badge0");
+    ASSERT_TRUE(badge) << badge.error;
+    EXPECT_LT(glm::length(*badge - over), 2.0f) << "notch " << notch.left;
   }
 }
 

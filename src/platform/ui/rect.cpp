@@ -123,6 +123,11 @@ Canvas* canvas_of(const SceneObject& object) {
   return found;
 }
 
+Vec2 ui_offset_at(const SceneObject& object, const Vec2& screen_point) {
+  const UiPlacement parent = object.parent() ? ui_placement(*object.parent()) : screen_placement(object);
+  return (screen_point - parent.mapping.offset) / parent.mapping.scale - parent.rect.min;
+}
+
 Vec2 ui_reference_size(const SceneObject& object) {
   const SceneObject* parent = object.parent();
   if (const Canvas* c = object.get<Canvas>(); c && (!parent || !canvas_of(*parent))) return c->reference_size;

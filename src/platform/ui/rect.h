@@ -102,6 +102,10 @@ void spread_together(const std::vector<UiRect*>& rects, const Vec2& design);
 UiPlacement ui_placement(const SceneObject& object);
 /// The placement of a child given its parent's; the layout pass walks down with this.
 UiPlacement ui_child_placement(const SceneObject& child, const UiPlacement& parent);
+/// Where a screen point (pixels) is from the top-left corner of object's parent's rect, in that
+/// parent's layout units: the anchored_position that puts object's pivot there when its anchors
+/// are at the parent's top-left corner (a badge over a vehicle in the world).
+Vec2 ui_offset_at(const SceneObject& object, const Vec2& screen_point);
 /// The outermost enabled canvas above or on object, or null.
 Canvas* canvas_of(const SceneObject& object);
 /// The size of object's rect when its canvas is at its reference size (the size it was
