@@ -424,10 +424,12 @@ def main():
             browser.page("Storage.clearDataForOrigin", origin=base.rsplit("/", 1)[0], storageTypes="all")
             browser.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2.625,
                          mobile=True)
+            start = time.monotonic()
             phone = play(browser, base + "?script=flows/first_visit.axs", args.out, args.timeout, first=True)
             browser.screenshot(os.path.join(args.out, f"phone-{width}x{height}.png"))
             print(f"browser test: first visit on a {width}x{height} phone: "
-                  f"{'passed' if phone['script']['ok'] else phone['script']['message']}")
+                  f"{'passed' if phone['script']['ok'] else phone['script']['message']}"
+                  f" ({time.monotonic() - start:.1f} s)")
             if not phone["script"]["ok"]:
                 failures.append(f"first visit on a {width}x{height} phone: " + phone["script"]["message"])
     except (TimeoutError, RuntimeError) as e:
