@@ -228,10 +228,11 @@ void StaticBatches::build(Cell& cell) {
   cell.hi = glm::vec3(-1e30f);
   cell.caster_lo = glm::vec3(1e30f);
   cell.caster_hi = glm::vec3(-1e30f);
-  // The lowest point of the cell: its ground. A face lying flat on it (grass, road, markings)
-  // can shade nothing but what is under the ground, so it is left out of the shadow pass,
-  // which then draws only what stands up from it. Casters first, so the shadow pass draws a
-  // prefix of the same buffers.
+  // The lowest point of the cell: its ground. A face lying on it (grass, road, markings, and
+  // the sides and undersides of the thin slabs they are made of) can shade nothing but what is
+  // under the ground or a hand's breadth beside it, so it is left out of the shadow pass, which
+  // then draws only what stands up from it. Casters first, so the shadow pass draws a prefix
+  // of the same buffers.
   float ground = 1e30f;
   for (const Track* t : cell.members)
     for (const Piece& p : t->pieces)
@@ -239,13 +240,14 @@ void StaticBatches::build(Cell& cell) {
         for (std::size_t f = 1; f < p.vertices.size(); f += kFloatsPerVertex) ground = std::min(ground, p.vertices[f]);
   const auto on_ground = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
     constexpr float kHeight = 0.15f;
-    return a[4] > 0.99f && b[4] > 0.99f && c[4] > 0.99f && a[1] < ground + kHeight && b[1] < ground + kHeight &&
-           c[1] < ground + kHeight;
+    return a[1] < ground + kHeight && b[1] < ground + kHeight && c[1] < ground + kHeight;
   };
+  cell.caster_count = 0;
   for (const bool casters : {true, false}) {
     for (const Track* t : cell.members) {
       const bool track_casts = t->casts && !t->unlit;
       if (!track_casts && casters) continue;
+      const std::size_t before = indices.size();
       for (const Piece& p : t->pieces) {
         if (p.cell != cell.key) continue;
         const std::size_t stride = 3 * kFloatsPerVertex;
@@ -269,12 +271,11 @@ void StaticBatches::build(Cell& cell) {
           }
         }
       }
+      if (casters && indices.size() > before) ++cell.caster_count;
     }
     if (casters) cell.caster_index_count = static_cast<GLsizei>(indices.size());
   }
   cell.index_count = static_cast<GLsizei>(indices.size());
-  cell.caster_count = static_cast<int>(
-      std::count_if(cell.members.begin(), cell.members.end(), [](const Track* t) { return t->casts && !t->unlit; }));
 
   if (!cell.vao) {
     glGenVertexArrays(1, &cell.vao);
@@ -303,6 +304,7 @@ void StaticBatches::build(Cell& cell) {
                indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   cell.dirty = false;
+  ++cell.generation;
 }
 
 }  // namespace axle::gl

@@ -74,8 +74,10 @@ class StaticBatches {
     glm::vec3 lo{0.0f}, hi{0.0f};
     glm::vec3 caster_lo{0.0f}, caster_hi{0.0f};
     std::vector<Track*> members;
-    /// Renderers with triangles here that cast shadows.
+    /// Renderers with triangles here that go into the shadow map.
     int caster_count = 0;
+    /// Counts the builds: a cell of the same generation holds the same triangles.
+    std::uint64_t generation = 0;
     bool dirty = true;
   };
 

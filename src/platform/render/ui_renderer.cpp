@@ -96,6 +96,7 @@ void UiRenderer::flush() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++draws_;
   vertices_.clear();
   batch_opaque_ = true;
 }
@@ -246,6 +247,7 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
 
 void UiRenderer::draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen) {
   quads_ = 0;
+  draws_ = 0;
   UiSystem* ui = engine.get<UiSystem>();
   const Fx* fx = engine.get<Fx>();
   const TextureRegistry* registry = fx ? &fx->textures() : nullptr;

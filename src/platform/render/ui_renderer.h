@@ -39,6 +39,8 @@ class UiRenderer {
   /// from the panel that covers the screen, if one does.
   void draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen);
   int quads_drawn() const { return quads_; }
+  /// Draw calls of the last draw().
+  int draws() const { return draws_; }
   TextRenderer& text() { return text_; }
 
  private:
@@ -73,6 +75,7 @@ class UiRenderer {
   ScreenRect clip_;
   glm::ivec2 screen_{1, 1};
   int quads_ = 0;
+  int draws_ = 0;
 };
 
 }  // namespace axle
