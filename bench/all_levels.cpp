@@ -1,8 +1,9 @@
 // Every one of the 75 levels driven by the autopilot in the window at 1280 x 720, at the game's
 // look (medium quality), uncapped: frames run back to back on the virtual clock, each waited
 // for after its swap, so a frame's time is the time of its picture. For each level: the mean
-// frame time over its first seconds of driving, the fragments shaded a frame (read from Mesa's
-// own counter, when the driver is Mesa's) and the draws a frame. At the end: each mode's
+// frame time over its first seconds of driving, the processor time all threads spent on a frame
+// (less swayed by a busy machine than the frame time), the fragments shaded a frame (read from
+// Mesa's own counter, when the driver is Mesa's) and the draws a frame. At the end: each mode's
 // median and the five slowest levels, against the goal:
 //   every level at 75 fps or more with two render threads (60 or more with one).
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_all_levels
@@ -23,6 +24,7 @@
 #include "state/SceneIndex.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +49,7 @@ struct Level {
   std::string mode;
   int number = 0;
   double frame_ms = 0.0;
+  double cpu_ms = 0.0;  // of every thread of the process: the render threads' work, whatever else runs
   double draws = 0.0;
   std::vector<std::uint64_t> frames;  // the frames measured, by the render system's count
   double fragments = -1.0;            // a frame, when Mesa's counter was read
@@ -104,6 +107,12 @@ std::string lower(std::string_view word) {
   return s;
 }
 
+double process_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 bool panel_up() {
   UIHandler* u = UIHandler::manager.get();
   return u && ((u->Complete && u->Complete->active_self()) || (u->Fail && u->Fail->active_self()));
@@ -129,7 +138,7 @@ void DriveLevel(benchmark::State& state, const LevelModes::LevelMode* mode, int 
   };
   start();
   Level level{lower(mode->word), index + 1};
-  double seconds = 0.0, draws = 0.0;
+  double seconds = 0.0, cpu = 0.0, draws = 0.0;
   for (auto _ : state) {
     // Only driving counts: a course finished (or failed) starts again.
     if (panel_up()) {
@@ -138,13 +147,16 @@ void DriveLevel(benchmark::State& state, const LevelModes::LevelMode* mode, int 
       state.ResumeTiming();
     }
     const auto t0 = Clock::now();
+    const double c0 = process_seconds();
     engine.run_frame(axle::kHeadlessFrame);
     seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    cpu += process_seconds() - c0;
     level.frames.push_back(render.frames_drawn() - 1);
     draws += render.scene_renderer().stats().draw_calls + render.ui_renderer().draws();
   }
   const double n = static_cast<double>(state.iterations());
   level.frame_ms = 1e3 * seconds / n;
+  level.cpu_ms = 1e3 * cpu / n;
   level.draws = draws / n;
   state.counters["fps"] = n / seconds;
   state.counters["draws"] = level.draws;
@@ -170,13 +182,14 @@ void print_summary() {
   std::vector<const Level*> slowest;
   for (const Level& l : levels) slowest.push_back(&l);
   std::sort(slowest.begin(), slowest.end(), [](const Level* a, const Level* b) { return a->frame_ms > b->frame_ms; });
-  std::printf("The five slowest levels:\n  %-10s %8s %7s %11s %6s\n", "level", "frame ms", "fps", "fragments", "draws");
+  std::printf("The five slowest levels:\n  %-10s %8s %7s %7s %11s %6s\n", "level", "frame ms", "fps", "cpu ms", "fragments",
+              "draws");
   for (std::size_t i = 0; i < std::min<std::size_t>(5, slowest.size()); ++i) {
     const Level& l = *slowest[i];
     char fragments[32] = "n/a";
     if (l.fragments >= 0) std::snprintf(fragments, sizeof fragments, "%.2fM", l.fragments / 1e6);
-    std::printf("  %-7s %2d %8.2f %7.1f %11s %6.0f\n", l.mode.c_str(), l.number, l.frame_ms, 1e3 / l.frame_ms, fragments,
-                l.draws);
+    std::printf("  %-7s %2d %8.2f %7.1f %7.2f %11s %6.0f\n", l.mode.c_str(), l.number, l.frame_ms, 1e3 / l.frame_ms,
+                l.cpu_ms, fragments, l.draws);
   }
   const Level& worst = *slowest.front();
   const double worst_fps = 1e3 / worst.frame_ms;

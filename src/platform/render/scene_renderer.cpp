@@ -275,6 +275,52 @@ SceneRenderer::~SceneRenderer() {
   glDeleteSamplers(1, &sky_sampler_);
   if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
   if (target_rb_[0]) glDeleteRenderbuffers(2, target_rb_);
+  drop_still();
+}
+
+bool SceneRenderer::keep_still(glm::ivec2 size) {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  if (!has_still(size)) {
+    drop_still();
+    glGenTextures(1, &still_texture_);
+    glBindTexture(GL_TEXTURE_2D, still_texture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &still_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, still_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, still_texture_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (!complete) {
+      drop_still();
+      return false;
+    }
+    still_size_ = size;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, still_fbo_);
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  return true;
+}
+
+void SceneRenderer::draw_still() {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, still_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+  glViewport(0, 0, still_size_.x, still_size_.y);
+  glBlitFramebuffer(0, 0, still_size_.x, still_size_.y, 0, 0, still_size_.x, still_size_.y, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
+
+void SceneRenderer::drop_still() {
+  if (still_fbo_) glDeleteFramebuffers(1, &still_fbo_);
+  if (still_texture_) glDeleteTextures(1, &still_texture_);
+  still_fbo_ = still_texture_ = 0;
+  still_size_ = glm::ivec2(0);
 }
 
 gl::Program& SceneRenderer::particle_program(bool streak, unsigned fog) {

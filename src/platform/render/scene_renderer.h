@@ -84,6 +84,15 @@ class SceneRenderer {
   /// Draw submission of the lists collect() made, into the bound framebuffer.
   void submit(const Fx& fx);
 
+  /// A picture of the world to show while it stands still (under a dialog's dim): keep_still()
+  /// copies what the bound framebuffer holds now (the world just drawn, before the UI),
+  /// draw_still() puts it back, has_still() says whether one of this size is kept, and
+  /// drop_still() frees it.
+  bool keep_still(glm::ivec2 size);
+  bool has_still(glm::ivec2 size) const { return still_fbo_ && still_size_ == size; }
+  void draw_still();
+  void drop_still();
+
   const RenderStats& stats() const { return stats_; }
   gl::GpuCache& cache() { return cache_; }
   SceneRenderOptions& options() { return options_; }
@@ -201,6 +210,11 @@ class SceneRenderer {
   GLuint target_rb_[2] = {0, 0};
   glm::ivec2 target_size_{0, 0};
   int target_samples_ = 0;
+
+  // The world's picture while it stands still.
+  GLuint still_fbo_ = 0;
+  GLuint still_texture_ = 0;
+  glm::ivec2 still_size_{0, 0};
 
   // What collect() found.
   bool has_camera_ = false;

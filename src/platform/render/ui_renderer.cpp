@@ -221,6 +221,7 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
   items_.clear();
   first_shown_ = 0;
   covered_ = false;
+  still_ = false;
   prepared_ = true;
   UiSystem* ui = engine.get<UiSystem>();
   if (!ui) return;
@@ -231,14 +232,16 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
   const auto covers = [&](const ScreenRect& r) {
     return r.min.x <= whole.min.x && r.min.y <= whole.min.y && r.max.x >= whole.max.x && r.max.y >= whole.max.y;
   };
-  // The last opaque plain panel over the whole screen: nothing drawn before it shows.
+  // The last opaque plain panel over the whole screen: nothing drawn before it shows. A panel
+  // over the whole screen that lets the world stand still, whatever its colour.
   for (std::size_t i = items_.size(); i-- > 0;) {
     const UiDrawItem& item = items_[i];
     if (!covers(item.rect) || !covers(item.clip)) continue;
     const Image* image = item.object->get<Image>();
-    if (!image || !image->enabled() || !image->sprite.empty() || item.disabled) continue;
+    if (!image || !image->enabled()) continue;
     if (image->fill_direction != FillDirection::None && image->fill_amount() < 1.0f) continue;
-    if (image->draw_color().a < 0.999f) continue;
+    still_ = still_ || image->freezes_world;
+    if (!image->sprite.empty() || item.disabled || image->draw_color().a < 0.999f) continue;
     first_shown_ = i;
     covered_ = true;
     break;

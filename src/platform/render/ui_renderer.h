@@ -35,6 +35,8 @@ class UiRenderer {
   void prepare(Engine& engine, glm::ivec2 screen);
   /// An opaque plain panel over the whole screen (a menu's backdrop) hides everything under it.
   bool covers_screen() const { return covered_; }
+  /// A panel over the whole screen lets the world under it stand still (Image::freezes_world).
+  bool world_still() const { return still_; }
   /// Draws the engine's UI (nothing when it has no UI system) over the bound framebuffer,
   /// from the panel that covers the screen, if one does.
   void draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen);
@@ -64,6 +66,7 @@ class UiRenderer {
   std::vector<UiDrawItem> items_;
   std::size_t first_shown_ = 0;
   bool covered_ = false;
+  bool still_ = false;
   bool prepared_ = false;
   bool batch_opaque_ = true;  // every quad of the batch is opaque: drawn without blending
   TextRenderer text_;

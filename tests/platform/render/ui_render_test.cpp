@@ -176,6 +176,43 @@ TEST_F(RenderUi, AnOpaqueFullScreenPanelHidesTheWorldUnderIt) {
   }
 }
 
+// Under a dim that lets the world stand still, the world is drawn once, when it comes, and that
+// picture is shown while it stays, whatever moves beneath; the UI over it is drawn every frame.
+TEST_F(RenderUi, UnderADimThatFreezesItTheWorldIsDrawnOnce) {
+  SceneObject& eye = engine.create_object("Camera");
+  eye.transform().set_position({0, 0, -5});
+  eye.add<Camera>().set_main(true);
+  MaterialPtr red = make_material(palette::kRed);
+  red->unlit = true;
+  SceneObject& block = engine.create_object("Block");
+  block.add<MeshRenderer>(share(meshes::box(Vec3(2.0f))), red);
+  Image& dim = panel(0, 0, 1280, 720, Color(0.0f, 0.0f, 0.0f, 0.5f));
+  dim.freezes_world = true;
+  Image& card = panel(40, 40, 200, 100, palette::kPanel);
+  dim.object().set_active(false);
+  const auto red_at = [&](const Picture& p, float x) { return mean(p, x, 330, 60, 60).r > 0.2f; };
+  // The block in the middle of the screen; 3 units to the right it shows near the right edge.
+  EXPECT_TRUE(red_at(frame(), 610));
+
+  dim.object().set_active(true);
+  EXPECT_TRUE(red_at(frame(), 610));
+  EXPECT_TRUE(render->timings().world_still);
+  block.transform().set_position({3, 0, 0});
+  engine.run_frames(1);
+  EXPECT_TRUE(render->timings().world_still);
+  card.color = palette::kGreen;  // the UI over the still world is drawn as it is now
+  Picture p = frame();
+  EXPECT_TRUE(red_at(p, 610)) << "the block as it was";
+  EXPECT_FALSE(red_at(p, 980));
+  EXPECT_TRUE(near_color(mean(p, 40, 40, 200, 100), palette::kGreen));
+
+  dim.object().set_active(false);
+  p = frame();
+  EXPECT_FALSE(render->timings().world_still);
+  EXPECT_FALSE(red_at(p, 610));
+  EXPECT_TRUE(red_at(p, 980));
+}
+
 TEST_F(RenderUi, ScrollViewsClipTheirContent) {
   SceneObject& view = box(*canvas, "View", 200, 200, 200, 200);
   ScrollView& scroll = view.add<ScrollView>();
