@@ -9,7 +9,8 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_all_levels
 // LP_NUM_THREADS is 2 unless the environment says otherwise; --benchmark_filter=timer picks
 // levels (the names are "AllLevels/MODE/N"); AXLE_BENCH_SECONDS sets the seconds of driving
-// measured in each level (5 by default).
+// measured in each level (5 by default); AXLE_BENCH_QUALITY=low or high measures another quality
+// than the game's look.
 #include "bench_window.h"
 
 #include "content/game.h"
@@ -124,6 +125,10 @@ void DriveLevel(benchmark::State& state, const LevelModes::LevelMode* mode, int 
     axle::log::set_console(false);
     content::install_game(game->engine, {});
     game->render = bench::add_window(game->engine, state);
+    if (const char* q = std::getenv("AXLE_BENCH_QUALITY"); q && game->render) {
+      if (std::string(q) == "low") game->render->set_quality(axle::RenderQuality::Low);
+      if (std::string(q) == "high") game->render->set_quality(axle::RenderQuality::High);
+    }
     Prefs::SetInt(PrefKeys::Obj, 1);  // the first level's objective panel, already read
   }
   if (!game->render) {

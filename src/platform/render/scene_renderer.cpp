@@ -483,10 +483,11 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
     item.cell = cell;
     item.lo = cell->lo;
     item.hi = cell->hi;
-    if (cell->caster_index_count > 0) {
+    for (std::size_t k = 0; k < cell->casters.size(); ++k) {
       Item caster = item;
-      caster.lo = cell->caster_lo;
-      caster.hi = cell->caster_hi;
+      caster.caster = static_cast<int>(k);
+      caster.lo = cell->casters[k].lo;
+      caster.hi = cell->casters[k].hi;
       caster.casts = true;
       candidates.push_back(caster);
     }
@@ -502,7 +503,7 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   stats_.meshes_culled += batches_.batched_renderers() - batched_drawn;
 
   if (options_.shadows && shadow_sun) fit_shadows(drawn, candidates);
-  for (const Item& c : casters_) stats_.shadow_casters += c.cell ? c.cell->caster_count : 1;
+  stats_.shadow_casters = static_cast<int>(casters_.size());
 
   // A shadow can fall only where a caster's box, swept along the sun, reaches: everything
   // else keeps the variant without the shadow tap.
@@ -693,6 +694,7 @@ void SceneRenderer::fit_shadows(const std::vector<Item>& drawn, const std::vecto
     if (item.cell) {
       mix_key(shadow_key_, item.cell);
       mix_key(shadow_key_, item.cell->generation);
+      mix_key(shadow_key_, item.caster);
     } else {
       mix_key(shadow_key_, item.mesh);
       mix_key(shadow_key_, item.model);
@@ -784,7 +786,8 @@ void SceneRenderer::ensure_shadow_map(glm::ivec2 size) {
   if (size == shadow_size_) return;
   if (!shadow_texture_) glGenTextures(1, &shadow_texture_);
   glBindTexture(GL_TEXTURE_2D, shadow_texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits: the depths span only the casters and what they shade, some tens of metres.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   GLint bound = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -998,9 +1001,15 @@ void SceneRenderer::draw_shadow_map() {
     glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
     const glm::mat4 m = light_view_proj_ * item.model;
     glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(m));
-    const GLsizei count = item.cell ? item.cell->caster_index_count : item.mesh->index_count;
+    GLsizei first = 0, count = item.mesh ? item.mesh->index_count : 0;
+    if (item.cell) {
+      const gl::StaticBatches::CasterRange& range = item.cell->casters[static_cast<std::size_t>(item.caster)];
+      first = range.first;
+      count = range.count;
+    }
     glBindVertexArray(item.cell ? item.cell->vao : item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
     stats_.shadow_triangles += count / 3;
     ++stats_.draw_calls;
   }

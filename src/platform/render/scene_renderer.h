@@ -60,7 +60,7 @@ struct SceneRenderOptions {
   bool shadows = true;
   /// The largest side of the shadow map, texels. The map is drawn only over the part of the
   /// view that a caster can shade, so most frames fill a small corner of it.
-  int shadow_map_size = 2048;
+  int shadow_map_size = 1024;
   /// The side of a shadow-map texel in scene units while what the map covers fits in it at
   /// that size (a car on the road, the props ahead); beyond that the texels double.
   float shadow_texel = 0.02f;
@@ -107,6 +107,7 @@ class SceneRenderer {
   struct Item {
     const gl::MeshBuffers* mesh = nullptr;  // a single mesh, or
     const gl::StaticBatches::Cell* cell = nullptr;  // a cell of merged ones
+    int caster = -1;  // in the shadow pass, the cell's caster range drawn
     const Material* material = nullptr;
     glm::vec4 color{1.0f};
     glm::mat4 model{1.0f};

@@ -226,13 +226,12 @@ void StaticBatches::build(Cell& cell) {
   std::unordered_map<Vertex, std::uint32_t, VertexHash> index_of;
   cell.lo = glm::vec3(1e30f);
   cell.hi = glm::vec3(-1e30f);
-  cell.caster_lo = glm::vec3(1e30f);
-  cell.caster_hi = glm::vec3(-1e30f);
+  cell.casters.clear();
   // The lowest point of the cell: its ground. A face lying on it (grass, road, markings, and
   // the sides and undersides of the thin slabs they are made of) can shade nothing but what is
   // under the ground or a hand's breadth beside it, so it is left out of the shadow pass, which
-  // then draws only what stands up from it. Casters first, so the shadow pass draws a prefix
-  // of the same buffers.
+  // then draws only what stands up from it. Casters first, each renderer's together, so the
+  // shadow pass draws ranges of the same buffers.
   float ground = 1e30f;
   for (const Track* t : cell.members)
     for (const Piece& p : t->pieces)
@@ -242,39 +241,59 @@ void StaticBatches::build(Cell& cell) {
     constexpr float kHeight = 0.15f;
     return a[1] < ground + kHeight && b[1] < ground + kHeight && c[1] < ground + kHeight;
   };
-  cell.caster_count = 0;
+  const auto add = [&](const Vertex& v) {
+    const glm::vec3 at = position_of(v);
+    cell.lo = glm::min(cell.lo, at);
+    cell.hi = glm::max(cell.hi, at);
+    auto [it, fresh] = index_of.try_emplace(v, static_cast<std::uint32_t>(vertices.size() / kFloatsPerVertex));
+    if (fresh) vertices.insert(vertices.end(), v.begin(), v.end());
+    indices.push_back(it->second);
+  };
+  std::vector<std::array<Vertex, 3>> tris, flat;
   for (const bool casters : {true, false}) {
     for (const Track* t : cell.members) {
       const bool track_casts = t->casts && !t->unlit;
       if (!track_casts && casters) continue;
-      const std::size_t before = indices.size();
+      tris.clear();
       for (const Piece& p : t->pieces) {
         if (p.cell != cell.key) continue;
         const std::size_t stride = 3 * kFloatsPerVertex;
         for (std::size_t f = 0; f + stride <= p.vertices.size(); f += stride) {
-          Vertex tri[3];
-          for (int k = 0; k < 3; ++k)
+          std::array<Vertex, 3> tri;
+          for (std::size_t k = 0; k < 3; ++k)
             std::copy_n(p.vertices.begin() + static_cast<std::ptrdiff_t>(f + k * kFloatsPerVertex), kFloatsPerVertex,
                         tri[k].begin());
-          if ((track_casts && !on_ground(tri[0], tri[1], tri[2])) != casters) continue;
-          for (const Vertex& v : tri) {
-            const glm::vec3 at = position_of(v);
-            cell.lo = glm::min(cell.lo, at);
-            cell.hi = glm::max(cell.hi, at);
-            if (casters) {
-              cell.caster_lo = glm::min(cell.caster_lo, at);
-              cell.caster_hi = glm::max(cell.caster_hi, at);
-            }
-            auto [it, fresh] = index_of.try_emplace(v, static_cast<std::uint32_t>(vertices.size() / kFloatsPerVertex));
-            if (fresh) vertices.insert(vertices.end(), v.begin(), v.end());
-            indices.push_back(it->second);
-          }
+          if ((track_casts && !on_ground(tri[0], tri[1], tri[2])) == casters) tris.push_back(tri);
         }
       }
-      if (casters && indices.size() > before) ++cell.caster_count;
+      if (!casters) {
+        flat.insert(flat.end(), tris.begin(), tris.end());
+        continue;
+      }
+      // A renderer's casters by the patch of ground they stand on (one mesh may hold a whole
+      // row of trees): each patch is drawn into the shadow map only when its shadow can be seen.
+      const auto patch = [](const std::array<Vertex, 3>& tri) {
+        const glm::vec3 c = (position_of(tri[0]) + position_of(tri[1]) + position_of(tri[2])) / 3.0f;
+        return glm::ivec2(glm::floor(glm::vec2(c.x, c.z) / StaticBatches::kCasterPatch));
+      };
+      std::stable_sort(tris.begin(), tris.end(), [&](const auto& a, const auto& b) { return KeyLess{}(patch(a), patch(b)); });
+      for (std::size_t i = 0; i < tris.size();) {
+        const glm::ivec2 key = patch(tris[i]);
+        CasterRange range{static_cast<GLsizei>(indices.size()), 0, glm::vec3(1e30f), glm::vec3(-1e30f)};
+        for (; i < tris.size() && patch(tris[i]) == key; ++i) {
+          for (const Vertex& v : tris[i]) {
+            range.lo = glm::min(range.lo, position_of(v));
+            range.hi = glm::max(range.hi, position_of(v));
+            add(v);
+          }
+        }
+        range.count = static_cast<GLsizei>(indices.size()) - range.first;
+        cell.casters.push_back(range);
+      }
     }
-    if (casters) cell.caster_index_count = static_cast<GLsizei>(indices.size());
   }
+  for (const auto& tri : flat)
+    for (const Vertex& v : tri) add(v);
   cell.index_count = static_cast<GLsizei>(indices.size());
 
   if (!cell.vao) {

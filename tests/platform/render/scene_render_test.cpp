@@ -326,7 +326,7 @@ TEST_F(RenderScene, StillMeshesMergeIntoFewDrawsWithTheSamePicture) {
   const Picture merged = frame();
   const RenderStats& s = render->scene_renderer().stats();
   EXPECT_EQ(s.batched, 61);
-  EXPECT_LT(s.draw_calls, 12);
+  EXPECT_LT(s.draw_calls, first_draws / 3);
   EXPECT_EQ(s.meshes_drawn, 61);
   for (const Vec3& w : {Vec3(-18, 1.0f, -10), Vec3(-14, 1.0f, -10), Vec3(14, 0, 10), Vec3(6, 0, 6), Vec3(6, 0, 10),
                         Vec3(-2, 0, 0)}) {
