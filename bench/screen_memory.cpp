@@ -8,7 +8,7 @@
 // window, headless under 32 MiB.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_screen_memory
 // The window is 1280 x 720 at the game's look (medium quality); AXLE_BENCH_QUALITY=high or low
-// measures another.
+// measures another; AXLE_BENCH_EVERY=1 prints every level rather than the largest of each mode.
 #include "bench_window.h"
 
 #include "content/game.h"
@@ -132,6 +132,8 @@ double run(bool window) {
     std::printf("  %-26s %7.1f %7.1f %7.1f\n", name.c_str(), m.rss, m.anon, m.file);
   };
   std::printf("%s, MiB:\n  %-26s %7s %7s %7s\n", window ? "In the window" : "Headless", "screen", "rss", "own", "files");
+  // AXLE_BENCH_EVERY=1 prints every level.
+  const bool every = std::getenv("AXLE_BENCH_EVERY") != nullptr;
   std::string mode;
   std::string largest_name;
   Memory largest;
@@ -143,7 +145,7 @@ double run(bool window) {
     if (s.mode != mode && !mode.empty()) print(mode + "'s largest, " + largest_name, largest);
     if (s.mode != mode) largest = {};
     mode = s.mode;
-    if (mode.empty()) {
+    if (mode.empty() || every) {
       print(s.name, m);
     } else if (m.rss >= largest.rss) {
       largest = m;

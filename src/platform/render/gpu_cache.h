@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,16 +39,23 @@ class GpuCache {
 
   /// Frees what nothing uses any more; call once a frame.
   void sweep(const TextureRegistry& registry);
+  /// Frees the GL copies not used since the last mark (another scene's pictures, the meshes
+  /// that cells of still meshes draw instead), then marks: they are uploaded again if they
+  /// come back.
+  void trim();
+  void mark() { ++epoch_; }
   std::size_t mesh_count() const { return meshes_.size(); }
 
  private:
   struct MeshEntry {
     std::weak_ptr<const Mesh> source;
     MeshBuffers buffers;
+    std::uint64_t used = 0;
   };
   struct TextureEntry {
     std::weak_ptr<const Texture> source;
     GLuint id = 0;
+    std::uint64_t used = 0;
   };
   static void release(MeshBuffers& b);
 
@@ -58,6 +66,7 @@ class GpuCache {
   };
   std::unordered_map<std::string, TextureEntry, NameHash, std::equal_to<>> textures_;
   std::uint64_t seen_registry_version_ = 0;
+  std::uint64_t epoch_ = 1;  // counts the marks
   GLuint white_ = 0;
 };
 

@@ -13,8 +13,15 @@
 
 #include <chrono>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace axle {
 namespace {
+
+constexpr int kTrimAfterLoad = 90;
+constexpr int kTrimEvery = 1800;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -139,12 +146,27 @@ void RenderSystem::on_render(Engine& engine) {
   if (finish_after_swap) glFinish();
   timings_.swap = seconds_since(start);
   ++frames_drawn_;
+  if (--trim_in_ <= 0) {
+    scene_->trim();
+#ifdef __GLIBC__
+    // The scene before freed much in small pieces, which the allocator would keep.
+    if (trim_after_load_) malloc_trim(0);
+#endif
+    trim_after_load_ = false;
+    trim_in_ = kTrimEvery;
+  }
   if (auto_quality) {
     // The whole frame, the game's part too: what the player waits for.
     const bool drawn = !timings_.world_hidden && !timings_.world_still;
     const RenderQuality next = chooser_.frame(quality_, waits ? work : seconds_since(frame_start_), drawn);
     if (next != quality_) set_quality(next);
   }
+}
+
+void RenderSystem::on_scene_unloading(Engine&, int) {
+  scene_->mark();
+  trim_in_ = kTrimAfterLoad;
+  trim_after_load_ = true;
 }
 
 void RenderSystem::set_quality(RenderQuality quality) {

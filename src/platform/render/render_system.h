@@ -77,6 +77,7 @@ class RenderSystem final : public System {
 
   void on_devices(Engine& engine) override;
   void on_render(Engine& engine) override;
+  void on_scene_unloading(Engine& engine, int build_index) override;
 
  private:
   void draw(Engine& engine);
@@ -91,6 +92,10 @@ class RenderSystem final : public System {
   FrameTimings timings_;
   std::chrono::steady_clock::time_point frame_start_{};
   std::uint64_t frames_drawn_ = 0;
+  // Frames until what is not drawn any more is freed: a while after each scene load (the new
+  // scene has made what it draws by then), and every half minute.
+  int trim_in_ = 0;
+  bool trim_after_load_ = false;
   RenderQuality quality_ = RenderQuality::Medium;
   QualityChooser chooser_;
 };

@@ -326,10 +326,26 @@ void SceneRenderer::drop_still() {
 gl::Program& SceneRenderer::particle_program(bool streak, unsigned fog) {
   auto& slot = particle_programs_[fog | (streak ? 1u : 0u)];
   if (!slot)
-    slot = std::make_unique<gl::Program>("particle", shaders::kParticleVertex, shaders::kParticleFragment,
-                                         "#define STREAK " + std::to_string(streak ? 1 : 0) + "\n#define FOG " +
-                                             std::to_string(fog >> kFogShift) + "\n");
-  return *slot;
+    slot = std::make_unique<ParticleProgram>(ParticleProgram{
+        gl::Program("particle", shaders::kParticleVertex, shaders::kParticleFragment,
+                    "#define STREAK " + std::to_string(streak ? 1 : 0) + "\n#define FOG " +
+                        std::to_string(fog >> kFogShift) + "\n"),
+        0});
+  slot->used = epoch_;
+  return slot->program;
+}
+
+void SceneRenderer::trim() {
+  // The plain variant stays: the first frame of any scene wants it.
+  std::erase_if(mesh_programs_, [&](const auto& p) { return p.first != 0 && p.second->used != epoch_; });
+  std::erase_if(particle_programs_, [&](const auto& p) { return p.second->used != epoch_; });
+  ++epoch_;
+  cache_.trim();
+}
+
+void SceneRenderer::mark() {
+  ++epoch_;
+  cache_.mark();
 }
 
 SceneRenderer::MeshProgram& SceneRenderer::mesh_program(unsigned variant) {
@@ -1051,6 +1067,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
     if (item.variant != current) {
       current = item.variant;
       m = &mesh_program(item.variant);
+      m->used = epoch_;
       m->program.use();
       glUniformMatrix4fv(m->view_proj, 1, GL_FALSE, glm::value_ptr(view_proj_));
       glUniformMatrix4fv(m->shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));

@@ -93,6 +93,12 @@ class SceneRenderer {
   void draw_still();
   void drop_still();
 
+  /// Frees what was not drawn since the last mark (a trim marks too): shader variants, with
+  /// all the driver compiled for them, and GL copies of meshes and pictures. What comes back
+  /// is made again.
+  void trim();
+  void mark();
+
   const RenderStats& stats() const { return stats_; }
   gl::GpuCache& cache() { return cache_; }
   SceneRenderOptions& options() { return options_; }
@@ -145,6 +151,7 @@ class SceneRenderer {
   };
   struct MeshProgram {
     gl::Program program;
+    std::uint64_t used = 0;  // the mark it was last drawn after
     GLint model, normal_matrix, view_proj, shadow_matrix, shadow_offset, uv_transform, color, ambient, camera, camera_forward,
         sun_count, sun_dir, sun_color, vlight_count, vlight_pos, vlight_dir, vlight_color, plight_pos, plight_dir,
         plight_color, fog, fog_color, texture, shadow_map;
@@ -175,7 +182,12 @@ class SceneRenderer {
   std::map<unsigned, std::unique_ptr<MeshProgram>> mesh_programs_;
   gl::Program shadow_program_;
   gl::Program sky_program_;
-  std::map<unsigned, std::unique_ptr<gl::Program>> particle_programs_;
+  struct ParticleProgram {
+    gl::Program program;
+    std::uint64_t used = 0;
+  };
+  std::map<unsigned, std::unique_ptr<ParticleProgram>> particle_programs_;
+  std::uint64_t epoch_ = 1;  // counts the marks
   gl::Program& particle_program(bool streak, unsigned fog);
   gl::Program sprite_program_;
   GLuint quad_vao_ = 0;

@@ -159,6 +159,7 @@ void StaticBatches::end_frame(const std::vector<StillLight>& lights) {
     live_.push_back(&cell);
     ++it;
   }
+  pieces_ = {};
 }
 
 StaticBatches::Cell& StaticBatches::cell_at(const glm::ivec2& key) {
@@ -170,7 +171,10 @@ StaticBatches::Cell& StaticBatches::cell_at(const glm::ivec2& key) {
   return *slot;
 }
 
-void StaticBatches::join(Track& t) {
+const std::vector<StaticBatches::Piece>& StaticBatches::pieces_of(const Track& t) {
+  auto [slot, fresh] = pieces_.try_emplace(&t);
+  std::vector<Piece>& pieces = slot->second;
+  if (!fresh) return pieces;
   const Mesh& mesh = *t.mesh;
   const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(t.model)));
   const bool mirrored = glm::determinant(glm::mat3(t.model)) < 0.0f;
@@ -183,11 +187,10 @@ void StaticBatches::join(Track& t) {
   };
   const auto emit = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
     const glm::ivec2 key = cell_of((position_of(a) + position_of(b) + position_of(c)) / 3.0f);
-    auto piece = std::find_if(t.pieces.begin(), t.pieces.end(), [&](const Piece& p) { return p.cell == key; });
-    if (piece == t.pieces.end()) piece = t.pieces.insert(t.pieces.end(), Piece{key, {}});
+    auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) { return p.cell == key; });
+    if (piece == pieces.end()) piece = pieces.insert(pieces.end(), Piece{key, {}});
     for (const Vertex* v : {&a, &b, &c}) piece->vertices.insert(piece->vertices.end(), v->begin(), v->end());
   };
-  t.pieces.clear();
   for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
     const Vertex a = vertex(mesh.indices[k]);
     const Vertex b = vertex(mesh.indices[k + 1]);
@@ -198,7 +201,13 @@ void StaticBatches::join(Track& t) {
     else
       cut(a, b, c, lights_, emit);
   }
-  for (const Piece& p : t.pieces) {
+  return pieces;
+}
+
+void StaticBatches::join(Track& t) {
+  t.cells.clear();
+  for (const Piece& p : pieces_of(t)) {
+    t.cells.push_back(p.cell);
     Cell& cell = cell_at(p.cell);
     cell.members.push_back(&t);
     cell.dirty = true;
@@ -208,14 +217,15 @@ void StaticBatches::join(Track& t) {
 }
 
 void StaticBatches::leave(Track& t) {
-  for (const Piece& p : t.pieces) {
-    auto it = cells_.find(p.cell);
+  for (const glm::ivec2& key : t.cells) {
+    auto it = cells_.find(key);
     if (it == cells_.end()) continue;
     auto& members = it->second->members;
     members.erase(std::remove(members.begin(), members.end(), &t), members.end());
     it->second->dirty = true;
   }
-  t.pieces.clear();
+  t.cells.clear();
+  pieces_.erase(&t);
   t.batched = false;
   --batched_;
 }
@@ -234,7 +244,7 @@ void StaticBatches::build(Cell& cell) {
   // shadow pass draws ranges of the same buffers.
   float ground = 1e30f;
   for (const Track* t : cell.members)
-    for (const Piece& p : t->pieces)
+    for (const Piece& p : pieces_of(*t))
       if (p.cell == cell.key)
         for (std::size_t f = 1; f < p.vertices.size(); f += kFloatsPerVertex) ground = std::min(ground, p.vertices[f]);
   const auto on_ground = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -255,7 +265,7 @@ void StaticBatches::build(Cell& cell) {
       const bool track_casts = t->casts && !t->unlit;
       if (!track_casts && casters) continue;
       tris.clear();
-      for (const Piece& p : t->pieces) {
+      for (const Piece& p : pieces_of(*t)) {
         if (p.cell != cell.key) continue;
         const std::size_t stride = 3 * kFloatsPerVertex;
         for (std::size_t f = 0; f + stride <= p.vertices.size(); f += stride) {

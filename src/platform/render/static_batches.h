@@ -65,7 +65,8 @@ class StaticBatches {
     std::uint64_t seen = 0;
     /// The last frame a cell holding part of it was drawn or culled (for the counts).
     std::uint64_t counted = 0;
-    std::vector<Piece> pieces;
+    /// The cells it has triangles in.
+    std::vector<glm::ivec2> cells;
   };
   /// One renderer's triangles in a cell's shadow casters that stand on one square of
   /// kCasterPatch: indices [first, first + count).
@@ -113,9 +114,14 @@ class StaticBatches {
   void join(Track& t);
   void leave(Track& t);
   void build(Cell& cell);
+  const std::vector<Piece>& pieces_of(const Track& t);
   Cell& cell_at(const glm::ivec2& key);
 
   std::unordered_map<const MeshRenderer*, Track> tracks_;
+  // The triangles of the renderers that joined or whose cells are built this frame, cut for
+  // the lamps: made again from their meshes when needed, rather than kept (a lit course holds
+  // hundreds of thousands of them).
+  std::unordered_map<const Track*, std::vector<Piece>> pieces_;
   std::map<glm::ivec2, std::unique_ptr<Cell>, KeyLess> cells_;
   std::vector<const Cell*> live_;
   std::vector<StillLight> lights_;
