@@ -194,6 +194,7 @@ Entity& WorldImpl::new_entity(Entity::Kind kind, SceneObject& anchor) {
   if (kind == Entity::Kind::Body) bodies_.push_back(e.get());
   entities_.push_back(std::move(e));
   any_dirty_ = true;
+  watch_stale_ = true;
   return *entities_.back();
 }
 
@@ -329,6 +330,7 @@ void WorldImpl::assign() {
 }
 
 void WorldImpl::flush() {
+  if (topology_dirty_ || any_dead_ || any_dirty_) watch_stale_ = true;
   if (topology_dirty_) assign();
   if (any_dead_) {
     any_dead_ = false;
@@ -426,7 +428,7 @@ void WorldImpl::build_body(Entity& e) {
   }
   world_->updateSingleAabb(e.object.get());
   e.simple = e.parts.size() == 1 && &e.parts.front().collider->object() == &obj;
-  observe(e);
+  seen_now(e);
 }
 
 void WorldImpl::apply_body_settings(Entity& e) {
@@ -510,7 +512,7 @@ void WorldImpl::build_single(Entity& e) {
                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   if (follows) b.forceActivationState(DISABLE_DEACTIVATION);
   e.simple = true;
-  observe(e);
+  seen_now(e);
 }
 
 void WorldImpl::place_single(Entity& e, const Pose& p) {
@@ -547,12 +549,31 @@ WorldImpl::Seen WorldImpl::observe(Entity& e) {
   return seen;
 }
 
+void WorldImpl::seen_now(Entity& e) {
+  observe(e);
+  // What pull() compares with from now on.
+  if (!watch_stale_ && e.index < watch_.size() && entities_[e.index].get() == &e) rewatch(e.index);
+}
+
+void WorldImpl::rewatch(std::size_t i) {
+  const Entity& e = *entities_[i];
+  watch_[i] = e.simple && e.rooted ? Watch{e.anchor_tf, e.anchor_version} : Watch{};
+}
+
 void WorldImpl::pull() {
   flush();
+  if (watch_stale_ || watch_.size() != entities_.size()) {
+    watch_.resize(entities_.size());
+    for (std::size_t i = 0; i < entities_.size(); ++i) {
+      entities_[i]->index = i;
+      rewatch(i);
+    }
+    watch_stale_ = false;
+  }
   for (std::size_t i = 0; i < entities_.size(); ++i) {
-    Entity& e = *entities_[i];
     // The common case, settled by one number: a reparent changes the version too.
-    if (e.simple && e.rooted && !e.dirty && e.anchor_tf->version() == e.anchor_version) continue;
+    if (const Watch& w = watch_[i]; w.tf && w.tf->version() == w.version) continue;
+    Entity& e = *entities_[i];
     if (e.dead || !e.object || e.dirty) continue;
     if (e.kind == Entity::Kind::Body) {
       const SceneObject& obj = *e.anchor;
@@ -597,6 +618,7 @@ void WorldImpl::pull() {
       }
       place_single(e, p);
     }
+    rewatch(i);
   }
   if (topology_dirty_ || any_dirty_ || any_dead_) flush();
 }
@@ -621,7 +643,7 @@ void WorldImpl::push() {
     e.pushed_asleep = !b.isActive();
     Transform& tr = e.anchor->transform();
     tr.set_position_and_rotation(p, r);
-    observe(e);
+    seen_now(e);
     blend.shown = false;
     blend.written = true;
     blend.last_pos = p;
@@ -693,7 +715,7 @@ void WorldImpl::show(double fraction) {
     b.shown = !own;
     if (b.written && pos == b.last_pos && rot == b.last_rot) continue;  // held still: no new version
     e.anchor->transform().set_position_and_rotation(pos, rot);
-    observe(e);
+    seen_now(e);
     b.written = true;
     b.last_pos = pos;
     b.last_rot = rot;
@@ -717,7 +739,7 @@ void WorldImpl::settle(Entity& e) {
   if (e.dead || !e.object || !showing(e)) return;
   const auto [pos, rot] = own_pose(e);
   e.anchor->transform().set_position_and_rotation(pos, rot);
-  observe(e);
+  seen_now(e);
   b.last_pos = pos;
   b.last_rot = rot;
 }

@@ -79,6 +79,7 @@ struct Entity {
   bool simple = false;               // one collider, on the anchor itself
   bool dirty = true;
   bool dead = false;
+  std::size_t index = 0;  // in WorldImpl::entities_, as of the last pull
 
   Kind kind = Kind::Static;
   std::uint64_t serial = 0;
@@ -230,6 +231,19 @@ class WorldImpl {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
   std::vector<std::unique_ptr<Entity>> entities_;  // in creation order
+  // Beside entities_, one for one: the anchor and its version when it was last seen, for an
+  // entity that one number settles (one collider, on an anchor without parent); a null anchor
+  // for the others. pull() reads it straight through, every step, without visiting the
+  // entities that did not move.
+  struct Watch {
+    const Transform* tf = nullptr;
+    std::uint64_t version = 0;
+  };
+  std::vector<Watch> watch_;
+  bool watch_stale_ = true;
+  void rewatch(std::size_t i);
+  /// observe(e) for an entity this layer has just moved or built: its watch follows.
+  void seen_now(Entity& e);
   std::vector<Entity*> bodies_;                    // the Body entities of entities_, in order
   std::vector<Collider*> colliders_;               // in registration order
   std::unordered_map<const TriangleMesh*, std::shared_ptr<MeshShapes>> meshes_;
