@@ -2,6 +2,7 @@
 // which body, building shapes and bodies, moving bodies to where game code put their
 // transforms, and writing simulated poses back.
 #include "platform/core/log.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/world_impl.h"
 
@@ -192,6 +193,7 @@ Entity& WorldImpl::new_entity(Entity::Kind kind, SceneObject& anchor) {
   e->anchor = &anchor;
   e->anchor_tf = &anchor.transform();
   if (kind == Entity::Kind::Body) bodies_.push_back(e.get());
+  if (!engine_) engine_ = &anchor.engine();
   entities_.push_back(std::move(e));
   any_dirty_ = true;
   watch_stale_ = true;
@@ -428,7 +430,7 @@ void WorldImpl::build_body(Entity& e) {
   }
   world_->updateSingleAabb(e.object.get());
   e.simple = e.parts.size() == 1 && &e.parts.front().collider->object() == &obj;
-  seen_now(e);
+  observe(e);
 }
 
 void WorldImpl::apply_body_settings(Entity& e) {
@@ -512,7 +514,7 @@ void WorldImpl::build_single(Entity& e) {
                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   if (follows) b.forceActivationState(DISABLE_DEACTIVATION);
   e.simple = true;
-  seen_now(e);
+  observe(e);
 }
 
 void WorldImpl::place_single(Entity& e, const Pose& p) {
@@ -549,78 +551,96 @@ WorldImpl::Seen WorldImpl::observe(Entity& e) {
   return seen;
 }
 
-void WorldImpl::seen_now(Entity& e) {
-  observe(e);
-  // What pull() compares with from now on.
-  if (!watch_stale_ && e.index < watch_.size() && entities_[e.index].get() == &e) rewatch(e.index);
-}
-
-void WorldImpl::rewatch(std::size_t i) {
-  const Entity& e = *entities_[i];
-  watch_[i] = e.simple && e.rooted ? Watch{e.anchor_tf, e.anchor_version} : Watch{};
-}
-
 void WorldImpl::pull() {
   flush();
-  if (watch_stale_ || watch_.size() != entities_.size()) {
-    watch_.resize(entities_.size());
-    for (std::size_t i = 0; i < entities_.size(); ++i) {
-      entities_[i]->index = i;
-      rewatch(i);
+  if (watch_stale_) {
+    // An entity one number settles (one collider, on an anchor without parent) is looked at
+    // when its anchor changes, as the engine notes; the others at every step.
+    noted_by_.clear();
+    polled_.clear();
+    for (const auto& entity : entities_) {
+      Entity& e = *entity;
+      if (e.dead) continue;
+      if (e.simple && e.rooted) {
+        noted_by_[e.anchor_tf].push_back(&e);
+        if (!e.watching) {
+          // It may have changed before it was watched: looked at once.
+          const_cast<Transform*>(e.anchor_tf)->watch();
+          e.watching = true;
+          first_looks_.push_back(&e);
+        }
+      } else {
+        e.watching = false;
+        polled_.push_back(&e);
+      }
     }
     watch_stale_ = false;
   }
-  for (std::size_t i = 0; i < entities_.size(); ++i) {
-    // The common case, settled by one number: a reparent changes the version too.
-    if (const Watch& w = watch_[i]; w.tf && w.tf->version() == w.version) continue;
-    Entity& e = *entities_[i];
-    if (e.dead || !e.object || e.dirty) continue;
-    if (e.kind == Entity::Kind::Body) {
-      const SceneObject& obj = *e.anchor;
-      for (const Part& part : e.parts) {
-        const SceneObject& co = part.collider->object();
-        if (&co != &obj && chain_signature(co, &obj).pose != part.local_pose) {
-          topology_dirty_ = true;  // moved within the body, or out from under it
-          e.dirty = any_dirty_ = true;
-        }
-      }
-      if (e.dirty) continue;
-      const bool as_shown = e.blend.shown && showing(e);  // asked before observe() forgets
-      if (!observe(e).moved) continue;
-      const Pose p = world_pose(obj.transform());
-      if (!same_scale(p.scale, e.scale)) {
-        e.dirty = any_dirty_ = true;
-        continue;
-      }
-      if (as_shown) continue;  // still where it was shown (a reparent keeping its place): no move
-      e.blend.valid = e.blend.shown = e.blend.written = false;
-      // A teleport: the body keeps its own velocity from wherever it is put.
-      const btTransform frame(to_bt(p.rotation), to_bt(p.position + p.rotation * e.com_offset));
-      btRigidBody& b = *e.object;
-      b.setWorldTransform(frame);
-      b.setInterpolationWorldTransform(frame);
-      if (!b.isKinematicObject()) b.activate(true);
-      world_->updateSingleAabb(&b);
-    } else {
-      const Seen seen = observe(e);
-      if (seen.reparented) topology_dirty_ = true;  // it may now belong to another body
-      if (!seen.moved) continue;
-      const Pose p = world_pose(e.anchor->transform());
-      if (!same_scale(p.scale, e.scale)) {
-        e.dirty = any_dirty_ = true;
-        continue;
-      }
-      if (!e.moved && !e.object->isKinematicObject()) {
-        e.moved = true;
-        btRigidBody& b = *e.object;
-        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        b.forceActivationState(DISABLE_DEACTIVATION);
-      }
-      place_single(e, p);
+  if (engine_) {
+    for (Transform* t : engine_->take_watched_changes()) {
+      if (auto it = noted_by_.find(t); it != noted_by_.end())
+        for (Entity* e : it->second) look(*e);
     }
-    rewatch(i);
   }
+  for (Entity* e : std::exchange(first_looks_, {})) look(*e);
+  for (Entity* e : polled_) look(*e);
   if (topology_dirty_ || any_dirty_ || any_dead_) flush();
+}
+
+// Whether the game moved an entity's objects since the layer last saw them, and if so, the
+// body or collider follows.
+void WorldImpl::look(Entity& e) {
+  if (e.dead || !e.object || e.dirty) return;
+  const bool was_settled = e.simple && e.rooted;
+  const auto settled = [&] {
+    if ((e.simple && e.rooted) != was_settled) watch_stale_ = true;
+  };
+  if (e.kind == Entity::Kind::Body) {
+    const SceneObject& obj = *e.anchor;
+    for (const Part& part : e.parts) {
+      const SceneObject& co = part.collider->object();
+      if (&co != &obj && chain_signature(co, &obj).pose != part.local_pose) {
+        topology_dirty_ = true;  // moved within the body, or out from under it
+        e.dirty = any_dirty_ = true;
+      }
+    }
+    if (e.dirty) return;
+    const bool as_shown = e.blend.shown && showing(e);  // asked before observe() forgets
+    const bool moved = observe(e).moved;
+    settled();
+    if (!moved) return;
+    const Pose p = world_pose(obj.transform());
+    if (!same_scale(p.scale, e.scale)) {
+      e.dirty = any_dirty_ = true;
+      return;
+    }
+    if (as_shown) return;  // still where it was shown (a reparent keeping its place): no move
+    e.blend.valid = e.blend.shown = e.blend.written = false;
+    // A teleport: the body keeps its own velocity from wherever it is put.
+    const btTransform frame(to_bt(p.rotation), to_bt(p.position + p.rotation * e.com_offset));
+    btRigidBody& b = *e.object;
+    b.setWorldTransform(frame);
+    b.setInterpolationWorldTransform(frame);
+    if (!b.isKinematicObject()) b.activate(true);
+    world_->updateSingleAabb(&b);
+  } else {
+    const Seen seen = observe(e);
+    settled();
+    if (seen.reparented) topology_dirty_ = true;  // it may now belong to another body
+    if (!seen.moved) return;
+    const Pose p = world_pose(e.anchor->transform());
+    if (!same_scale(p.scale, e.scale)) {
+      e.dirty = any_dirty_ = true;
+      return;
+    }
+    if (!e.moved && !e.object->isKinematicObject()) {
+      e.moved = true;
+      btRigidBody& b = *e.object;
+      b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    place_single(e, p);
+  }
 }
 
 void WorldImpl::push() {
@@ -643,7 +663,7 @@ void WorldImpl::push() {
     e.pushed_asleep = !b.isActive();
     Transform& tr = e.anchor->transform();
     tr.set_position_and_rotation(p, r);
-    seen_now(e);
+    observe(e);
     blend.shown = false;
     blend.written = true;
     blend.last_pos = p;
@@ -715,7 +735,7 @@ void WorldImpl::show(double fraction) {
     b.shown = !own;
     if (b.written && pos == b.last_pos && rot == b.last_rot) continue;  // held still: no new version
     e.anchor->transform().set_position_and_rotation(pos, rot);
-    seen_now(e);
+    observe(e);
     b.written = true;
     b.last_pos = pos;
     b.last_rot = rot;
@@ -739,7 +759,7 @@ void WorldImpl::settle(Entity& e) {
   if (e.dead || !e.object || !showing(e)) return;
   const auto [pos, rot] = own_pose(e);
   e.anchor->transform().set_position_and_rotation(pos, rot);
-  seen_now(e);
+  observe(e);
   b.last_pos = pos;
   b.last_rot = rot;
 }

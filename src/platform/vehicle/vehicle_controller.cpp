@@ -74,6 +74,9 @@ struct WheelRaycaster final : btVehicleRaycaster {
     near.clear();
     Collect collect(near);
     world.getBroadphase()->aabbTest(lo, hi, collect);
+    // Which of them the wheels may touch does not depend on the ray: asked once for all four.
+    const Callback filter(lo, hi, owner);
+    std::erase_if(near, [&](btBroadphaseProxy* proxy) { return !filter.needsCollision(proxy); });
   }
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
@@ -89,7 +92,6 @@ struct WheelRaycaster final : btVehicleRaycaster {
       ray_from.setOrigin(from);
       ray_to.setOrigin(to);
       for (btBroadphaseProxy* proxy : near) {
-        if (!cb.needsCollision(proxy)) continue;
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         btCollisionWorld::rayTestSingle(ray_from, ray_to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
       }
@@ -247,15 +249,16 @@ void VehicleController::before_step(float dt) {
     sim_->acting = true;
   }
   sim_->raycaster->new_step();
-  drive(dt);
-  assist(dt);
+  // The chassis was checked above: its speed along the car, read once for the step.
+  const float speed = chassis->getLinearVelocity().dot(chassis->getWorldTransform().getBasis().getColumn(2));
+  drive(dt, speed);
+  assist(dt, speed);
 }
 
-void VehicleController::drive(float dt) {
+void VehicleController::drive(float dt, float speed) {
   const VehicleTuning& t = tuning_;
   btRaycastVehicle& v = *sim_->vehicle;
   RigidBody& rb = *body();
-  const float speed = speed_ms();
 
   // Steering eases towards the asked angle, and the angle narrows with speed (see
   // steering_grip), so that a tap at speed is a small correction and a full lock a bend the
@@ -286,17 +289,20 @@ void VehicleController::drive(float dt) {
   if (input_.throttle > 0.01f || input_.brake > 0.01f || std::abs(input_.steer) > 0.01f) rb.wake_up();
 }
 
-void VehicleController::assist(float dt) {
+void VehicleController::assist(float dt, float speed) {
   const VehicleTuning& t = tuning_;
   btRaycastVehicle& v = *sim_->vehicle;
   RigidBody& rb = *body();
-  const Quat rot = rb.rotation();
-  const Vec3 up = rot * kUp;
+  // Straight from the chassis, every step: the car's rotation, up and speed.
+  btRigidBody& chassis = *sim_->chassis;
+  const btVector3 bt_up = chassis.getWorldTransform().getBasis().getColumn(1);
+  const Vec3 up = to_vec(bt_up);
+  const Quat rot = glm::normalize(physics_detail::to_quat(chassis.getWorldTransform().getRotation()));
   const float upright = glm::dot(up, kUp);
-  const float speed = speed_ms();
   const int on_ground = wheels_on_ground();
 
   // Anti-roll bars: the more compressed side of an axle lifts, the other is pulled down.
+  bool pushed = false;
   for (int axle = 0; axle < 2; ++axle) {
     const btWheelInfo& l = v.getWheelInfo(axle * 2);
     const btWheelInfo& r = v.getWheelInfo(axle * 2 + 1);
@@ -306,10 +312,17 @@ void VehicleController::assist(float dt) {
                  : 1.0f;
     };
     const float roll = (travel(r) - travel(l)) * t.anti_roll;
-    if (l.m_raycastInfo.m_isInContact) rb.add_force_at(up * roll, to_vec(l.m_raycastInfo.m_hardPointWS));
-    if (r.m_raycastInfo.m_isInContact) rb.add_force_at(up * -roll, to_vec(r.m_raycastInfo.m_hardPointWS));
+    for (const auto& [w, push] : {std::pair{&l, roll}, std::pair{&r, -roll}}) {
+      if (!w->m_raycastInfo.m_isInContact) continue;
+      chassis.applyForce(bt_up * push, w->m_raycastInfo.m_hardPointWS - chassis.getCenterOfMassPosition());
+      pushed = true;
+    }
   }
-  if (on_ground > 0) rb.add_force(-up * (t.downforce * speed * speed));
+  if (on_ground > 0) {
+    chassis.applyCentralForce(bt_up * -(t.downforce * speed * speed));
+    pushed = true;
+  }
+  if (pushed) chassis.activate(true);
 
   Vec3 w = rb.angular_velocity();
   if (on_ground == 0 && upright > 0.0f) {
@@ -369,6 +382,8 @@ void VehicleController::show_wheels(float fraction) {
 
 void VehicleController::place_wheels(float fraction) {
   wheels_shown_ = fraction;
+  if (std::none_of(visuals_.begin(), visuals_.end(), [](const Visual& v) { return v.transform.get() != nullptr; }))
+    return;
   const VehicleTuning& t = tuning_;
   Transform& car = transform();
   const Quat car_rot = car.rotation();
