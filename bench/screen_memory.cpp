@@ -1,14 +1,20 @@
 // Resident memory on every screen, as one session of a returning player meets them: the
 // splash, the main menu, the store, the level selection, the garage, each mode's levels, and
-// the panels over a level (objective, pause, level cleared with the rewarded video over it,
-// level failed). Read from /proc/self/status after each screen has run for a while: VmRSS,
-// the part of it that is the process's own (anonymous) and the part that maps files (the
-// executable, the libraries and the software rasteriser's compiler among them). The same walk
-// runs headless too, in a process of its own. Goals: every screen at or under 128 MiB in the
-// window, headless under 32 MiB.
+// the panels over a level (pause, level failed, level cleared with the rewarded video over
+// it). Read from /proc/self/status after each screen has run for a while: VmRSS, the part of
+// it that is the process's own (anonymous) and the part that maps files (the executable, the
+// libraries and the software rasteriser's compiler among them). The same walk runs headless
+// too, in a process of its own. Goals: every screen at or under 128 MiB in the window,
+// headless under 32 MiB.
+//
+// The window runs as play does: 1280 x 720, frames on the real clock held to 60 a second, the
+// quality chosen by the frame time ("auto"). Each screen also shows the quality it ended at,
+// and every change of quality is listed: in a session with two render threads none should go
+// below medium.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_screen_memory
-// The window is 1280 x 720 at the game's look (medium quality); AXLE_BENCH_QUALITY=high or low
-// measures another; AXLE_BENCH_EVERY=1 prints every level rather than the largest of each mode.
+// LP_NUM_THREADS is 2 unless the environment says otherwise; AXLE_BENCH_QUALITY=high, medium or
+// low fixes the quality; AXLE_BENCH_EVERY=1 prints every level rather than the largest of each
+// mode.
 #include "bench_window.h"
 
 #include "content/game.h"
@@ -24,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +38,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -117,29 +125,50 @@ double run(bool window) {
   options.headless = !window;
   options.setting_overrides = {"ads.latency_s=0.1", "ads.fill_rate=1"};
   content::install_game(engine, options);
+  axle::RenderSystem* render = nullptr;
   if (window) {
     axle::WindowOptions w;
     w.vsync = false;
-    auto& render = engine.add_system(std::make_unique<axle::RenderSystem>(w));
+    render = &engine.add_system(std::make_unique<axle::RenderSystem>(w));
+    render->auto_quality = true;
     if (const char* q = std::getenv("AXLE_BENCH_QUALITY")) {
-      if (std::string(q) == "high") render.set_quality(axle::RenderQuality::High);
-      if (std::string(q) == "low") render.set_quality(axle::RenderQuality::Low);
+      render->auto_quality = false;
+      if (std::string(q) == "high") render->set_quality(axle::RenderQuality::High);
+      if (std::string(q) == "low") render->set_quality(axle::RenderQuality::Low);
     }
   }
   returning_player(engine);
   double worst = 0;
-  const auto print = [](const std::string& name, const Memory& m) {
-    std::printf("  %-26s %7.1f %7.1f %7.1f\n", name.c_str(), m.rss, m.anon, m.file);
+  static constexpr const char* kQualities[] = {"low", "medium", "high"};
+  const auto print = [&](const std::string& name, const Memory& m) {
+    std::printf("  %-26s %7.1f %7.1f %7.1f %8s\n", name.c_str(), m.rss, m.anon, m.file,
+                render ? kQualities[static_cast<int>(render->quality())] : "");
   };
-  std::printf("%s, MiB:\n  %-26s %7s %7s %7s\n", window ? "In the window" : "Headless", "screen", "rss", "own", "files");
+  std::printf("%s, MiB:\n  %-26s %7s %7s %7s %8s\n", window ? "In the window" : "Headless", "screen", "rss", "own",
+              "files", window ? "quality" : "");
   // AXLE_BENCH_EVERY=1 prints every level.
   const bool every = std::getenv("AXLE_BENCH_EVERY") != nullptr;
   std::string mode;
   std::string largest_name;
   Memory largest;
+  // The window's frames as play runs them: the real clock, held to 60 a second.
+  const auto play_for = [&](double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    auto last = Clock::now();
+    while (Clock::now() < end) {
+      const auto start = Clock::now();
+      engine.run_frame(std::chrono::duration<double>(start - last).count());
+      last = start;
+      std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    }
+  };
   for (const Screen& s : walk()) {
     s.show(engine);
-    engine.run_for(s.seconds);
+    if (window)
+      play_for(s.seconds);
+    else
+      engine.run_for(s.seconds);
     const Memory m = memory_now();
     worst = std::max(worst, m.rss);
     if (s.mode != mode && !mode.empty()) print(mode + "'s largest, " + largest_name, largest);
@@ -154,6 +183,17 @@ double run(bool window) {
   }
   const Memory end = memory_now();
   std::printf("  %-26s %7.1f\n", "peak (VmHWM)", end.peak);
+  if (render && render->auto_quality) {
+    int changes = 0, below = 0;
+    for (const axle::log::Line& line : axle::log::lines()) {
+      if (line.text.find("Render quality: ") == std::string::npos) continue;
+      std::printf("  %s\n", line.text.c_str());
+      ++changes;
+      below += line.text.find("Render quality: low") != std::string::npos;
+    }
+    std::printf("Goal: the whole session at medium or above (%d changes of quality, %d down to low): %s\n", changes,
+                below, below == 0 ? "met" : "not met");
+  }
   engine.shut_down();
   return std::max(worst, end.peak);
 }
