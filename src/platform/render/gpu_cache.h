@@ -34,7 +34,9 @@ class GpuCache {
   /// The buffers of a mesh, uploaded on first use.
   const MeshBuffers& mesh(const MeshPtr& mesh);
   /// The GL texture of a registered name; white for an empty name or one not registered.
-  GLuint texture(const TextureRegistry& registry, std::string_view name);
+  /// Mipmapped only once something asks for it that is drawn smaller than its picture (a
+  /// textured mesh): the UI, the sky and particles read one bilinear tap.
+  GLuint texture(const TextureRegistry& registry, std::string_view name, bool mipmapped = false);
   GLuint white() const { return white_; }
 
   /// Frees what nothing uses any more; call once a frame.
@@ -56,6 +58,7 @@ class GpuCache {
     std::weak_ptr<const Texture> source;
     GLuint id = 0;
     std::uint64_t used = 0;
+    bool mipmapped = false;
   };
   static void release(MeshBuffers& b);
 
@@ -70,7 +73,7 @@ class GpuCache {
   GLuint white_ = 0;
 };
 
-/// Uploads an RGBA8 picture (rows top to bottom) as a mipmapped, repeating texture.
+/// Uploads an RGBA8 picture (rows top to bottom) as a repeating texture, bilinear.
 GLuint upload_texture(const Texture& texture);
 
 }  // namespace axle::gl

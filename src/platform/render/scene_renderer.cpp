@@ -197,10 +197,10 @@ void build_sky_dome(GLuint vao, const GLuint buffers[2], GLsizei& index_count) {
 
 SceneRenderer::SceneRenderer(SceneRenderOptions options)
     : options_(options),
-      shadow_program_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
-      sky_program_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
-      sprite_program_("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment),
-      clear_program_("shadow clear", shaders::kFarQuadVertex, shaders::kShadowFragment) {
+      shadow_program_{"shadow", shaders::kShadowVertex, shaders::kShadowFragment},
+      sky_program_{"sky", shaders::kSkyVertex, shaders::kSkyFragment},
+      sprite_program_{"sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
+      clear_program_{"shadow clear", shaders::kFarQuadVertex, shaders::kShadowFragment} {
   // A unit quad centred on the origin, as a strip (sprites).
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
   glGenVertexArrays(1, &quad_vao_);
@@ -285,7 +285,8 @@ bool SceneRenderer::keep_still(glm::ivec2 size) {
     drop_still();
     glGenTextures(1, &still_texture_);
     glBindTexture(GL_TEXTURE_2D, still_texture_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+    // 16 bits a pixel where the driver copies into that (it is seen only through a dim).
+    glTexStorage2D(GL_TEXTURE_2D, 1, still_format_, size.x, size.y);
     glBindTexture(GL_TEXTURE_2D, 0);
     glGenFramebuffers(1, &still_fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, still_fbo_);
@@ -298,11 +299,18 @@ bool SceneRenderer::keep_still(glm::ivec2 size) {
     }
     still_size_ = size;
   }
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, still_fbo_);
   glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-  return true;
+  if (glGetError() == GL_NO_ERROR) return true;
+  // A browser's multisampled canvas copies only into its own format: the world is drawn
+  // every frame this time, into a picture of that format the next.
+  drop_still();
+  still_format_ = GL_RGBA8;
+  return false;
 }
 
 void SceneRenderer::draw_still() {
@@ -335,10 +343,19 @@ gl::Program& SceneRenderer::particle_program(bool streak, unsigned fog) {
   return slot->program;
 }
 
+gl::Program& SceneRenderer::use(LazyProgram& p) {
+  if (!p.program) p.program = std::make_unique<gl::Program>(p.name, p.vertex, p.fragment);
+  p.used = epoch_;
+  p.program->use();
+  return *p.program;
+}
+
 void SceneRenderer::trim() {
   // The plain variant stays: the first frame of any scene wants it.
   std::erase_if(mesh_programs_, [&](const auto& p) { return p.first != 0 && p.second->used != epoch_; });
   std::erase_if(particle_programs_, [&](const auto& p) { return p.second->used != epoch_; });
+  for (LazyProgram* p : {&shadow_program_, &sky_program_, &sprite_program_, &clear_program_})
+    if (p->used != epoch_) p->program.reset();
   ++epoch_;
   cache_.trim();
 }
@@ -551,8 +568,10 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
     const glm::vec3 center = (item.lo + item.hi) * 0.5f;
     item.distance = glm::length(center - camera_position_);
     const bool textured = item.material && !item.material->main_texture.empty();
+    // One variant for one moving light or two (the second then dark): a variant fewer to
+    // compile and keep, for a light's worth of work on a car's few pixels.
     item.variant = fog | (item.receives ? kShadows : 0u) | (textured ? kTextured : 0u) |
-                   (static_cast<unsigned>(item.pixel_lights) << kPixelLightShift);
+                   (item.pixel_lights > 0 ? static_cast<unsigned>(shaders::kMaxPixelLights) << kPixelLightShift : 0u);
     if (item.receives && item.cell && !patches_.empty()) {
       for (ShadowPatch& patch : patches_) {
         for (const auto& [lo, hi] : patch.shade) {
@@ -994,7 +1013,7 @@ void SceneRenderer::draw_shadow_map() {
     }
   }
   glDepthFunc(GL_ALWAYS);
-  clear_program_.use();
+  use(clear_program_);
   glBindVertexArray(clear_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, clear_vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(clear_quads_.size() * sizeof(float)), clear_quads_.data(),
@@ -1009,8 +1028,7 @@ void SceneRenderer::draw_shadow_map() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  shadow_program_.use();
-  const GLint at = shadow_program_.uniform("u_model_light");
+  const GLint at = use(shadow_program_).uniform("u_model_light");
   for (std::size_t i = 0; i < casters_.size(); ++i) {
     const Item& item = casters_[i];
     const glm::ivec4& r = shadow_rects_[i];
@@ -1047,17 +1065,25 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
   std::array<glm::vec4, shaders::kMaxVertexLights> pos{};
   std::array<glm::vec4, shaders::kMaxVertexLights> dir{};
   std::array<glm::vec3, shaders::kMaxVertexLights> col{};
-  const auto lights = [&](const auto& list, int count, GLint p, GLint d, GLint c) {
-    for (int k = 0; k < count; ++k) {
-      const LocalLight& l = local_lights_[list[static_cast<std::size_t>(k)]];
-      pos[static_cast<std::size_t>(k)] = l.position_range;
-      dir[static_cast<std::size_t>(k)] = l.direction_cone;
-      col[static_cast<std::size_t>(k)] = l.color;
+  // The lights of a list, then dark ones up to slots (what the variant reads).
+  const auto lights = [&](const auto& list, int count, int slots, GLint p, GLint d, GLint c) {
+    for (int k = 0; k < slots; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (k < count) {
+        const LocalLight& l = local_lights_[list[i]];
+        pos[i] = l.position_range;
+        dir[i] = l.direction_cone;
+        col[i] = l.color;
+      } else {
+        pos[i] = glm::vec4(0.0f, -1e4f, 0.0f, 1.0f);
+        dir[i] = glm::vec4(0.0f, -1.0f, 0.0f, -2.0f);
+        col[i] = glm::vec3(0.0f);
+      }
     }
-    if (count == 0) return;
-    glUniform4fv(p, count, glm::value_ptr(pos[0]));
-    glUniform4fv(d, count, glm::value_ptr(dir[0]));
-    glUniform3fv(c, count, glm::value_ptr(col[0]));
+    if (slots == 0) return;
+    glUniform4fv(p, slots, glm::value_ptr(pos[0]));
+    glUniform4fv(d, slots, glm::value_ptr(dir[0]));
+    glUniform3fv(c, slots, glm::value_ptr(col[0]));
   };
 
   MeshProgram* m = nullptr;
@@ -1097,7 +1123,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
       if (&mat != last_material) {
         last_material = &mat;
         if (item.variant & kTextured) {
-          glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), mat.main_texture));
+          glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), mat.main_texture, /*mipmapped=*/true));
           const glm::vec4 uv(mat.texture_scale, mat.texture_offset);
           glUniform4fv(m->uv_transform, 1, glm::value_ptr(uv));
         }
@@ -1108,8 +1134,9 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
       glUniform4fv(m->color, 1, glm::value_ptr(item.color));
     }
     glUniform1i(m->vlight_count, item.vertex_lights);
-    lights(item.vlights, item.vertex_lights, m->vlight_pos, m->vlight_dir, m->vlight_color);
-    lights(item.plights, item.pixel_lights, m->plight_pos, m->plight_dir, m->plight_color);
+    lights(item.vlights, item.vertex_lights, item.vertex_lights, m->vlight_pos, m->vlight_dir, m->vlight_color);
+    lights(item.plights, item.pixel_lights, static_cast<int>((item.variant >> kPixelLightShift) & 3u), m->plight_pos,
+           m->plight_dir, m->plight_color);
     // Our solids wind clockwise on screen; a mirroring transform turns them around.
     glFrontFace(item.mirrored ? GL_CCW : GL_CW);
     if (item.cell) {
@@ -1129,13 +1156,13 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
 void SceneRenderer::draw_sky(const Fx& fx) {
   const RenderSettings& settings = fx.render_settings();
   const Material& sky = *settings.sky;
-  sky_program_.use();
-  glUniformMatrix4fv(sky_program_.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj_));
-  glUniform3fv(sky_program_.uniform("u_camera"), 1, glm::value_ptr(camera_position_));
-  glUniform1f(sky_program_.uniform("u_radius"), far_clip_ * 0.5f);
-  glUniform1f(sky_program_.uniform("u_haze"), settings.fog.enabled ? 0.85f : 0.0f);
-  glUniform1i(sky_program_.uniform("u_texture"), 0);
-  glUniform3fv(sky_program_.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
+  gl::Program& sky_program = use(sky_program_);
+  glUniformMatrix4fv(sky_program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj_));
+  glUniform3fv(sky_program.uniform("u_camera"), 1, glm::value_ptr(camera_position_));
+  glUniform1f(sky_program.uniform("u_radius"), far_clip_ * 0.5f);
+  glUniform1f(sky_program.uniform("u_haze"), settings.fog.enabled ? 0.85f : 0.0f);
+  glUniform1i(sky_program.uniform("u_texture"), 0);
+  glUniform3fv(sky_program.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), sky.main_texture));
   glBindSampler(0, sky_sampler_);
@@ -1152,10 +1179,10 @@ void SceneRenderer::draw_sky(const Fx& fx) {
 
 void SceneRenderer::draw_sprites(const Fx& fx) {
   if (sprites_.empty()) return;
-  sprite_program_.use();
-  const GLint mvp = sprite_program_.uniform("u_mvp");
-  const GLint color = sprite_program_.uniform("u_color");
-  glUniform1i(sprite_program_.uniform("u_texture"), 0);
+  gl::Program& sprite_program = use(sprite_program_);
+  const GLint mvp = sprite_program.uniform("u_mvp");
+  const GLint color = sprite_program.uniform("u_color");
+  glUniform1i(sprite_program.uniform("u_texture"), 0);
   glBindVertexArray(quad_vao_);
   for (const SpriteItem& s : sprites_) {
     const glm::mat4 m = view_proj_ * s.model;

@@ -180,8 +180,17 @@ class SceneRenderer {
   gl::GpuCache cache_;
   gl::StaticBatches batches_;
   std::map<unsigned, std::unique_ptr<MeshProgram>> mesh_programs_;
-  gl::Program shadow_program_;
-  gl::Program sky_program_;
+  // Made when first drawn with, freed by a trim when not drawn with since the mark before.
+  struct LazyProgram {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    std::unique_ptr<gl::Program> program;
+    std::uint64_t used = 0;
+  };
+  gl::Program& use(LazyProgram& p);
+  LazyProgram shadow_program_;
+  LazyProgram sky_program_;
   struct ParticleProgram {
     gl::Program program;
     std::uint64_t used = 0;
@@ -189,7 +198,7 @@ class SceneRenderer {
   std::map<unsigned, std::unique_ptr<ParticleProgram>> particle_programs_;
   std::uint64_t epoch_ = 1;  // counts the marks
   gl::Program& particle_program(bool streak, unsigned fog);
-  gl::Program sprite_program_;
+  LazyProgram sprite_program_;
   GLuint quad_vao_ = 0;
   GLuint quad_vbo_ = 0;
   GLuint particle_vao_ = 0;
@@ -210,7 +219,7 @@ class SceneRenderer {
   std::vector<float> clear_quads_;
   GLuint clear_vao_ = 0;
   GLuint clear_vbo_ = 0;
-  gl::Program clear_program_;
+  LazyProgram clear_program_;
   float shadow_texel_ = 0.0f;
   // What the map was last drawn from (light, region, casters and their poses): the same again
   // is the same map, and it is not drawn again.
@@ -228,6 +237,7 @@ class SceneRenderer {
   GLuint still_fbo_ = 0;
   GLuint still_texture_ = 0;
   glm::ivec2 still_size_{0, 0};
+  GLenum still_format_ = GL_RGB565;
 
   // What collect() found.
   bool has_camera_ = false;

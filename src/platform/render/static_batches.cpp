@@ -2,9 +2,12 @@
 
 #include "platform/fx/renderers.h"
 
+#include <glm/gtc/packing.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -21,6 +24,30 @@ constexpr int kStillFrames = 2;
 constexpr int kSettleFrames = 120;
 
 glm::vec3 position_of(const Vertex& v) { return {v[0], v[1], v[2]}; }
+
+// A batch vertex as the cell's buffer holds it: the position in floats, the normal in 16-bit
+// fractions, colour and emission in half floats (36 bytes rather than 56; a lit course has
+// hundreds of thousands of them).
+struct GpuVertex {
+  float position[3];
+  std::int16_t normal[4];
+  std::uint16_t color[4];
+  std::uint16_t emission[4];
+};
+static_assert(sizeof(GpuVertex) == 36);
+
+GpuVertex packed(const Vertex& v) {
+  GpuVertex g{};
+  for (int i = 0; i < 3; ++i) {
+    g.position[i] = v[static_cast<std::size_t>(i)];
+    g.normal[i] = static_cast<std::int16_t>(std::lround(std::clamp(v[static_cast<std::size_t>(3 + i)], -1.0f, 1.0f) * 32767.0f));
+  }
+  for (int i = 0; i < 4; ++i) {
+    g.color[i] = glm::packHalf1x16(v[static_cast<std::size_t>(6 + i)]);
+    g.emission[i] = glm::packHalf1x16(v[static_cast<std::size_t>(10 + i)]);
+  }
+  return g;
+}
 
 Vertex lerp(const Vertex& a, const Vertex& b, float t) {
   Vertex m;
@@ -231,7 +258,7 @@ void StaticBatches::leave(Track& t) {
 }
 
 void StaticBatches::build(Cell& cell) {
-  std::vector<float> vertices;
+  std::vector<GpuVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::unordered_map<Vertex, std::uint32_t, VertexHash> index_of;
   cell.lo = glm::vec3(1e30f);
@@ -255,8 +282,8 @@ void StaticBatches::build(Cell& cell) {
     const glm::vec3 at = position_of(v);
     cell.lo = glm::min(cell.lo, at);
     cell.hi = glm::max(cell.hi, at);
-    auto [it, fresh] = index_of.try_emplace(v, static_cast<std::uint32_t>(vertices.size() / kFloatsPerVertex));
-    if (fresh) vertices.insert(vertices.end(), v.begin(), v.end());
+    auto [it, fresh] = index_of.try_emplace(v, static_cast<std::uint32_t>(vertices.size()));
+    if (fresh) vertices.push_back(packed(v));
     indices.push_back(it->second);
   };
   std::vector<std::array<Vertex, 3>> tris, flat;
@@ -313,21 +340,21 @@ void StaticBatches::build(Cell& cell) {
     glBindVertexArray(cell.vao);
     glBindBuffer(GL_ARRAY_BUFFER, cell.vertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cell.indices);
-    const auto stride = static_cast<GLsizei>(kFloatsPerVertex * sizeof(float));
-    const auto at = [](int floats) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(floats) * sizeof(float)); };
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, at(offsetof(GpuVertex, normal)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(6));
+    glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, color)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(10));
+    glVertexAttribPointer(4, 4, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, emission)));
   } else {
     glBindVertexArray(cell.vao);
     glBindBuffer(GL_ARRAY_BUFFER, cell.vertices);
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
                GL_STATIC_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                indices.data(), GL_STATIC_DRAW);

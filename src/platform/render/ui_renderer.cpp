@@ -118,9 +118,13 @@ void UiRenderer::draw_image(const Image& image, const ScreenRect& rect, const gl
   if (!image.sprite.empty()) {
     const TexturePtr picture = registry ? registry->find(image.sprite) : nullptr;
     if (picture) {
-      texture = cache.texture(*registry, image.sprite);
       if (image.preserve_aspect && picture->height > 0)
         r = fit(rect, static_cast<float>(picture->width) / static_cast<float>(picture->height));
+      // A picture drawn much smaller than it is (an icon on a phone's screen) wants its
+      // mipmaps; one drawn about its size or larger reads one bilinear tap.
+      const bool small = r.width() < 0.75f * static_cast<float>(picture->width) &&
+                         r.height() < 0.75f * static_cast<float>(picture->height);
+      texture = cache.texture(*registry, image.sprite, small);
     } else {
       static std::set<std::string> reported;
       if (reported.insert(image.sprite).second)
