@@ -37,6 +37,18 @@ class RenderUi : public RenderFixture {
     return o;
   }
   Image& panel(float x, float y, float w, float h, const Color& c) { return box(*canvas, "Panel", x, y, w, h).add<Image>(c); }
+  /// A camera 5 units before an unlit red box of the size given, at the origin: the world
+  /// under the UI.
+  SceneObject& red_box_seen(const Vec3& size) {
+    SceneObject& eye = engine.create_object("Camera");
+    eye.transform().set_position({0, 0, -5});
+    eye.add<Camera>().set_main(true);
+    MaterialPtr red = make_material(palette::kRed);
+    red->unlit = true;
+    SceneObject& block = engine.create_object("Block");
+    block.add<MeshRenderer>(share(meshes::box(size)), red);
+    return block;
+  }
   /// The mean colour over a rect given in canvas units (shrunk by a pixel to stay inside).
   static Color mean(const Picture& p, float x, float y, float w, float h) {
     return p.mean(static_cast<int>(x * kScale) + 1, static_cast<int>(y * kScale) + 1,
@@ -140,12 +152,7 @@ TEST_F(RenderUi, ButtonsShowTheirPressedDisabledAndFocusedLooks) {
 // A menu's opaque backdrop over the whole screen hides the world, which is then not drawn at
 // all; a see-through one, a picture or one that leaves a strip uncovered does not.
 TEST_F(RenderUi, AnOpaqueFullScreenPanelHidesTheWorldUnderIt) {
-  SceneObject& eye = engine.create_object("Camera");
-  eye.transform().set_position({0, 0, -5});
-  eye.add<Camera>().set_main(true);
-  MaterialPtr red = make_material(palette::kRed);
-  red->unlit = true;
-  engine.create_object("Box").add<MeshRenderer>(share(meshes::box(Vec3(20.0f, 20.0f, 1.0f))), red);
+  red_box_seen(Vec3(20.0f, 20.0f, 1.0f));
   Image& back = panel(0, 0, 1280, 720, palette::kPanel);
   struct Case {
     const char* what;
@@ -179,13 +186,7 @@ TEST_F(RenderUi, AnOpaqueFullScreenPanelHidesTheWorldUnderIt) {
 // Under a dim that lets the world stand still, the world is drawn once, when it comes, and that
 // picture is shown while it stays, whatever moves beneath; the UI over it is drawn every frame.
 TEST_F(RenderUi, UnderADimThatFreezesItTheWorldIsDrawnOnce) {
-  SceneObject& eye = engine.create_object("Camera");
-  eye.transform().set_position({0, 0, -5});
-  eye.add<Camera>().set_main(true);
-  MaterialPtr red = make_material(palette::kRed);
-  red->unlit = true;
-  SceneObject& block = engine.create_object("Block");
-  block.add<MeshRenderer>(share(meshes::box(Vec3(2.0f))), red);
+  SceneObject& block = red_box_seen(Vec3(2.0f));
   Image& dim = panel(0, 0, 1280, 720, Color(0.0f, 0.0f, 0.0f, 0.5f));
   dim.freezes_world = true;
   Image& card = panel(40, 40, 200, 100, palette::kPanel);
