@@ -43,7 +43,9 @@ class QualityChooser {
   int frames_ = 0;
   std::vector<double> samples_;
   // What a step up from Low and from Medium costs, as a factor on the frame time.
-  std::array<double, 2> step_cost_{1.6, 2.5};
+  // Multisampling four times over costs a software rasteriser several times the frame; a
+  // phone's tiled GPU much less.
+  std::array<double, 2> step_cost_{1.6, 4.0};
   // The judgement that made the last change, to learn from the first one after it what the
   // step costs.
   double before_change_ms_ = 0.0;

@@ -893,7 +893,7 @@ void SceneRenderer::choose_lights(Item& item) const {
 // --- Draw submission ---------------------------------------------------------------------
 
 void SceneRenderer::ensure_target(glm::ivec2 size) {
-  const int samples = std::clamp(options_.samples, 1, 8);
+  const int samples = size.x > 0 ? std::clamp(options_.samples, 1, 8) : 1;
   if (samples == target_samples_ && size == target_size_) return;
   const auto drop_target = [this] {
     if (!target_fbo_) return;
@@ -942,7 +942,8 @@ void SceneRenderer::submit(const Fx& fx) {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 
   const bool multisampled = has_camera_ && options_.samples > 1;
-  if (multisampled) ensure_target(viewport_);
+  // Back from multisampling, its target (tens of megabytes) goes too.
+  if (multisampled || target_fbo_) ensure_target(multisampled ? viewport_ : glm::ivec2(0));
   const GLuint target = multisampled && target_fbo_ ? target_fbo_ : static_cast<GLuint>(framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, viewport_.x, viewport_.y);

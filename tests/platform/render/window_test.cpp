@@ -275,9 +275,9 @@ TEST(RenderQualityChooser, SettlesOnTheBestQualityTheFramesAllowAndStaysThere) {
     int most_changes;
   };
   const Case cases[] = {
-      {"quick everywhere", {2, 3, 8}, RenderQuality::High, 1},
+      {"quick everywhere", {1.5, 2.5, 8}, RenderQuality::High, 1},
       {"Medium fits, High is too dear to try", {4, 7, 20}, RenderQuality::Medium, 0},
-      {"High looked affordable and was not", {1.5, 4, 20}, RenderQuality::Medium, 2},
+      {"High looked affordable and was not", {1, 2.5, 20}, RenderQuality::Medium, 2},
       {"even Medium is slow", {8, 18, 40}, RenderQuality::Low, 1},
       {"Low only just fits", {3, 18, 40}, RenderQuality::Low, 1},
   };
