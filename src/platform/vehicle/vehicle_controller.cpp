@@ -249,8 +249,8 @@ void VehicleController::before_step(float dt) {
     sim_->acting = true;
   }
   sim_->raycaster->new_step();
-  // The chassis was checked above: its speed along the car, read once for the step.
-  const float speed = chassis->getLinearVelocity().dot(chassis->getWorldTransform().getBasis().getColumn(2));
+  // Read once for the step: the driving and the assists see the same.
+  const float speed = speed_ms();
   drive(dt, speed);
   assist(dt, speed);
 }
@@ -293,16 +293,12 @@ void VehicleController::assist(float dt, float speed) {
   const VehicleTuning& t = tuning_;
   btRaycastVehicle& v = *sim_->vehicle;
   RigidBody& rb = *body();
-  // Straight from the chassis, every step: the car's rotation, up and speed.
-  btRigidBody& chassis = *sim_->chassis;
-  const btVector3 bt_up = chassis.getWorldTransform().getBasis().getColumn(1);
-  const Vec3 up = to_vec(bt_up);
-  const Quat rot = glm::normalize(physics_detail::to_quat(chassis.getWorldTransform().getRotation()));
+  const Quat rot = rb.rotation();
+  const Vec3 up = rot * kUp;
   const float upright = glm::dot(up, kUp);
   const int on_ground = wheels_on_ground();
 
   // Anti-roll bars: the more compressed side of an axle lifts, the other is pulled down.
-  bool pushed = false;
   for (int axle = 0; axle < 2; ++axle) {
     const btWheelInfo& l = v.getWheelInfo(axle * 2);
     const btWheelInfo& r = v.getWheelInfo(axle * 2 + 1);
@@ -312,17 +308,10 @@ void VehicleController::assist(float dt, float speed) {
                  : 1.0f;
     };
     const float roll = (travel(r) - travel(l)) * t.anti_roll;
-    for (const auto& [w, push] : {std::pair{&l, roll}, std::pair{&r, -roll}}) {
-      if (!w->m_raycastInfo.m_isInContact) continue;
-      chassis.applyForce(bt_up * push, w->m_raycastInfo.m_hardPointWS - chassis.getCenterOfMassPosition());
-      pushed = true;
-    }
+    if (l.m_raycastInfo.m_isInContact) rb.add_force_at(up * roll, to_vec(l.m_raycastInfo.m_hardPointWS));
+    if (r.m_raycastInfo.m_isInContact) rb.add_force_at(up * -roll, to_vec(r.m_raycastInfo.m_hardPointWS));
   }
-  if (on_ground > 0) {
-    chassis.applyCentralForce(bt_up * -(t.downforce * speed * speed));
-    pushed = true;
-  }
-  if (pushed) chassis.activate(true);
+  if (on_ground > 0) rb.add_force(-up * (t.downforce * speed * speed));
 
   Vec3 w = rb.angular_velocity();
   if (on_ground == 0 && upright > 0.0f) {
