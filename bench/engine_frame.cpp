@@ -1,6 +1,6 @@
 // The engine's overhead per frame: one headless frame with 1,000 scene objects whose behaviours
 // are of four types in a shuffled order, against a bare loop making the same 1,000 virtual
-// calls over the same four types in the same order. The goal: the engine at most 1.20x the
+// calls over the same four types in the same order. The goal: the engine at most 1.15x the
 // bare loop (what it adds is its frame bookkeeping, not a slower call).
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -19,7 +19,7 @@ namespace engine_frame_bench {
 
 constexpr int kObjects = 1000;
 constexpr int kTypes = 4;
-constexpr double kGoal = 1.20;
+constexpr double kGoal = 1.15;
 
 // The type of each object, shuffled with a fixed seed so both loops see the same sequence.
 std::vector<int> shuffled_types() {

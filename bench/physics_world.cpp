@@ -7,8 +7,9 @@
 //
 // The bare world is what a careful direct user of Bullet would write: the same broadphase,
 // solver and shapes, the stock raycast vehicle (with its default ray caster, and again with
-// one that skips the car's own chassis as ours does), and AABBs of static objects left alone
-// between steps (as our layer does).
+// one that skips the car's own chassis and asks the broadphase once a step, as ours does),
+// the same driving forces (engine, brakes, anti-roll bars, downforce), and AABBs of static
+// objects left alone between steps (as our layer does).
 #include "platform/physics/physics_world.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -35,6 +36,7 @@ using axle::Vec3;
 constexpr int kSteps = 10000;
 constexpr int kWarmUp = 200;
 constexpr float kStep = static_cast<float>(axle::kFixedStep);
+constexpr double kGoal = 1.10;
 
 // --- The world both sides build ---------------------------------------------------------------
 
@@ -117,21 +119,53 @@ BENCHMARK(OurLayer)->Arg(1)->Arg(10)->Iterations(kSteps)->Unit(benchmark::kMicro
 // --- Bare Bullet ------------------------------------------------------------------------------
 
 // The stock ray caster tests every wheel's ray against the car's own chassis too, which ours
-// leaves out in the broadphase; a second bare run does the same, to show what the layer
-// itself costs.
+// leaves out; a second bare run skips it too and, as ours does, asks the broadphase once a step
+// for what is near the four wheels' rays and tests each ray against that alone: the pair that
+// shows what the layer itself costs.
 struct SkipSelf final : btVehicleRaycaster {
   SkipSelf(btDynamicsWorld& w, const btCollisionObject* s) : world(w), self(s) {}
+  struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+    Callback(const btVector3& f, const btVector3& t, const btCollisionObject* s) : ClosestRayResultCallback(f, t), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* self;
+  };
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-      Callback(const btVector3& f, const btVector3& t, const btCollisionObject* s)
-          : ClosestRayResultCallback(f, t), self(s) {}
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
+    if (!gathered) {
+      // The rays of this step's wheels, from where Bullet has just placed them.
+      gathered = true;
+      btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+      for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+        const btWheelInfo& w = vehicle->getWheelInfo(i);
+        const btVector3& a = w.m_raycastInfo.m_hardPointWS;
+        const btVector3 b = a + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+        lo.setMin(a);
+        lo.setMin(b);
+        hi.setMax(a);
+        hi.setMax(b);
       }
-      const btCollisionObject* self;
-    };
+      struct Collect final : btBroadphaseAabbCallback {
+        explicit Collect(std::vector<btBroadphaseProxy*>& o) : out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+          out.push_back(const_cast<btBroadphaseProxy*>(proxy));
+          return true;
+        }
+        std::vector<btBroadphaseProxy*>& out;
+      };
+      near.clear();
+      Collect collect(near);
+      world.getBroadphase()->aabbTest(lo, hi, collect);
+    }
     Callback cb(from, to, self);
-    world.rayTest(from, to, cb);
+    btTransform ray_from = btTransform::getIdentity(), ray_to = btTransform::getIdentity();
+    ray_from.setOrigin(from);
+    ray_to.setOrigin(to);
+    for (btBroadphaseProxy* proxy : near) {
+      if (!cb.needsCollision(proxy)) continue;
+      auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      btCollisionWorld::rayTestSingle(ray_from, ray_to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+    }
     if (!cb.hasHit()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -140,6 +174,9 @@ struct SkipSelf final : btVehicleRaycaster {
   }
   btDynamicsWorld& world;
   const btCollisionObject* self;
+  const btRaycastVehicle* vehicle = nullptr;
+  bool gathered = false;
+  std::vector<btBroadphaseProxy*> near;
 };
 
 struct BareCar {
@@ -212,6 +249,7 @@ void bare_bullet(benchmark::State& state, bool skip_self) {
     else
       c.raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
     c.vehicle = std::make_unique<btRaycastVehicle>(bt, c.body.get(), c.raycaster.get());
+    if (skip_self) static_cast<SkipSelf*>(c.raycaster.get())->vehicle = c.vehicle.get();
     c.vehicle->setCoordinateSystem(0, 1, 2);
     for (int w = 0; w < 4; ++w) {
       const Vec3& wp = t.wheel_positions[w];
@@ -227,6 +265,7 @@ void bare_bullet(benchmark::State& state, bool skip_self) {
   const float top = t.top_speed_kmh / 3.6f;
   auto step = [&] {
     for (BareCar& c : cars) {
+      if (skip_self) static_cast<SkipSelf*>(c.raycaster.get())->gathered = false;
       const float speed = c.vehicle->getCurrentSpeedKmHour() / 3.6f;
       const float steer = kSteer * btRadians(t.steering_angle_deg);
       const float fade = std::min(std::max((top - speed) / (0.2f * top), 0.0f), 1.0f);
@@ -237,6 +276,25 @@ void bare_bullet(benchmark::State& state, bool skip_self) {
       }
       c.vehicle->setSteeringValue(steer, 0);
       c.vehicle->setSteeringValue(steer, 1);
+      // The same anti-roll bars and downforce as ours, from the wheels as the last step left them.
+      const btVector3 up = quatRotate(c.body->getOrientation(), btVector3(0, 1, 0));
+      int on_ground = 0;
+      for (int axle = 0; axle < 2; ++axle) {
+        const btWheelInfo& l = c.vehicle->getWheelInfo(axle * 2);
+        const btWheelInfo& r = c.vehicle->getWheelInfo(axle * 2 + 1);
+        const auto travel = [&](const btWheelInfo& w) {
+          return w.m_raycastInfo.m_isInContact
+                     ? std::clamp(w.m_raycastInfo.m_suspensionLength / t.suspension_length, 0.0f, 1.0f)
+                     : 1.0f;
+        };
+        const float roll = (travel(r) - travel(l)) * t.anti_roll;
+        for (const auto& [w, push] : {std::pair{&l, roll}, std::pair{&r, -roll}}) {
+          if (!w->m_raycastInfo.m_isInContact) continue;
+          ++on_ground;
+          c.body->applyForce(up * push, w->m_raycastInfo.m_hardPointWS - c.body->getCenterOfMassPosition());
+        }
+      }
+      if (on_ground > 0) c.body->applyCentralForce(-up * (t.downforce * speed * speed));
     }
     world.stepSimulation(kStep, 0, kStep);
   };
@@ -262,9 +320,11 @@ class PairReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      // The best of the rounds: other work on the machine only ever adds time.
+      // The best of the rounds, in the stepping thread's processor time: other work on the
+      // machine only ever adds time, and time the thread spends put aside for it is not the
+      // layer's.
       const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-      const double t = r.GetAdjustedRealTime();
+      const double t = r.GetAdjustedCPUTime();
       auto it = times_.find(name);
       if (it == times_.end() || t < it->second) times_[name] = t;
     }
@@ -272,9 +332,9 @@ class PairReporter : public benchmark::ConsoleReporter {
   }
   void print() const {
     std::printf(
-        "\nOur layer against bare Bullet, same world, same run, best of the rounds (goal <= 1.10 against\n"
-        "the rays that skip their own car):\n");
+        "\nOur layer against bare Bullet, same world, same run, best of the rounds:\n");
     std::printf("               stock rays   rays skipping their own car\n");
+    double one_vehicle = 0.0;
     for (const char* n : {"1", "10"}) {
       const std::string suffix = std::string("/") + n;
       const double ours = time_of("OurLayer" + suffix);
@@ -282,7 +342,10 @@ class PairReporter : public benchmark::ConsoleReporter {
       const double own = time_of("BareBulletOwnRays" + suffix);
       if (ours <= 0 || bare <= 0 || own <= 0) continue;
       std::printf("  %2s vehicle%s  %8.2f   %8.2f\n", n, n[1] ? "s" : " ", ours / bare, ours / own);
+      if (n[1] == 0) one_vehicle = ours / own;
     }
+    std::printf("Goal: one vehicle at most %.2f against the rays that skip their own car: %s\n", kGoal,
+                one_vehicle <= 0 ? "not measured" : one_vehicle <= kGoal ? "met" : "not met");
   }
 
  private:

@@ -1,12 +1,18 @@
 // The preference store's costs against a cached read: an int write of a new value (one SQLite
 // commit in WAL mode) and a write of the value already stored (skipped); and the worst frame
-// the store causes while the game writes once a frame, scene loads and pauses included.
+// the store causes while the game writes once a frame, scene loads and pauses included, with
+// another process keeping the disk and the processor busy meanwhile (started by the bench).
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/preference_store.h"
 #include "ratio_main.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -178,11 +186,88 @@ void WorstFrameWithoutCheckpoints(benchmark::State& state) {
 }
 BENCHMARK(WorstFrameWithoutCheckpoints)->Arg(36000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Another process keeping the machine busy while the store is measured, as a phone's other
+// apps do: threads that keep half the cores turning, and a writer that keeps the disk busy with
+// large writes, each synced, next to the store's folder. It stops when the bench ends (or dies).
+class Load {
+ public:
+  Load() {
+    const fs::path file = fs::temp_directory_path() / ("axle-bench-load-" + std::to_string(getpid()));
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ != 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < cores / 2; ++i)
+      std::thread([] {
+        volatile std::uint64_t x = 0;
+        for (;;) x = x * 6364136223846793005ull + 1;
+      }).detach();
+    std::vector<char> block(4 << 20, 'x');
+    for (;;) {
+      const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0) _exit(1);
+      for (int i = 0; i < 8; ++i) {
+        if (::write(fd, block.data(), block.size()) < 0) break;
+        ::fdatasync(fd);
+      }
+      ::close(fd);
+    }
+  }
+  ~Load() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    std::error_code ec;
+    fs::remove(fs::temp_directory_path() / ("axle-bench-load-" + std::to_string(pid_)), ec);
+  }
+  Load(const Load&) = delete;
+  Load& operator=(const Load&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The worst frames at the game's pace, against the goal.
+class GoalReporter : public bench::RatioReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const std::string name = r.benchmark_name();
+      if (name.rfind("WorstFrame/", 0) == 0 && name.find("pace_us:1000") != std::string::npos && !r.error_occurred)
+        worst_.emplace_back(name.substr(0, name.find("/iterations")), r.counters.at("worst_frame_ms").value);
+    }
+    RatioReporter::ReportRuns(runs);
+  }
+  void print_goal() const {
+    std::printf("\nWith another process loading the disk and half the cores (--no_load: without):\n");
+    bool met = !worst_.empty();
+    for (const auto& [name, ms] : worst_) {
+      std::printf("  %-60s worst frame %6.2f ms\n", name.c_str(), ms);
+      met = met && ms <= kGoalMs;
+    }
+    std::printf("Goal: the worst frame at most %.0f ms after 600, 3,600 and 36,000 writes at the game's pace: %s\n",
+                kGoalMs, worst_.empty() ? "not measured" : met ? "met" : "not met");
+  }
+
+ private:
+  std::vector<std::pair<std::string, double>> worst_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rc = bench::run_with_ratios(argc, argv, "Read");
-  std::printf("Goal: WorstFrame worst_frame_ms <= %.0f after 600, 3,600 and 36,000 writes, at pace_us:1000\n",
-              kGoalMs);
-  return rc;
+  std::vector<char*> args(argv, argv + argc);
+  const bool load = std::erase_if(args, [](const char* a) { return std::string(a) == "--no_load"; }) == 0;
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  std::unique_ptr<Load> busy;
+  if (load) busy = std::make_unique<Load>();
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  busy.reset();
+  reporter.print_ratios("Read");
+  reporter.print_goal();
+  benchmark::Shutdown();
+  return 0;
 }

@@ -222,7 +222,10 @@ axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& 
 Dialog dialog(axle::SceneObject& parent, const std::string& name, float w, float h,
               const std::string& title) {
   Dialog d;
-  d.root = &backdrop(parent, name, kDim).object();
+  // What is under the dim stands still while the dialog is up: the world is drawn once.
+  axle::Image& dim = backdrop(parent, name, kDim);
+  dim.freezes_world = true;
+  d.root = &dim.object();
   d.card = &card(*d.root, "Card", centred(w, h), kCard).object();
   d.w = w;
   d.h = h;

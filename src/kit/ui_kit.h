@@ -128,7 +128,8 @@ axle::Image& bar(axle::SceneObject& parent, const std::string& name, const Box& 
                  const axle::Color& fill = kAccent);
 
 /// A modal dialog: a dimming full-screen root (blocking) named name, and in its middle a card
-/// of w x h named "Card" with a title. Controls go on the card, in the card's own units.
+/// of w x h named "Card" with a title. Controls go on the card, in the card's own units. The
+/// world under the dim stands still while it shows (Image::freezes_world).
 struct Dialog {
   axle::SceneObject* root = nullptr;
   axle::SceneObject* card = nullptr;

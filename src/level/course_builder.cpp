@@ -502,7 +502,9 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
   ground_box.add<axle::BoxCollider>(Vec3(hi.x - lo.x + 120.0f, 1.0f, hi.y - lo.y + 120.0f));
   // Round it, out to where the grass ends, four more boxes at the same height (beside it, not
   // under it, so they play no part while the vehicle is on the course): a vehicle that wanders
-  // far off drives on over the grass it sees instead of sinking out of the world.
+  // far off drives on over the grass it sees instead of sinking out of the world. Their grass
+  // shows a little below the course's own, and only round it: under the course it would be a
+  // second layer of grass drawn beneath the first at every pixel.
   const Vec2 in_lo = lo - Vec2(60.0f), in_hi = hi + Vec2(60.0f);
   const Vec2 out_lo(-kGrassReach), out_hi(kGrassReach);
   const auto apron = [&](const Vec2& a, const Vec2& b) {
@@ -510,6 +512,9 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
     SceneObject& o = root.engine().create_object("GroundBeyond", &root);
     o.transform().set_local_position(ground((a + b) * 0.5f, -0.5f));
     o.add<axle::BoxCollider>(Vec3(b.x - a.x, 1.0f, b.y - a.y));
+    SceneObject& grass = root.engine().create_object("Grass", &o);
+    grass.transform().set_local_position(Vec3(0.0f, 0.45f, 0.0f));
+    grass.add<axle::MeshRenderer>(axle::share(m::plane(b - a, 1)), axle::make_material(kGrass)).cast_shadows = false;
   };
   apron(out_lo, Vec2(in_lo.x, out_hi.y));
   apron(Vec2(in_hi.x, out_lo.y), out_hi);

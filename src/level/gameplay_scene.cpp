@@ -214,12 +214,8 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   ui.nightModeLight = {moon};
   loader.object().add<SkyAmbient>().sun = sun;
 
-  // The grass as far as the eye goes, a little below the grass each course lays round itself;
-  // each course brings the ground it is driven on.
-  SceneObject& ground = engine.create_object("Ground");
-  ground.transform().set_local_position(Vec3(0.0f, -0.05f, 0.0f));
-  ground.add<axle::MeshRenderer>(axle::share(axle::meshes::plane(axle::Vec2(2.0f * kGrassReach), 1)),
-                                 axle::make_material(kGrass)).cast_shadows = false;
+  // Each course brings the ground it is driven on, and the grass round it as far as the eye
+  // goes.
 
   // The camera the vehicle controller follows with, and the rain that falls round it.
   // The display's camera settings are in units of the vehicles' own scale: a unit is 3 m

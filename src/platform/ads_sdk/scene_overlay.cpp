@@ -38,7 +38,8 @@ class SceneOverlay final : public AdOverlay {
     // The ad fills the screen and catches every tap that is not on its close control.
     SceneObject& panel = engine_.create_object("Panel", &root);
     panel.add<UiRect>().fill_parent();
-    panel.add<Image>(kBackdrop);
+    // The game behind the ad shows as it was when the ad came.
+    panel.add<Image>(kBackdrop).freezes_world = true;
     panel.add<Button>().on_click.add([fn = std::move(on_click)] {
       if (fn) fn();
     });

@@ -217,14 +217,20 @@ void Engine::sleep_subtree(SceneObject& object) {
   }
 }
 
+void Engine::join_live_lists(Behaviour& b, int first, int last) {
+  for (int k = first; k <= last; ++k) {
+    if (k > 0 && !(b.hooks_ & (1u << k))) continue;  // a hook its type does not declare
+    b.live_index_[k] = live_[k].size();
+    live_[k].push_back(&b);
+  }
+}
+
 void Engine::make_live(Component& c) {
   c.live_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    for (int k = 0; k < kLiveLists; ++k) {
-      if (k > 0 && !(b->hooks_ & (1u << k))) continue;  // a hook its type does not declare
-      b->live_index_[k] = live_[k].size();
-      live_[k].push_back(b);
-    }
+    // The lists of the per-frame hooks take a behaviour once it has started, so that their
+    // loops need not ask each one whether it has.
+    join_live_lists(*b, 0, b->started_ ? kLiveLists - 1 : 0);
     if (!b->started_ && !b->start_queued_) {
       b->start_queued_ = true;
       pending_starts_.emplace_back(*b);
@@ -503,6 +509,7 @@ void Engine::run_starts() {
     b->start_queued_ = false;
     if (!b->live_ || b->started_) continue;  // queued again when it becomes live
     b->started_ = true;
+    join_live_lists(*b, 1, kLiveLists - 1);
     guarded("start", [&] { b->start(); });
   }
   pending_starts_.erase(pending_starts_.begin(), pending_starts_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -523,7 +530,7 @@ void Engine::run_updates(int list, Hook hook) {
   const std::size_t count = live.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = live[i];
-    if (!b || !b->started_) continue;
+    if (!b) continue;  // gone this frame
     try {
       hook(*b);
     } catch (const std::exception& e) {

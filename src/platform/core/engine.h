@@ -18,6 +18,7 @@
 #include <thread>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace axle {
@@ -82,6 +83,12 @@ class Engine {
   void destroy(SceneObject& object, double delay = 0.0);
 
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+  /// The watched transforms (Transform::watch) that changed since the last call, each once;
+  /// they are noted again at their next change. One system reads it: physics.
+  std::vector<Transform*> take_watched_changes() {
+    for (Transform* t : watched_changes_) t->noted_ = false;
+    return std::exchange(watched_changes_, {});
+  }
   /// The object at a path from a root ("MainMenu/ModePanel/Career"), active or not.
   SceneObject* find(std::string_view path) const;
   /// Active objects with the tag, in scene order.
@@ -215,6 +222,9 @@ class Engine {
   void advance_routine(RoutineEntry& entry, bool first);
   bool routine_ready(const Routine::promise_type& p) const;
 
+  friend class Transform;
+  // Declared before the objects, so that it outlives them: a transform leaves it as it goes.
+  std::vector<Transform*> watched_changes_;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   SceneManager scenes_;
   Time time_;
@@ -235,6 +245,7 @@ class Engine {
   std::vector<Behaviour*> live_[kLiveLists];
   bool live_dirty_ = false;
   void compact_live_lists();
+  void join_live_lists(Behaviour& b, int first, int last);
   std::vector<Ref<Behaviour>> pending_starts_;
 
   std::vector<RoutineEntry> routines_;

@@ -8,17 +8,29 @@
 
 namespace axle {
 
+void Transform::changed() {
+  ++version_;
+  if (watched_ && !noted_) {
+    noted_ = true;
+    object().engine().watched_changes_.push_back(this);
+  }
+}
+
+Transform::~Transform() {
+  if (noted_) std::erase(object().engine().watched_changes_, this);
+}
+
 void Transform::set_local_position(const Vec3& p) {
   local_position_ = p;
-  ++version_;
+  changed();
 }
 void Transform::set_local_rotation(const Quat& q) {
   local_rotation_ = glm::normalize(q);
-  ++version_;
+  changed();
 }
 void Transform::set_local_scale(const Vec3& s) {
   local_scale_ = s;
-  ++version_;
+  changed();
 }
 
 Transform* Transform::parent() const {
@@ -86,7 +98,7 @@ void Transform::set_parent(Transform* new_parent, bool keep_world) {
     set_position(world_pos);
     set_rotation(world_rot);
   }
-  ++version_;
+  changed();
 }
 
 }  // namespace axle

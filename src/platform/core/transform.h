@@ -53,14 +53,24 @@ class Transform final : public Component {
   /// renderer) compare it with the count they last saw.
   std::uint64_t version() const { return version_; }
 
+  /// A watched transform that changes is noted, once until taken, in its engine's list
+  /// (Engine::take_watched_changes): a system that mirrors many transforms reads the few
+  /// that changed rather than asking each of them every step.
+  void watch() { watched_ = true; }
+  ~Transform() override;
+
  private:
   friend class SceneObject;
+  friend class Engine;
   Transform() = default;
+  void changed();
 
   Vec3 local_position_{0.0f};
   Quat local_rotation_ = kIdentity;
   Vec3 local_scale_{1.0f};
   std::uint64_t version_ = 0;
+  bool watched_ = false;
+  bool noted_ = false;  // in the engine's list of watched changes
 };
 
 }  // namespace axle

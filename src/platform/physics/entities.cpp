@@ -2,6 +2,7 @@
 // which body, building shapes and bodies, moving bodies to where game code put their
 // transforms, and writing simulated poses back.
 #include "platform/core/log.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/world_impl.h"
 
@@ -192,8 +193,10 @@ Entity& WorldImpl::new_entity(Entity::Kind kind, SceneObject& anchor) {
   e->anchor = &anchor;
   e->anchor_tf = &anchor.transform();
   if (kind == Entity::Kind::Body) bodies_.push_back(e.get());
+  if (!engine_) engine_ = &anchor.engine();
   entities_.push_back(std::move(e));
   any_dirty_ = true;
+  watch_stale_ = true;
   return *entities_.back();
 }
 
@@ -329,6 +332,7 @@ void WorldImpl::assign() {
 }
 
 void WorldImpl::flush() {
+  if (topology_dirty_ || any_dead_ || any_dirty_) watch_stale_ = true;
   if (topology_dirty_) assign();
   if (any_dead_) {
     any_dead_ = false;
@@ -549,56 +553,94 @@ WorldImpl::Seen WorldImpl::observe(Entity& e) {
 
 void WorldImpl::pull() {
   flush();
-  for (std::size_t i = 0; i < entities_.size(); ++i) {
-    Entity& e = *entities_[i];
-    // The common case, settled by one number: a reparent changes the version too.
-    if (e.simple && e.rooted && !e.dirty && e.anchor_tf->version() == e.anchor_version) continue;
-    if (e.dead || !e.object || e.dirty) continue;
-    if (e.kind == Entity::Kind::Body) {
-      const SceneObject& obj = *e.anchor;
-      for (const Part& part : e.parts) {
-        const SceneObject& co = part.collider->object();
-        if (&co != &obj && chain_signature(co, &obj).pose != part.local_pose) {
-          topology_dirty_ = true;  // moved within the body, or out from under it
-          e.dirty = any_dirty_ = true;
+  if (watch_stale_) {
+    // An entity one number settles (one collider, on an anchor without parent) is looked at
+    // when its anchor changes, as the engine notes; the others at every step.
+    noted_by_.clear();
+    polled_.clear();
+    for (const auto& entity : entities_) {
+      Entity& e = *entity;
+      if (e.dead) continue;
+      if (e.simple && e.rooted) {
+        noted_by_[e.anchor_tf].push_back(&e);
+        if (!e.watching) {
+          // It may have changed before it was watched: looked at once.
+          const_cast<Transform*>(e.anchor_tf)->watch();
+          e.watching = true;
+          first_looks_.push_back(&e);
         }
+      } else {
+        e.watching = false;
+        polled_.push_back(&e);
       }
-      if (e.dirty) continue;
-      const bool as_shown = e.blend.shown && showing(e);  // asked before observe() forgets
-      if (!observe(e).moved) continue;
-      const Pose p = world_pose(obj.transform());
-      if (!same_scale(p.scale, e.scale)) {
-        e.dirty = any_dirty_ = true;
-        continue;
-      }
-      if (as_shown) continue;  // still where it was shown (a reparent keeping its place): no move
-      e.blend.valid = e.blend.shown = e.blend.written = false;
-      // A teleport: the body keeps its own velocity from wherever it is put.
-      const btTransform frame(to_bt(p.rotation), to_bt(p.position + p.rotation * e.com_offset));
-      btRigidBody& b = *e.object;
-      b.setWorldTransform(frame);
-      b.setInterpolationWorldTransform(frame);
-      if (!b.isKinematicObject()) b.activate(true);
-      world_->updateSingleAabb(&b);
-    } else {
-      const Seen seen = observe(e);
-      if (seen.reparented) topology_dirty_ = true;  // it may now belong to another body
-      if (!seen.moved) continue;
-      const Pose p = world_pose(e.anchor->transform());
-      if (!same_scale(p.scale, e.scale)) {
-        e.dirty = any_dirty_ = true;
-        continue;
-      }
-      if (!e.moved && !e.object->isKinematicObject()) {
-        e.moved = true;
-        btRigidBody& b = *e.object;
-        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        b.forceActivationState(DISABLE_DEACTIVATION);
-      }
-      place_single(e, p);
+    }
+    watch_stale_ = false;
+  }
+  if (engine_) {
+    for (Transform* t : engine_->take_watched_changes()) {
+      if (auto it = noted_by_.find(t); it != noted_by_.end())
+        for (Entity* e : it->second) look(*e);
     }
   }
+  for (Entity* e : std::exchange(first_looks_, {})) look(*e);
+  for (Entity* e : polled_) look(*e);
   if (topology_dirty_ || any_dirty_ || any_dead_) flush();
+}
+
+// Whether the game moved an entity's objects since the layer last saw them, and if so, the
+// body or collider follows.
+void WorldImpl::look(Entity& e) {
+  if (e.dead || !e.object || e.dirty) return;
+  const bool was_settled = e.simple && e.rooted;
+  const auto settled = [&] {
+    if ((e.simple && e.rooted) != was_settled) watch_stale_ = true;
+  };
+  if (e.kind == Entity::Kind::Body) {
+    const SceneObject& obj = *e.anchor;
+    for (const Part& part : e.parts) {
+      const SceneObject& co = part.collider->object();
+      if (&co != &obj && chain_signature(co, &obj).pose != part.local_pose) {
+        topology_dirty_ = true;  // moved within the body, or out from under it
+        e.dirty = any_dirty_ = true;
+      }
+    }
+    if (e.dirty) return;
+    const bool as_shown = e.blend.shown && showing(e);  // asked before observe() forgets
+    const bool moved = observe(e).moved;
+    settled();
+    if (!moved) return;
+    const Pose p = world_pose(obj.transform());
+    if (!same_scale(p.scale, e.scale)) {
+      e.dirty = any_dirty_ = true;
+      return;
+    }
+    if (as_shown) return;  // still where it was shown (a reparent keeping its place): no move
+    e.blend.valid = e.blend.shown = e.blend.written = false;
+    // A teleport: the body keeps its own velocity from wherever it is put.
+    const btTransform frame(to_bt(p.rotation), to_bt(p.position + p.rotation * e.com_offset));
+    btRigidBody& b = *e.object;
+    b.setWorldTransform(frame);
+    b.setInterpolationWorldTransform(frame);
+    if (!b.isKinematicObject()) b.activate(true);
+    world_->updateSingleAabb(&b);
+  } else {
+    const Seen seen = observe(e);
+    settled();
+    if (seen.reparented) topology_dirty_ = true;  // it may now belong to another body
+    if (!seen.moved) return;
+    const Pose p = world_pose(e.anchor->transform());
+    if (!same_scale(p.scale, e.scale)) {
+      e.dirty = any_dirty_ = true;
+      return;
+    }
+    if (!e.moved && !e.object->isKinematicObject()) {
+      e.moved = true;
+      btRigidBody& b = *e.object;
+      b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    place_single(e, p);
+  }
 }
 
 void WorldImpl::push() {

@@ -61,7 +61,12 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 }  // namespace
 
 WorldImpl::WorldImpl(const Vec3& gravity) : gravity_(gravity) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools start with room for 4,096 touching pairs, some 4 MB written at once; a course
+  // has tens. Pairs beyond the pools are allocated one by one.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   filter_ = std::make_unique<PairFilter>();

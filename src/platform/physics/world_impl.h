@@ -79,6 +79,7 @@ struct Entity {
   bool simple = false;               // one collider, on the anchor itself
   bool dirty = true;
   bool dead = false;
+  bool watching = false;  // its anchor is watched and it is looked at when it changes
 
   Kind kind = Kind::Static;
   std::uint64_t serial = 0;
@@ -230,6 +231,15 @@ class WorldImpl {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
   std::vector<std::unique_ptr<Entity>> entities_;  // in creation order
+  // The entities looked at when their anchor changes (by the transform it is, as the engine
+  // notes them) and the ones looked at every step; made again when an entity comes, goes or
+  // changes what settles it.
+  std::unordered_map<const Transform*, std::vector<Entity*>> noted_by_;
+  std::vector<Entity*> polled_;
+  std::vector<Entity*> first_looks_;
+  bool watch_stale_ = true;
+  Engine* engine_ = nullptr;
+  void look(Entity& e);
   std::vector<Entity*> bodies_;                    // the Body entities of entities_, in order
   std::vector<Collider*> colliders_;               // in registration order
   std::unordered_map<const TriangleMesh*, std::shared_ptr<MeshShapes>> meshes_;

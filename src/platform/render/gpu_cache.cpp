@@ -31,8 +31,7 @@ GLuint upload_texture(const Texture& texture) {
   // matching rows top to bottom, so upload the rows as they are and sample with v as given.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -63,7 +62,10 @@ const MeshBuffers& GpuCache::mesh(const MeshPtr& mesh) {
   auto it = meshes_.find(mesh.get());
   if (it != meshes_.end()) {
     // The same address may belong to a new mesh once the old one is gone.
-    if (!it->second.source.expired()) return it->second.buffers;
+    if (!it->second.source.expired()) {
+      it->second.used = epoch_;
+      return it->second.buffers;
+    }
     release(it->second.buffers);
     meshes_.erase(it);
   }
@@ -104,20 +106,51 @@ const MeshBuffers& GpuCache::mesh(const MeshPtr& mesh) {
   auto& entry = meshes_[mesh.get()];
   entry.source = mesh;
   entry.buffers = b;
+  entry.used = epoch_;
   return entry.buffers;
 }
 
-GLuint GpuCache::texture(const TextureRegistry& registry, std::string_view name) {
+GLuint GpuCache::texture(const TextureRegistry& registry, std::string_view name, bool mipmapped) {
   if (name.empty()) return white_;
   auto it = textures_.find(name);
-  if (it != textures_.end() && !it->second.source.expired()) return it->second.id;
-  TexturePtr source = registry.find(name);
-  if (!source || source->width <= 0 || source->height <= 0) return white_;
-  if (it != textures_.end()) glDeleteTextures(1, &it->second.id);
-  TextureEntry& entry = textures_[std::string(name)];
-  entry.source = source;
-  entry.id = upload_texture(*source);
-  return entry.id;
+  TextureEntry* entry = it != textures_.end() && !it->second.source.expired() ? &it->second : nullptr;
+  if (!entry) {
+    TexturePtr source = registry.find(name);
+    if (!source || source->width <= 0 || source->height <= 0) return white_;
+    if (it != textures_.end()) glDeleteTextures(1, &it->second.id);
+    entry = &textures_[std::string(name)];
+    entry->source = source;
+    entry->id = upload_texture(*source);
+    entry->mipmapped = false;
+  }
+  entry->used = epoch_;
+  if (mipmapped && !entry->mipmapped) {
+    glBindTexture(GL_TEXTURE_2D, entry->id);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    entry->mipmapped = true;
+  }
+  return entry->id;
+}
+
+void GpuCache::trim() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.used == epoch_) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.id);
+    it = textures_.erase(it);
+  }
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.used == epoch_) {
+      ++it;
+      continue;
+    }
+    release(it->second.buffers);
+    it = meshes_.erase(it);
+  }
+  ++epoch_;
 }
 
 void GpuCache::sweep(const TextureRegistry& registry) {

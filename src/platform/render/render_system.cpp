@@ -13,8 +13,15 @@
 
 #include <chrono>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace axle {
 namespace {
+
+constexpr int kTrimAfterLoad = 90;
+constexpr int kTrimEvery = 1800;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -43,6 +50,7 @@ void RenderSystem::resized(Engine& engine) {
 }
 
 void RenderSystem::on_devices(Engine& engine) {
+  frame_start_ = std::chrono::steady_clock::now();
   // A display that has gone away ends the run as closing the window does.
   if (display_lost()) {
     engine.quit();
@@ -101,15 +109,24 @@ void RenderSystem::draw(Engine& engine) {
   ui_->prepare(engine, size_);
   const bool hidden = ui_->covers_screen();
   timings_.ui = seconds_since(start);
+  // Under a panel that lets the world stand still, the world's picture from when it came.
+  const bool still = !hidden && ui_->world_still();
+  const bool reuse = still && scene_->has_still(size_);
+  if (!still) scene_->drop_still();
   start = std::chrono::steady_clock::now();
-  if (!hidden) scene_->collect(*fx, size_);
+  if (!hidden && !reuse) scene_->collect(*fx, size_);
   timings_.scene_walk = seconds_since(start);
   start = std::chrono::steady_clock::now();
   timings_.world_hidden = hidden;
-  if (hidden)
+  timings_.world_still = still;
+  if (hidden) {
     glViewport(0, 0, size_.x, size_.y);  // every pixel is the backdrop's: nothing to clear
-  else
+  } else if (reuse) {
+    scene_->draw_still();
+  } else {
     scene_->submit(*fx);
+    if (still) scene_->keep_still(size_);
+  }
   timings_.submit = seconds_since(start);
   start = std::chrono::steady_clock::now();
   ui_->draw(engine, scene_->cache(), size_);
@@ -118,17 +135,38 @@ void RenderSystem::draw(Engine& engine) {
 
 void RenderSystem::on_render(Engine& engine) {
   if (display_lost()) return;  // nothing to draw on, and the run ends at the next frame
-  const auto begin = std::chrono::steady_clock::now();
   draw(engine);
+  // With vsync the swap waits for the screen: the frame's work is what came before, drawing
+  // included (finished here, so that a driver that draws late is counted too).
+  const bool waits = auto_quality && window_->vsync();
+  if (waits) glFinish();
+  const double work = seconds_since(frame_start_);
   const auto start = std::chrono::steady_clock::now();
   window_->swap();
   if (finish_after_swap) glFinish();
   timings_.swap = seconds_since(start);
   ++frames_drawn_;
+  if (--trim_in_ <= 0) {
+    scene_->trim();
+#ifdef __GLIBC__
+    // The scene before freed much in small pieces, which the allocator would keep.
+    if (trim_after_load_) malloc_trim(0);
+#endif
+    trim_after_load_ = false;
+    trim_in_ = kTrimEvery;
+  }
   if (auto_quality) {
-    const RenderQuality next = chooser_.frame(quality_, seconds_since(begin));
+    // The whole frame, the game's part too: what the player waits for.
+    const bool drawn = !timings_.world_hidden && !timings_.world_still;
+    const RenderQuality next = chooser_.frame(quality_, waits ? work : seconds_since(frame_start_), drawn);
     if (next != quality_) set_quality(next);
   }
+}
+
+void RenderSystem::on_scene_unloading(Engine&, int) {
+  scene_->mark();
+  trim_in_ = kTrimAfterLoad;
+  trim_after_load_ = true;
 }
 
 void RenderSystem::set_quality(RenderQuality quality) {
@@ -136,36 +174,6 @@ void RenderSystem::set_quality(RenderQuality quality) {
   SceneRenderOptions& o = scene_->options();
   o.samples = quality == RenderQuality::High ? 4 : 1;
   o.shadows = quality != RenderQuality::Low;
-}
-
-RenderQuality QualityChooser::frame(RenderQuality now, double seconds) {
-  if (now != judged_) {
-    // Changed since the last judgement (by us or by hand): measure it afresh.
-    judged_ = now;
-    frames_ = 0;
-    seconds_ = 0.0;
-  }
-  if (++frames_ <= kSettle) return now;
-  seconds_ += seconds;
-  if (frames_ < kSettle + kMeasure) return now;
-  const double ms = 1e3 * seconds_ / kMeasure;
-  frames_ = 0;
-  seconds_ = 0.0;
-  RenderQuality next = now;
-  if (now == RenderQuality::High && ms > 12.0) {
-    high_too_slow_ = true;
-    next = RenderQuality::Medium;
-  } else if (now == RenderQuality::Medium && ms < 6.0 && !high_too_slow_) {
-    next = RenderQuality::High;
-  } else if (now == RenderQuality::Medium && ms > 15.0) {
-    next = RenderQuality::Low;
-  }
-  if (next != now) {
-    static constexpr const char* kNames[] = {"low", "medium", "high"};
-    log::info("Render quality: " + std::string(kNames[static_cast<int>(next)]) + " (frames took " +
-              std::to_string(static_cast<int>(ms + 0.5)) + " ms)");
-  }
-  return next;
 }
 
 Picture RenderSystem::capture(Engine& engine) {

@@ -8,10 +8,12 @@
 #pragma once
 
 #include "platform/core/system.h"
+#include "platform/render/quality_chooser.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,28 +34,9 @@ struct FrameTimings {
   double swap = 0.0;
   /// An opaque panel over the whole screen hid the 3D world, which was not drawn.
   bool world_hidden = false;
-};
-
-/// How much the picture costs: High multisamples the world (4x), Medium is the game's look
-/// (the sun's shadows, no multisampling) and Low leaves the shadows out too.
-enum class RenderQuality { Low, Medium, High };
-
-/// Chooses the quality from frame times: from Medium up to High while frames take well under a
-/// sixtieth of a second, back to Medium for good when High is too slow, down to Low when even
-/// Medium is. Each judgement averages kMeasure frames after kSettle ignored ones (a change
-/// of quality costs some compiling and uploading).
-class QualityChooser {
- public:
-  static constexpr int kSettle = 30;
-  static constexpr int kMeasure = 90;
-  /// One frame's time; the quality to draw with from now on.
-  RenderQuality frame(RenderQuality now, double seconds);
-
- private:
-  bool high_too_slow_ = false;
-  int frames_ = 0;
-  double seconds_ = 0.0;
-  RenderQuality judged_ = RenderQuality::Medium;
+  /// A panel over the whole screen let the world stand still: it was shown as it was drawn
+  /// when the panel came (and drawn then).
+  bool world_still = false;
 };
 
 class RenderSystem final : public System {
@@ -80,9 +63,8 @@ class RenderSystem final : public System {
 
   RenderQuality quality() const { return quality_; }
   void set_quality(RenderQuality quality);
-  /// Let the measured frame time choose the quality: from Medium up to High while a frame is
-  /// drawn well inside a sixtieth of a second, down again (for good) when High is too slow,
-  /// and down to Low when even Medium is.
+  /// Let the measured time of whole frames choose the quality (QualityChooser). Only for play
+  /// on the real clock: a run of counted frames or a script must draw one quality throughout.
   bool auto_quality = false;
 
   /// Draws what the scene holds now (the state the last frame showed) and reads it back.
@@ -95,6 +77,7 @@ class RenderSystem final : public System {
 
   void on_devices(Engine& engine) override;
   void on_render(Engine& engine) override;
+  void on_scene_unloading(Engine& engine, int build_index) override;
 
  private:
   void draw(Engine& engine);
@@ -107,7 +90,12 @@ class RenderSystem final : public System {
   std::vector<ResizeListener> resize_listeners_;
   glm::ivec2 size_{0, 0};
   FrameTimings timings_;
+  std::chrono::steady_clock::time_point frame_start_{};
   std::uint64_t frames_drawn_ = 0;
+  // Frames until what is not drawn any more is freed: a while after each scene load (the new
+  // scene has made what it draws by then), and every half minute.
+  int trim_in_ = 0;
+  bool trim_after_load_ = false;
   RenderQuality quality_ = RenderQuality::Medium;
   QualityChooser chooser_;
 };

@@ -75,6 +75,65 @@ void world_box(const Bounds& b, const glm::mat4& m, glm::vec3& lo, glm::vec3& hi
 
 float luminance(const glm::vec3& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
+// The corners of the view out to reach along the camera's forward axis: the near four, then
+// the far four, each far corner pulled in along its edge.
+std::array<glm::vec3, 8> view_corners(const glm::mat4& view_proj, const glm::vec3& eye, const glm::vec3& forward,
+                                      float reach) {
+  const glm::mat4 inverse = glm::inverse(view_proj);
+  std::array<glm::vec3, 8> c;
+  std::size_t k = 0;
+  for (const float z : {-1.0f, 1.0f})
+    for (const float y : {-1.0f, 1.0f})
+      for (const float x : {-1.0f, 1.0f}) {
+        const glm::vec4 p = inverse * glm::vec4(x, y, z, 1.0f);
+        c[k++] = glm::vec3(p) / p.w;
+      }
+  for (std::size_t i = 0; i < 4; ++i) {
+    const float near = glm::dot(c[i] - eye, forward);
+    const float far = glm::dot(c[i + 4] - eye, forward);
+    if (far > reach && far > near) c[i + 4] = c[i] + (c[i + 4] - c[i]) * (std::max(reach - near, 0.0f) / (far - near));
+  }
+  return c;
+}
+
+// Adds the ends of segment a-b within the heights lo..hi, if any of it is.
+void clip_to_heights(glm::vec3 a, glm::vec3 b, float lo, float hi, std::vector<glm::vec3>& out) {
+  float t0 = 0.0f, t1 = 1.0f;
+  const float dy = b.y - a.y;
+  for (const auto& [bound, is_floor] : {std::pair{lo, true}, std::pair{hi, false}}) {
+    if (std::abs(dy) < 1e-6f) {
+      if (is_floor ? a.y < bound : a.y > bound) return;
+      continue;
+    }
+    const float t = (bound - a.y) / dy;
+    if ((dy > 0.0f) == is_floor) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return;
+  out.push_back(a + (b - a) * t0);
+  out.push_back(a + (b - a) * t1);
+}
+
+// A box's extent in the sun's view: x and y across its light, z toward it.
+void light_box(const glm::mat4& light_view, const glm::vec3& lo, const glm::vec3& hi, glm::vec3& out_lo,
+               glm::vec3& out_hi) {
+  out_lo = glm::vec3(1e30f);
+  out_hi = glm::vec3(-1e30f);
+  for (int k = 0; k < 8; ++k) {
+    const glm::vec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+    const glm::vec3 p(light_view * glm::vec4(corner, 1.0f));
+    out_lo = glm::min(out_lo, p);
+    out_hi = glm::max(out_hi, p);
+  }
+}
+
+// FNV-1a over the bytes of a value.
+template <class T>
+void mix_key(std::uint64_t& key, const T& value) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+  for (std::size_t i = 0; i < sizeof(T); ++i) key = (key ^ bytes[i]) * 1099511628211ull;
+}
+
 // Linear fog as start, end and 1 / (end - start); a start at or past the end is a wall.
 glm::vec4 fog_uniform(const Fog& fog) {
   if (!fog.enabled) return {0, 0, 0, 0};
@@ -138,9 +197,10 @@ void build_sky_dome(GLuint vao, const GLuint buffers[2], GLsizei& index_count) {
 
 SceneRenderer::SceneRenderer(SceneRenderOptions options)
     : options_(options),
-      shadow_program_("shadow", shaders::kShadowVertex, shaders::kShadowFragment),
-      sky_program_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
-      sprite_program_("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment) {
+      shadow_program_{"shadow", shaders::kShadowVertex, shaders::kShadowFragment},
+      sky_program_{"sky", shaders::kSkyVertex, shaders::kSkyFragment},
+      sprite_program_{"sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
+      clear_program_{"shadow clear", shaders::kFarQuadVertex, shaders::kShadowFragment} {
   // A unit quad centred on the origin, as a strip (sprites).
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
   glGenVertexArrays(1, &quad_vao_);
@@ -177,11 +237,8 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
   glSamplerParameteri(sky_sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glSamplerParameteri(sky_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-  // The shadow map: depth only, compared in the shader's sampler with a 2 x 2 filter.
-  glGenTextures(1, &shadow_texture_);
-  glBindTexture(GL_TEXTURE_2D, shadow_texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options_.shadow_map_size, options_.shadow_map_size, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // The shadow map: depth only, compared in the shader's sampler with a 2 x 2 filter. Its
+  // texture is made at the size the first shadows need, and grows when more is needed.
   glGenSamplers(1, &shadow_sampler_);
   glSamplerParameteri(shadow_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(shadow_sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -190,13 +247,13 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
   glSamplerParameteri(shadow_sampler_, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glSamplerParameteri(shadow_sampler_, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &shadow_fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) options_.shadows = false;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGenVertexArrays(1, &clear_vao_);
+  glBindVertexArray(clear_vao_);
+  glGenBuffers(1, &clear_vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, clear_vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
   // The plain variant now, so a first frame does not wait for it.
   mesh_program(0);
   gl::check("setting up the scene renderer");
@@ -211,20 +268,101 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &particle_ibo_);
   glDeleteBuffers(2, sky_buffers_);
   glDeleteFramebuffers(1, &shadow_fbo_);
-  glDeleteTextures(1, &shadow_texture_);
+  glDeleteVertexArrays(1, &clear_vao_);
+  glDeleteBuffers(1, &clear_vbo_);
+  if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
   glDeleteSamplers(1, &shadow_sampler_);
   glDeleteSamplers(1, &sky_sampler_);
   if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
   if (target_rb_[0]) glDeleteRenderbuffers(2, target_rb_);
+  drop_still();
+}
+
+bool SceneRenderer::keep_still(glm::ivec2 size) {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  if (!has_still(size)) {
+    drop_still();
+    glGenTextures(1, &still_texture_);
+    glBindTexture(GL_TEXTURE_2D, still_texture_);
+    // 16 bits a pixel where the driver copies into that (it is seen only through a dim).
+    glTexStorage2D(GL_TEXTURE_2D, 1, still_format_, size.x, size.y);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &still_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, still_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, still_texture_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (!complete) {
+      drop_still();
+      return false;
+    }
+    still_size_ = size;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, still_fbo_);
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  if (glGetError() == GL_NO_ERROR) return true;
+  // A browser's multisampled canvas copies only into its own format: the world is drawn
+  // every frame this time, into a picture of that format the next.
+  drop_still();
+  still_format_ = GL_RGBA8;
+  return false;
+}
+
+void SceneRenderer::draw_still() {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, still_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+  glViewport(0, 0, still_size_.x, still_size_.y);
+  glBlitFramebuffer(0, 0, still_size_.x, still_size_.y, 0, 0, still_size_.x, still_size_.y, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
+
+void SceneRenderer::drop_still() {
+  if (still_fbo_) glDeleteFramebuffers(1, &still_fbo_);
+  if (still_texture_) glDeleteTextures(1, &still_texture_);
+  still_fbo_ = still_texture_ = 0;
+  still_size_ = glm::ivec2(0);
 }
 
 gl::Program& SceneRenderer::particle_program(bool streak, unsigned fog) {
   auto& slot = particle_programs_[fog | (streak ? 1u : 0u)];
   if (!slot)
-    slot = std::make_unique<gl::Program>("particle", shaders::kParticleVertex, shaders::kParticleFragment,
-                                         "#define STREAK " + std::to_string(streak ? 1 : 0) + "\n#define FOG " +
-                                             std::to_string(fog >> kFogShift) + "\n");
-  return *slot;
+    slot = std::make_unique<ParticleProgram>(ParticleProgram{
+        gl::Program("particle", shaders::kParticleVertex, shaders::kParticleFragment,
+                    "#define STREAK " + std::to_string(streak ? 1 : 0) + "\n#define FOG " +
+                        std::to_string(fog >> kFogShift) + "\n"),
+        0});
+  slot->used = epoch_;
+  return slot->program;
+}
+
+gl::Program& SceneRenderer::use(LazyProgram& p) {
+  if (!p.program) p.program = std::make_unique<gl::Program>(p.name, p.vertex, p.fragment);
+  p.used = epoch_;
+  p.program->use();
+  return *p.program;
+}
+
+void SceneRenderer::trim() {
+  // The plain variant stays: the first frame of any scene wants it.
+  std::erase_if(mesh_programs_, [&](const auto& p) { return p.first != 0 && p.second->used != epoch_; });
+  std::erase_if(particle_programs_, [&](const auto& p) { return p.second->used != epoch_; });
+  for (LazyProgram* p : {&shadow_program_, &sky_program_, &sprite_program_, &clear_program_})
+    if (p->used != epoch_) p->program.reset();
+  ++epoch_;
+  cache_.trim();
+}
+
+void SceneRenderer::mark() {
+  ++epoch_;
+  cache_.mark();
 }
 
 SceneRenderer::MeshProgram& SceneRenderer::mesh_program(unsigned variant) {
@@ -335,28 +473,6 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   if (local_lights_.size() > 256) local_lights_.resize(256);
   stats_.local_lights = static_cast<int>(local_lights_.size());
 
-  // The shadow map follows the camera: a square ahead of it, snapped to whole texels so
-  // shadows do not crawl as the camera moves.
-  glm::mat4 light_view(1.0f);
-  if (options_.shadows && shadow_sun) {
-    shadow_pass_ = true;
-    const float r = options_.shadow_radius;
-    const glm::vec3 dir = sun_dir_[0];
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    light_view = glm::lookAtRH(glm::vec3(0.0f), dir, up);
-    glm::vec3 center = glm::vec3(light_view * glm::vec4(camera_position_ + camera_forward_ * (r * 0.6f), 1.0f));
-    const float texel = 2.0f * r / static_cast<float>(options_.shadow_map_size);
-    center.x = std::floor(center.x / texel) * texel;
-    center.y = std::floor(center.y / texel) * texel;
-    const float depth = 250.0f;
-    const glm::mat4 light_proj =
-        glm::orthoRH_NO(center.x - r, center.x + r, center.y - r, center.y + r, -center.z - depth, -center.z + depth);
-    light_view_proj_ = light_proj * light_view;
-    const glm::mat4 to_texture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-    shadow_matrix_ = to_texture * light_view_proj_;
-  }
-  const Planes shadow_planes = frustum_planes(light_view_proj_);
-
   // Every renderer, drawn on its own unless a cell of merged meshes draws it.
   batches_.begin_frame();
   std::vector<Item> singles;
@@ -380,19 +496,17 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   batches_.end_frame(still_lights);
   stats_.batched = batches_.batched_renderers();
 
-  // What the camera and the sun see.
+  // What the camera sees, and what might throw a shadow.
   std::vector<Item> drawn;
+  std::vector<Item> candidates;
   for (Item& item : singles) {
     const bool visible = !box_outside(planes, item.lo, item.hi) && item.color.a > 0.0f;
-    item.casts = item.casts && shadow_pass_ && !box_outside(shadow_planes, item.lo, item.hi);
-    if (!visible) ++stats_.meshes_culled;
-    if (item.casts) {
-      casters_.push_back(item);
-      ++stats_.shadow_casters;
-    }
+    if (item.casts) candidates.push_back(item);
     if (visible) {
       drawn.push_back(item);
       ++stats_.meshes_drawn;
+    } else {
+      ++stats_.meshes_culled;
     }
   }
   // A renderer in several cells counts once: drawn if any of them is.
@@ -402,10 +516,13 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
     item.cell = cell;
     item.lo = cell->lo;
     item.hi = cell->hi;
-    if (shadow_pass_ && cell->caster_index_count > 0 && !box_outside(shadow_planes, cell->caster_lo, cell->caster_hi)) {
-      item.casts = true;
-      casters_.push_back(item);
-      stats_.shadow_casters += cell->caster_count;
+    for (std::size_t k = 0; k < cell->casters.size(); ++k) {
+      Item caster = item;
+      caster.caster = static_cast<int>(k);
+      caster.lo = cell->casters[k].lo;
+      caster.hi = cell->casters[k].hi;
+      caster.casts = true;
+      candidates.push_back(caster);
     }
     if (box_outside(planes, cell->lo, cell->hi)) continue;
     for (gl::StaticBatches::Track* t : cell->members) {
@@ -418,6 +535,9 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   stats_.meshes_drawn += batched_drawn;
   stats_.meshes_culled += batches_.batched_renderers() - batched_drawn;
 
+  if (options_.shadows && shadow_sun) fit_shadows(drawn, candidates);
+  stats_.shadow_casters = static_cast<int>(casters_.size());
+
   // A shadow can fall only where a caster's box, swept along the sun, reaches: everything
   // else keeps the variant without the shadow tap.
   std::vector<std::pair<glm::vec3, glm::vec3>> shade;
@@ -426,14 +546,13 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
     float ground = 1e30f;
     for (const Item& item : drawn) ground = std::min(ground, item.lo.y);
     for (const Item& c : casters_) {
-      const glm::vec3 lo = c.cell ? c.cell->caster_lo : c.lo;
-      const glm::vec3 hi = c.cell ? c.cell->caster_hi : c.hi;
       // Down to the lowest thing in view, as far as a low sun can throw it.
-      const float fall = dir.y < -0.05f ? std::min((hi.y - ground + 0.5f) / -dir.y, 150.0f) : 150.0f;
+      const float fall = dir.y < -0.05f ? std::min((c.hi.y - ground + 0.5f) / -dir.y, 150.0f) : 150.0f;
       const glm::vec3 end = dir * fall;
-      shade.emplace_back(glm::min(lo, lo + end), glm::max(hi, hi + end));
+      shade.emplace_back(glm::min(c.lo, c.lo + end), glm::max(c.hi, c.hi + end));
     }
   }
+  make_patches(shade);
   const unsigned fog = fog_bits(settings.fog);
   for (Item& item : drawn) {
     const bool unlit = item.material && item.material->unlit;
@@ -449,10 +568,27 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
     const glm::vec3 center = (item.lo + item.hi) * 0.5f;
     item.distance = glm::length(center - camera_position_);
     const bool textured = item.material && !item.material->main_texture.empty();
+    // One variant for one moving light or two (the second then dark): a variant fewer to
+    // compile and keep, for a light's worth of work on a car's few pixels.
     item.variant = fog | (item.receives ? kShadows : 0u) | (textured ? kTextured : 0u) |
-                   (static_cast<unsigned>(item.pixel_lights) << kPixelLightShift);
+                   (item.pixel_lights > 0 ? static_cast<unsigned>(shaders::kMaxPixelLights) << kPixelLightShift : 0u);
+    if (item.receives && item.cell && !patches_.empty()) {
+      for (ShadowPatch& patch : patches_) {
+        for (const auto& [lo, hi] : patch.shade) {
+          if (boxes_meet(item.lo, item.hi, lo, hi)) {
+            patch.items.push_back(item);
+            break;
+          }
+        }
+      }
+      item.variant &= ~kShadows;
+    }
     (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
   }
+  for (ShadowPatch& patch : patches_)
+    std::sort(patch.items.begin(), patch.items.end(), [](const Item& a, const Item& b) {
+      return a.variant != b.variant ? a.variant < b.variant : a.distance < b.distance;
+    });
   // Opaque by shader, then near to far (less overdraw); see-through far to near (correct
   // blending).
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
@@ -496,6 +632,227 @@ void SceneRenderer::collect(const Fx& fx, glm::ivec2 viewport) {
   stats_.particles = static_cast<int>(particle_data_.size() / (4 * kParticleVertexFloats));
 }
 
+// The shadow map covers only what can show a shadow: the part of the view (out to the shadow
+// distance, between the lowest and highest things seen) that a caster's shadow falls on, as
+// the sun sees it. A car on the road fills a few hundred texels a side; a sunny course's ground
+// and road, which shade nothing, not one. Its texels keep their size while the cover fits the
+// map, and are snapped to whole texels so that shadows do not crawl as the camera moves.
+void SceneRenderer::fit_shadows(const std::vector<Item>& drawn, const std::vector<Item>& candidates) {
+  const glm::vec3 dir = sun_dir_[0];
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 light_view = glm::lookAtRH(glm::vec3(0.0f), dir, up);
+
+  // What the camera sees that could take a shadow, as the sun sees it.
+  float low = 1e30f, high = -1e30f;
+  for (const Item& item : drawn) {
+    if (item.material && item.material->unlit) continue;
+    low = std::min(low, item.lo.y);
+    high = std::max(high, item.hi.y);
+  }
+  if (low > high) return;
+  const auto c = view_corners(view_proj_, camera_position_, camera_forward_, options_.shadow_distance);
+  static constexpr std::array<std::array<int, 2>, 12> kEdges = {
+      {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+  std::vector<glm::vec3> seen;
+  for (const auto& [a, b] : kEdges)
+    clip_to_heights(c[static_cast<std::size_t>(a)], c[static_cast<std::size_t>(b)], low, high, seen);
+  if (seen.empty()) return;
+  glm::vec3 view_lo(1e30f), view_hi(-1e30f);
+  for (const glm::vec3& p : seen) {
+    const glm::vec3 q(light_view * glm::vec4(p, 1.0f));
+    view_lo = glm::min(view_lo, q);
+    view_hi = glm::max(view_hi, q);
+  }
+
+  // The casters whose shadow can land there, and the part of it they cover.
+  glm::vec2 cover_lo(1e30f), cover_hi(-1e30f);
+  float nearest = -1e30f, farthest = view_lo.z;
+  std::vector<std::pair<glm::vec2, glm::vec2>> footprints;
+  for (const Item& item : candidates) {
+    glm::vec3 lo, hi;
+    light_box(light_view, item.lo, item.hi, lo, hi);
+    // Beside the view, or wholly beyond everything seen (the sun looks down -z).
+    if (lo.x > view_hi.x || hi.x < view_lo.x || lo.y > view_hi.y || hi.y < view_lo.y || hi.z < view_lo.z) continue;
+    casters_.push_back(item);
+    footprints.emplace_back(glm::max(glm::vec2(lo), glm::vec2(view_lo)), glm::min(glm::vec2(hi), glm::vec2(view_hi)));
+    cover_lo = glm::min(cover_lo, footprints.back().first);
+    cover_hi = glm::max(cover_hi, footprints.back().second);
+    nearest = std::max(nearest, hi.z);
+    farthest = std::min(farthest, lo.z);
+  }
+  if (casters_.empty()) return;
+
+  // Whole texels, one more on each side for the 2 x 2 filter, within the largest map.
+  const int most = std::max(options_.shadow_map_size, 64) - 2;
+  float texel = std::max(options_.shadow_texel, 1e-4f);
+  const glm::vec2 extent = cover_hi - cover_lo;
+  while (std::max(extent.x, extent.y) / texel + 4.0f > static_cast<float>(most)) texel *= 2.0f;
+  const glm::vec2 first = glm::floor(cover_lo / texel) - 1.0f;
+  const glm::ivec2 region = glm::clamp(glm::ivec2(glm::ceil(cover_hi / texel) + 1.0f - first), glm::ivec2(1),
+                                       glm::ivec2(most));
+  glm::ivec2 size(256);
+  while (size.x < region.x + 2) size.x *= 2;
+  while (size.y < region.y + 2) size.y *= 2;
+  ensure_shadow_map(size);
+  if (!shadow_texture_) {
+    casters_.clear();
+    return;
+  }
+
+  // Texel (1, 1) of the map is the region's first.
+  const glm::vec2 origin = (first - 1.0f) * texel;
+  const glm::vec2 side = glm::vec2(shadow_size_) * texel;
+  const glm::mat4 light_proj =
+      glm::orthoRH_NO(origin.x, origin.x + side.x, origin.y, origin.y + side.y, -(nearest + 1.0f), -(farthest - 1.0f));
+  light_view_proj_ = light_proj * light_view;
+  const glm::mat4 to_texture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+  shadow_matrix_ = to_texture * light_view_proj_;
+  shadow_texel_ = texel;
+  shadow_pass_ = true;
+  // Each caster is drawn only over its part of the region (its scissor), one texel more for
+  // the filter: that part is all it writes, and all there is to clear the next time.
+  shadow_rects_.clear();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < casters_.size(); ++i) {
+    const auto& [lo, hi] = footprints[i];
+    const glm::ivec2 a = glm::max(glm::ivec2(glm::floor((lo - origin) / texel)) - 1, glm::ivec2(1));
+    const glm::ivec2 b = glm::min(glm::ivec2(glm::ceil((hi - origin) / texel)) + 1, shadow_size_ - 1);
+    if (a.x >= b.x || a.y >= b.y) continue;
+    shadow_rects_.emplace_back(a, b);
+    casters_[kept++] = casters_[i];
+  }
+  casters_.resize(kept);
+
+  shadow_key_ = 1469598103934665603ull;
+  mix_key(shadow_key_, light_view_proj_);
+  for (const Item& item : casters_) {
+    if (item.cell) {
+      mix_key(shadow_key_, item.cell);
+      mix_key(shadow_key_, item.cell->generation);
+      mix_key(shadow_key_, item.caster);
+    } else {
+      mix_key(shadow_key_, item.mesh);
+      mix_key(shadow_key_, item.model);
+    }
+  }
+}
+
+// The parts of the screen that shadows can fall on, one for each caster's shade box, those
+// that touch merged, at most a few. When they cover much of the view, there are none, and every
+// receiver takes the shadow tap in its one draw: a second draw would cost more than it saves.
+void SceneRenderer::make_patches(const std::vector<std::pair<glm::vec3, glm::vec3>>& shade) {
+  patches_.clear();
+  if (shade.empty()) return;
+  constexpr std::size_t kMostPatches = 6;
+  constexpr float kMostShare = 0.5f;
+  const glm::ivec4 whole(0, 0, viewport_.x, viewport_.y);
+  const auto area = [](const glm::ivec4& r) {
+    return static_cast<float>(std::max(0, r.z - r.x)) * static_cast<float>(std::max(0, r.w - r.y));
+  };
+  const auto join = [](const glm::ivec4& a, const glm::ivec4& b) {
+    return glm::ivec4(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w));
+  };
+  for (const auto& box : shade) {
+    ShadowPatch patch;
+    patch.rect = whole;
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    bool behind = false;
+    for (int k = 0; k < 8 && !behind; ++k) {
+      const glm::vec3 corner(k & 1 ? box.second.x : box.first.x, k & 2 ? box.second.y : box.first.y,
+                             k & 4 ? box.second.z : box.first.z);
+      const glm::vec4 p = view_proj_ * glm::vec4(corner, 1.0f);
+      behind = p.w < 1e-3f;
+      lo = glm::min(lo, glm::vec2(p) / p.w);
+      hi = glm::max(hi, glm::vec2(p) / p.w);
+    }
+    if (!behind) {
+      // Two pixels more on each side: the filter reaches a little beyond a shadow's edge.
+      const glm::vec2 size(viewport_);
+      patch.rect = glm::ivec4(glm::floor((lo * 0.5f + 0.5f) * size) - 2.0f, glm::ceil((hi * 0.5f + 0.5f) * size) + 2.0f);
+      patch.rect = glm::clamp(patch.rect, glm::ivec4(0), glm::ivec4(viewport_, viewport_));
+    }
+    if (area(patch.rect) <= 0.0f) continue;
+    patch.shade.push_back(box);
+    patches_.push_back(std::move(patch));
+  }
+  // Two whose union covers less than both do (they overlap) become one; then the pair whose
+  // union grows least, until few are left. (Patches that still overlap draw the same pixels
+  // twice, alike.)
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < patches_.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < patches_.size() && !merged; ++j) {
+        const glm::ivec4 u = join(patches_[i].rect, patches_[j].rect);
+        if (area(u) >= area(patches_[i].rect) + area(patches_[j].rect)) continue;
+        patches_[i].rect = u;
+        patches_[i].shade.insert(patches_[i].shade.end(), patches_[j].shade.begin(), patches_[j].shade.end());
+        patches_.erase(patches_.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+      }
+    }
+    if (!merged && patches_.size() > kMostPatches) {
+      std::size_t best_i = 0, best_j = 1;
+      float best = 1e30f;
+      for (std::size_t i = 0; i < patches_.size(); ++i)
+        for (std::size_t j = i + 1; j < patches_.size(); ++j) {
+          const float growth =
+              area(join(patches_[i].rect, patches_[j].rect)) - area(patches_[i].rect) - area(patches_[j].rect);
+          if (growth < best) {
+            best = growth;
+            best_i = i;
+            best_j = j;
+          }
+        }
+      patches_[best_i].rect = join(patches_[best_i].rect, patches_[best_j].rect);
+      patches_[best_i].shade.insert(patches_[best_i].shade.end(), patches_[best_j].shade.begin(),
+                                    patches_[best_j].shade.end());
+      patches_.erase(patches_.begin() + static_cast<std::ptrdiff_t>(best_j));
+      merged = true;
+    }
+  }
+  float covered = 0.0f;
+  for (const ShadowPatch& p : patches_) covered += area(p.rect);
+  if (covered > kMostShare * area(whole)) patches_.clear();
+  stats_.shadow_patches = static_cast<int>(patches_.size());
+}
+
+void SceneRenderer::ensure_shadow_map(glm::ivec2 size) {
+  size = glm::max(size, shadow_size_);
+  if (size == shadow_size_) return;
+  if (!shadow_texture_) glGenTextures(1, &shadow_texture_);
+  glBindTexture(GL_TEXTURE_2D, shadow_texture_);
+  // 16 bits: the depths span only the casters and what they shade, some tens of metres.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_texture_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    // A new texture holds nothing yet: all of it is cleared once.
+    glViewport(0, 0, size.x, size.y);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  written_rects_.clear();
+  drawn_shadow_key_ = 0;
+  if (!complete) {
+    // No shadows on this driver, rather than shadows read from a map never drawn.
+    glDeleteTextures(1, &shadow_texture_);
+    shadow_texture_ = 0;
+    shadow_size_ = glm::ivec2(0);
+    options_.shadows = false;
+    return;
+  }
+  shadow_size_ = size;
+}
+
 // The local lights that reach a draw, strongest first. On a single mesh (a car), lights that
 // move with it take the per-pixel slots unless they are small beside it; everything else,
 // and every light on a cell, is added per vertex: cells near lamps are cut small, and a
@@ -536,7 +893,7 @@ void SceneRenderer::choose_lights(Item& item) const {
 // --- Draw submission ---------------------------------------------------------------------
 
 void SceneRenderer::ensure_target(glm::ivec2 size) {
-  const int samples = std::clamp(options_.samples, 1, 8);
+  const int samples = size.x > 0 ? std::clamp(options_.samples, 1, 8) : 1;
   if (samples == target_samples_ && size == target_size_) return;
   const auto drop_target = [this] {
     if (!target_fbo_) return;
@@ -585,7 +942,8 @@ void SceneRenderer::submit(const Fx& fx) {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 
   const bool multisampled = has_camera_ && options_.samples > 1;
-  if (multisampled) ensure_target(viewport_);
+  // Back from multisampling, its target (tens of megabytes) goes too.
+  if (multisampled || target_fbo_) ensure_target(multisampled ? viewport_ : glm::ivec2(0));
   const GLuint target = multisampled && target_fbo_ ? target_fbo_ : static_cast<GLuint>(framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, viewport_.x, viewport_.y);
@@ -602,6 +960,17 @@ void SceneRenderer::submit(const Fx& fx) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   draw_items(opaque_, fx);
+  if (!patches_.empty()) {
+    // Drawn again where they were (the same depth), now with the shadow tap.
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    for (const ShadowPatch& patch : patches_) {
+      glScissor(patch.rect.x, patch.rect.y, patch.rect.z - patch.rect.x, patch.rect.w - patch.rect.y);
+      draw_items(patch.items, fx);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+  }
   if (sky_pass_) draw_sky(fx);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -625,28 +994,57 @@ void SceneRenderer::submit(const Fx& fx) {
 }
 
 void SceneRenderer::draw_shadow_map() {
+  // The same light and the same casters where they were: the map is still right.
+  if (shadow_key_ == drawn_shadow_key_) return;
+  drawn_shadow_key_ = shadow_key_;
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-  glViewport(0, 0, options_.shadow_map_size, options_.shadow_map_size);
+  glViewport(0, 0, shadow_size_.x, shadow_size_.y);
   glDepthMask(GL_TRUE);
-  glClearDepthf(1.0f);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  // The outermost texels stay clear: lookups beyond the map read its edge, which is lit.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(1, 1, options_.shadow_map_size - 2, options_.shadow_map_size - 2);
   glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  // Cleared, as far quads: the texels the last drawing wrote and those this one may write. A
+  // whole clear would cost every texel of the map; these cost the casters' footprints.
+  clear_quads_.clear();
+  const glm::vec2 to_clip = 2.0f / glm::vec2(shadow_size_);
+  for (const auto* rects : {&written_rects_, &shadow_rects_}) {
+    for (const glm::ivec4& r : *rects) {
+      const glm::vec2 a = glm::vec2(r.x, r.y) * to_clip - 1.0f;
+      const glm::vec2 b = glm::vec2(r.z, r.w) * to_clip - 1.0f;
+      clear_quads_.insert(clear_quads_.end(), {a.x, a.y, b.x, a.y, a.x, b.y, a.x, b.y, b.x, a.y, b.x, b.y});
+    }
+  }
+  glDepthFunc(GL_ALWAYS);
+  use(clear_program_);
+  glBindVertexArray(clear_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, clear_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(clear_quads_.size() * sizeof(float)), clear_quads_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(clear_quads_.size() / 2));
+  ++stats_.draw_calls;
+  written_rects_ = shadow_rects_;
+  for (const glm::ivec4& r : shadow_rects_) stats_.shadow_texels += (r.z - r.x) * (r.w - r.y);
+  glEnable(GL_SCISSOR_TEST);
   glDepthFunc(GL_LESS);
   // Both faces: thin or one-sided pieces (a plane, a sign) still throw a shadow.
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  shadow_program_.use();
-  const GLint at = shadow_program_.uniform("u_model_light");
-  for (const Item& item : casters_) {
+  const GLint at = use(shadow_program_).uniform("u_model_light");
+  for (std::size_t i = 0; i < casters_.size(); ++i) {
+    const Item& item = casters_[i];
+    const glm::ivec4& r = shadow_rects_[i];
+    glScissor(r.x, r.y, r.z - r.x, r.w - r.y);
     const glm::mat4 m = light_view_proj_ * item.model;
     glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(m));
-    const GLsizei count = item.cell ? item.cell->caster_index_count : item.mesh->index_count;
+    GLsizei first = 0, count = item.mesh ? item.mesh->index_count : 0;
+    if (item.cell) {
+      const gl::StaticBatches::CasterRange& range = item.cell->casters[static_cast<std::size_t>(item.caster)];
+      first = range.first;
+      count = range.count;
+    }
     glBindVertexArray(item.cell ? item.cell->vao : item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
     stats_.shadow_triangles += count / 3;
     ++stats_.draw_calls;
   }
@@ -668,17 +1066,25 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
   std::array<glm::vec4, shaders::kMaxVertexLights> pos{};
   std::array<glm::vec4, shaders::kMaxVertexLights> dir{};
   std::array<glm::vec3, shaders::kMaxVertexLights> col{};
-  const auto lights = [&](const auto& list, int count, GLint p, GLint d, GLint c) {
-    for (int k = 0; k < count; ++k) {
-      const LocalLight& l = local_lights_[list[static_cast<std::size_t>(k)]];
-      pos[static_cast<std::size_t>(k)] = l.position_range;
-      dir[static_cast<std::size_t>(k)] = l.direction_cone;
-      col[static_cast<std::size_t>(k)] = l.color;
+  // The lights of a list, then dark ones up to slots (what the variant reads).
+  const auto lights = [&](const auto& list, int count, int slots, GLint p, GLint d, GLint c) {
+    for (int k = 0; k < slots; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (k < count) {
+        const LocalLight& l = local_lights_[list[i]];
+        pos[i] = l.position_range;
+        dir[i] = l.direction_cone;
+        col[i] = l.color;
+      } else {
+        pos[i] = glm::vec4(0.0f, -1e4f, 0.0f, 1.0f);
+        dir[i] = glm::vec4(0.0f, -1.0f, 0.0f, -2.0f);
+        col[i] = glm::vec3(0.0f);
+      }
     }
-    if (count == 0) return;
-    glUniform4fv(p, count, glm::value_ptr(pos[0]));
-    glUniform4fv(d, count, glm::value_ptr(dir[0]));
-    glUniform3fv(c, count, glm::value_ptr(col[0]));
+    if (slots == 0) return;
+    glUniform4fv(p, slots, glm::value_ptr(pos[0]));
+    glUniform4fv(d, slots, glm::value_ptr(dir[0]));
+    glUniform3fv(c, slots, glm::value_ptr(col[0]));
   };
 
   MeshProgram* m = nullptr;
@@ -688,10 +1094,11 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
     if (item.variant != current) {
       current = item.variant;
       m = &mesh_program(item.variant);
+      m->used = epoch_;
       m->program.use();
       glUniformMatrix4fv(m->view_proj, 1, GL_FALSE, glm::value_ptr(view_proj_));
       glUniformMatrix4fv(m->shadow_matrix, 1, GL_FALSE, glm::value_ptr(shadow_matrix_));
-      glUniform1f(m->shadow_offset, 2.0f * options_.shadow_radius / static_cast<float>(options_.shadow_map_size) * 1.5f);
+      glUniform1f(m->shadow_offset, shadow_texel_ * 1.5f);
       glUniform3fv(m->ambient, 1, glm::value_ptr(ambient_));
       glUniform3fv(m->camera, 1, glm::value_ptr(camera_position_));
       glUniform3fv(m->camera_forward, 1, glm::value_ptr(camera_forward_));
@@ -717,7 +1124,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
       if (&mat != last_material) {
         last_material = &mat;
         if (item.variant & kTextured) {
-          glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), mat.main_texture));
+          glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), mat.main_texture, /*mipmapped=*/true));
           const glm::vec4 uv(mat.texture_scale, mat.texture_offset);
           glUniform4fv(m->uv_transform, 1, glm::value_ptr(uv));
         }
@@ -728,8 +1135,9 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
       glUniform4fv(m->color, 1, glm::value_ptr(item.color));
     }
     glUniform1i(m->vlight_count, item.vertex_lights);
-    lights(item.vlights, item.vertex_lights, m->vlight_pos, m->vlight_dir, m->vlight_color);
-    lights(item.plights, item.pixel_lights, m->plight_pos, m->plight_dir, m->plight_color);
+    lights(item.vlights, item.vertex_lights, item.vertex_lights, m->vlight_pos, m->vlight_dir, m->vlight_color);
+    lights(item.plights, item.pixel_lights, static_cast<int>((item.variant >> kPixelLightShift) & 3u), m->plight_pos,
+           m->plight_dir, m->plight_color);
     // Our solids wind clockwise on screen; a mirroring transform turns them around.
     glFrontFace(item.mirrored ? GL_CCW : GL_CW);
     if (item.cell) {
@@ -749,13 +1157,13 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, const Fx& fx) {
 void SceneRenderer::draw_sky(const Fx& fx) {
   const RenderSettings& settings = fx.render_settings();
   const Material& sky = *settings.sky;
-  sky_program_.use();
-  glUniformMatrix4fv(sky_program_.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj_));
-  glUniform3fv(sky_program_.uniform("u_camera"), 1, glm::value_ptr(camera_position_));
-  glUniform1f(sky_program_.uniform("u_radius"), far_clip_ * 0.5f);
-  glUniform1f(sky_program_.uniform("u_haze"), settings.fog.enabled ? 0.85f : 0.0f);
-  glUniform1i(sky_program_.uniform("u_texture"), 0);
-  glUniform3fv(sky_program_.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
+  gl::Program& sky_program = use(sky_program_);
+  glUniformMatrix4fv(sky_program.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj_));
+  glUniform3fv(sky_program.uniform("u_camera"), 1, glm::value_ptr(camera_position_));
+  glUniform1f(sky_program.uniform("u_radius"), far_clip_ * 0.5f);
+  glUniform1f(sky_program.uniform("u_haze"), settings.fog.enabled ? 0.85f : 0.0f);
+  glUniform1i(sky_program.uniform("u_texture"), 0);
+  glUniform3fv(sky_program.uniform("u_fog_color"), 1, glm::value_ptr(glm::vec3(settings.fog.color)));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, cache_.texture(fx.textures(), sky.main_texture));
   glBindSampler(0, sky_sampler_);
@@ -772,10 +1180,10 @@ void SceneRenderer::draw_sky(const Fx& fx) {
 
 void SceneRenderer::draw_sprites(const Fx& fx) {
   if (sprites_.empty()) return;
-  sprite_program_.use();
-  const GLint mvp = sprite_program_.uniform("u_mvp");
-  const GLint color = sprite_program_.uniform("u_color");
-  glUniform1i(sprite_program_.uniform("u_texture"), 0);
+  gl::Program& sprite_program = use(sprite_program_);
+  const GLint mvp = sprite_program.uniform("u_mvp");
+  const GLint color = sprite_program.uniform("u_color");
+  glUniform1i(sprite_program.uniform("u_texture"), 0);
   glBindVertexArray(quad_vao_);
   for (const SpriteItem& s : sprites_) {
     const glm::mat4 m = view_proj_ * s.model;

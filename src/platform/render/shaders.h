@@ -45,6 +45,9 @@ uniform int u_vlight_count;
 uniform vec4 u_vlight_pos[16];  // xyz position, w range
 uniform vec4 u_vlight_dir[16];  // xyz direction, w cosine of the half cone (-2: a point light)
 uniform vec3 u_vlight_color[16];
+// Every variant puts a vertex at the very same depth: cells are drawn again over themselves
+// with the shadow tap where shadows fall.
+invariant gl_Position;
 out vec4 v_base;
 out vec3 v_light;
 out vec3 v_emission;
@@ -174,6 +177,11 @@ void main() { gl_Position = u_model_light * vec4(a_position, 1.0); }
 )";
 inline constexpr const char* kShadowFragment = R"(
 void main() {}
+)";
+// Clears parts of the shadow map: quads given in clip space, at the far plane.
+inline constexpr const char* kFarQuadVertex = R"(
+layout(location = 0) in vec2 a_position;
+void main() { gl_Position = vec4(a_position, 1.0, 1.0); }
 )";
 
 // The sky: a dome of directions round the camera, drawn at the far plane after the opaque

@@ -2,9 +2,12 @@
 
 #include "platform/fx/renderers.h"
 
+#include <glm/gtc/packing.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 
@@ -21,6 +24,30 @@ constexpr int kStillFrames = 2;
 constexpr int kSettleFrames = 120;
 
 glm::vec3 position_of(const Vertex& v) { return {v[0], v[1], v[2]}; }
+
+// A batch vertex as the cell's buffer holds it: the position in floats, the normal in 16-bit
+// fractions, colour and emission in half floats (36 bytes rather than 56; a lit course has
+// hundreds of thousands of them).
+struct GpuVertex {
+  float position[3];
+  std::int16_t normal[4];
+  std::uint16_t color[4];
+  std::uint16_t emission[4];
+};
+static_assert(sizeof(GpuVertex) == 36);
+
+GpuVertex packed(const Vertex& v) {
+  GpuVertex g{};
+  for (int i = 0; i < 3; ++i) {
+    g.position[i] = v[static_cast<std::size_t>(i)];
+    g.normal[i] = static_cast<std::int16_t>(std::lround(std::clamp(v[static_cast<std::size_t>(3 + i)], -1.0f, 1.0f) * 32767.0f));
+  }
+  for (int i = 0; i < 4; ++i) {
+    g.color[i] = glm::packHalf1x16(v[static_cast<std::size_t>(6 + i)]);
+    g.emission[i] = glm::packHalf1x16(v[static_cast<std::size_t>(10 + i)]);
+  }
+  return g;
+}
 
 Vertex lerp(const Vertex& a, const Vertex& b, float t) {
   Vertex m;
@@ -159,6 +186,7 @@ void StaticBatches::end_frame(const std::vector<StillLight>& lights) {
     live_.push_back(&cell);
     ++it;
   }
+  pieces_ = {};
 }
 
 StaticBatches::Cell& StaticBatches::cell_at(const glm::ivec2& key) {
@@ -170,7 +198,10 @@ StaticBatches::Cell& StaticBatches::cell_at(const glm::ivec2& key) {
   return *slot;
 }
 
-void StaticBatches::join(Track& t) {
+const std::vector<StaticBatches::Piece>& StaticBatches::pieces_of(const Track& t) {
+  auto [slot, fresh] = pieces_.try_emplace(&t);
+  std::vector<Piece>& pieces = slot->second;
+  if (!fresh) return pieces;
   const Mesh& mesh = *t.mesh;
   const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(t.model)));
   const bool mirrored = glm::determinant(glm::mat3(t.model)) < 0.0f;
@@ -183,11 +214,10 @@ void StaticBatches::join(Track& t) {
   };
   const auto emit = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
     const glm::ivec2 key = cell_of((position_of(a) + position_of(b) + position_of(c)) / 3.0f);
-    auto piece = std::find_if(t.pieces.begin(), t.pieces.end(), [&](const Piece& p) { return p.cell == key; });
-    if (piece == t.pieces.end()) piece = t.pieces.insert(t.pieces.end(), Piece{key, {}});
+    auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) { return p.cell == key; });
+    if (piece == pieces.end()) piece = pieces.insert(pieces.end(), Piece{key, {}});
     for (const Vertex* v : {&a, &b, &c}) piece->vertices.insert(piece->vertices.end(), v->begin(), v->end());
   };
-  t.pieces.clear();
   for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
     const Vertex a = vertex(mesh.indices[k]);
     const Vertex b = vertex(mesh.indices[k + 1]);
@@ -198,7 +228,13 @@ void StaticBatches::join(Track& t) {
     else
       cut(a, b, c, lights_, emit);
   }
-  for (const Piece& p : t.pieces) {
+  return pieces;
+}
+
+void StaticBatches::join(Track& t) {
+  t.cells.clear();
+  for (const Piece& p : pieces_of(t)) {
+    t.cells.push_back(p.cell);
     Cell& cell = cell_at(p.cell);
     cell.members.push_back(&t);
     cell.dirty = true;
@@ -208,73 +244,94 @@ void StaticBatches::join(Track& t) {
 }
 
 void StaticBatches::leave(Track& t) {
-  for (const Piece& p : t.pieces) {
-    auto it = cells_.find(p.cell);
+  for (const glm::ivec2& key : t.cells) {
+    auto it = cells_.find(key);
     if (it == cells_.end()) continue;
     auto& members = it->second->members;
     members.erase(std::remove(members.begin(), members.end(), &t), members.end());
     it->second->dirty = true;
   }
-  t.pieces.clear();
+  t.cells.clear();
+  pieces_.erase(&t);
   t.batched = false;
   --batched_;
 }
 
 void StaticBatches::build(Cell& cell) {
-  std::vector<float> vertices;
+  std::vector<GpuVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::unordered_map<Vertex, std::uint32_t, VertexHash> index_of;
   cell.lo = glm::vec3(1e30f);
   cell.hi = glm::vec3(-1e30f);
-  cell.caster_lo = glm::vec3(1e30f);
-  cell.caster_hi = glm::vec3(-1e30f);
-  // The lowest point of the cell: its ground. A face lying flat on it (grass, road, markings)
-  // can shade nothing but what is under the ground, so it is left out of the shadow pass,
-  // which then draws only what stands up from it. Casters first, so the shadow pass draws a
-  // prefix of the same buffers.
+  cell.casters.clear();
+  // The lowest point of the cell: its ground. A face lying on it (grass, road, markings, and
+  // the sides and undersides of the thin slabs they are made of) can shade nothing but what is
+  // under the ground or a hand's breadth beside it, so it is left out of the shadow pass, which
+  // then draws only what stands up from it. Casters first, each renderer's together, so the
+  // shadow pass draws ranges of the same buffers.
   float ground = 1e30f;
   for (const Track* t : cell.members)
-    for (const Piece& p : t->pieces)
+    for (const Piece& p : pieces_of(*t))
       if (p.cell == cell.key)
         for (std::size_t f = 1; f < p.vertices.size(); f += kFloatsPerVertex) ground = std::min(ground, p.vertices[f]);
   const auto on_ground = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
     constexpr float kHeight = 0.15f;
-    return a[4] > 0.99f && b[4] > 0.99f && c[4] > 0.99f && a[1] < ground + kHeight && b[1] < ground + kHeight &&
-           c[1] < ground + kHeight;
+    return a[1] < ground + kHeight && b[1] < ground + kHeight && c[1] < ground + kHeight;
   };
+  const auto add = [&](const Vertex& v) {
+    const glm::vec3 at = position_of(v);
+    cell.lo = glm::min(cell.lo, at);
+    cell.hi = glm::max(cell.hi, at);
+    auto [it, fresh] = index_of.try_emplace(v, static_cast<std::uint32_t>(vertices.size()));
+    if (fresh) vertices.push_back(packed(v));
+    indices.push_back(it->second);
+  };
+  std::vector<std::array<Vertex, 3>> tris, flat;
   for (const bool casters : {true, false}) {
     for (const Track* t : cell.members) {
       const bool track_casts = t->casts && !t->unlit;
       if (!track_casts && casters) continue;
-      for (const Piece& p : t->pieces) {
+      tris.clear();
+      for (const Piece& p : pieces_of(*t)) {
         if (p.cell != cell.key) continue;
         const std::size_t stride = 3 * kFloatsPerVertex;
         for (std::size_t f = 0; f + stride <= p.vertices.size(); f += stride) {
-          Vertex tri[3];
-          for (int k = 0; k < 3; ++k)
+          std::array<Vertex, 3> tri;
+          for (std::size_t k = 0; k < 3; ++k)
             std::copy_n(p.vertices.begin() + static_cast<std::ptrdiff_t>(f + k * kFloatsPerVertex), kFloatsPerVertex,
                         tri[k].begin());
-          if ((track_casts && !on_ground(tri[0], tri[1], tri[2])) != casters) continue;
-          for (const Vertex& v : tri) {
-            const glm::vec3 at = position_of(v);
-            cell.lo = glm::min(cell.lo, at);
-            cell.hi = glm::max(cell.hi, at);
-            if (casters) {
-              cell.caster_lo = glm::min(cell.caster_lo, at);
-              cell.caster_hi = glm::max(cell.caster_hi, at);
-            }
-            auto [it, fresh] = index_of.try_emplace(v, static_cast<std::uint32_t>(vertices.size() / kFloatsPerVertex));
-            if (fresh) vertices.insert(vertices.end(), v.begin(), v.end());
-            indices.push_back(it->second);
-          }
+          if ((track_casts && !on_ground(tri[0], tri[1], tri[2])) == casters) tris.push_back(tri);
         }
       }
+      if (!casters) {
+        flat.insert(flat.end(), tris.begin(), tris.end());
+        continue;
+      }
+      // A renderer's casters by the patch of ground they stand on (one mesh may hold a whole
+      // row of trees): each patch is drawn into the shadow map only when its shadow can be seen.
+      const auto patch = [](const std::array<Vertex, 3>& tri) {
+        const glm::vec3 c = (position_of(tri[0]) + position_of(tri[1]) + position_of(tri[2])) / 3.0f;
+        return glm::ivec2(glm::floor(glm::vec2(c.x, c.z) / StaticBatches::kCasterPatch));
+      };
+      std::stable_sort(tris.begin(), tris.end(), [&](const auto& a, const auto& b) { return KeyLess{}(patch(a), patch(b)); });
+      for (std::size_t i = 0; i < tris.size();) {
+        const glm::ivec2 key = patch(tris[i]);
+        CasterRange range{static_cast<GLsizei>(indices.size()), 0, glm::vec3(1e30f), glm::vec3(-1e30f)};
+        for (; i < tris.size() && patch(tris[i]) == key; ++i) {
+          for (const Vertex& v : tris[i]) {
+            range.lo = glm::min(range.lo, position_of(v));
+            range.hi = glm::max(range.hi, position_of(v));
+            add(v);
+          }
+        }
+        range.count = static_cast<GLsizei>(indices.size()) - range.first;
+        cell.casters.push_back(range);
+      }
     }
-    if (casters) cell.caster_index_count = static_cast<GLsizei>(indices.size());
   }
+  for (const auto& tri : flat)
+    for (const Vertex& v : tri) add(v);
   cell.index_count = static_cast<GLsizei>(indices.size());
-  cell.caster_count = static_cast<int>(
-      std::count_if(cell.members.begin(), cell.members.end(), [](const Track* t) { return t->casts && !t->unlit; }));
 
   if (!cell.vao) {
     glGenVertexArrays(1, &cell.vao);
@@ -283,26 +340,27 @@ void StaticBatches::build(Cell& cell) {
     glBindVertexArray(cell.vao);
     glBindBuffer(GL_ARRAY_BUFFER, cell.vertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cell.indices);
-    const auto stride = static_cast<GLsizei>(kFloatsPerVertex * sizeof(float));
-    const auto at = [](int floats) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(floats) * sizeof(float)); };
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, at(offsetof(GpuVertex, normal)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(6));
+    glVertexAttribPointer(3, 4, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, color)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(10));
+    glVertexAttribPointer(4, 4, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, emission)));
   } else {
     glBindVertexArray(cell.vao);
     glBindBuffer(GL_ARRAY_BUFFER, cell.vertices);
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
                GL_STATIC_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   cell.dirty = false;
+  ++cell.generation;
 }
 
 }  // namespace axle::gl

@@ -1,7 +1,7 @@
 // Meshes that hold still, merged by where they stand. A renderer whose transform, mesh,
 // colour and material have not changed for a few frames hands its triangles, in world space,
-// to the 32 m cells of the ground their centres fall in, and a cell is one draw (and one shadow
-// draw) however many meshes it holds. A change takes the renderer out again and rebuilds the
+// to the 32 m cells of the ground their centres fall in, and a cell is one draw however many
+// meshes it holds (and a shadow draw for each of them whose shadow can be seen). A change takes the renderer out again and rebuilds the
 // cells it was in. A software rasteriser pays per draw call and per pixel, not per vertex, so
 // faces near a lamp that holds still are cut into triangles of at most 3 m: lamps are lit per
 // vertex and still light the ground in round pools.
@@ -41,11 +41,16 @@ class StaticBatches {
   static constexpr float kCellSize = 32.0f;
   /// Longest edge of a face within reach of a still lamp, metres.
   static constexpr float kLitEdge = 3.0f;
+  /// Side of the squares a renderer's shadow casters are grouped by, metres.
+  static constexpr float kCasterPatch = 8.0f;
 
   // One renderer's share of one cell: triangles in world space, as batch vertices.
   struct Piece {
     glm::ivec2 cell;
     std::vector<float> vertices;  // kFloatsPerVertex per vertex, three vertices a triangle
+  };
+  struct KeyLess {
+    bool operator()(const glm::ivec2& a, const glm::ivec2& b) const { return a.x != b.x ? a.x < b.x : a.y < b.y; }
   };
   struct Track {
     glm::mat4 model{1.0f};
@@ -60,7 +65,15 @@ class StaticBatches {
     std::uint64_t seen = 0;
     /// The last frame a cell holding part of it was drawn or culled (for the counts).
     std::uint64_t counted = 0;
-    std::vector<Piece> pieces;
+    /// The cells it has triangles in.
+    std::vector<glm::ivec2> cells;
+  };
+  /// One renderer's triangles in a cell's shadow casters that stand on one square of
+  /// kCasterPatch: indices [first, first + count).
+  struct CasterRange {
+    GLsizei first = 0;
+    GLsizei count = 0;
+    glm::vec3 lo{0.0f}, hi{0.0f};
   };
   struct Cell {
     glm::ivec2 key{0};
@@ -68,14 +81,14 @@ class StaticBatches {
     GLuint vertices = 0;
     GLuint indices = 0;
     GLsizei index_count = 0;
-    /// Indices [0, caster_index_count) are the triangles of shadow casters.
-    GLsizei caster_index_count = 0;
-    /// World bounds of all it holds, and of its casters.
+    /// World bounds of all it holds.
     glm::vec3 lo{0.0f}, hi{0.0f};
-    glm::vec3 caster_lo{0.0f}, caster_hi{0.0f};
+    /// Each renderer's share of the shadow casters, so that the shadow pass draws only those
+    /// whose shadow can be seen, each over its own part of the map.
+    std::vector<CasterRange> casters;
     std::vector<Track*> members;
-    /// Renderers with triangles here that cast shadows.
-    int caster_count = 0;
+    /// Counts the builds: a cell of the same generation holds the same triangles.
+    std::uint64_t generation = 0;
     bool dirty = true;
   };
 
@@ -98,16 +111,17 @@ class StaticBatches {
   int batched_renderers() const { return batched_; }
 
  private:
-  struct KeyLess {
-    bool operator()(const glm::ivec2& a, const glm::ivec2& b) const { return a.x != b.x ? a.x < b.x : a.y < b.y; }
-  };
-
   void join(Track& t);
   void leave(Track& t);
   void build(Cell& cell);
+  const std::vector<Piece>& pieces_of(const Track& t);
   Cell& cell_at(const glm::ivec2& key);
 
   std::unordered_map<const MeshRenderer*, Track> tracks_;
+  // The triangles of the renderers that joined or whose cells are built this frame, cut for
+  // the lamps: made again from their meshes when needed, rather than kept (a lit course holds
+  // hundreds of thousands of them).
+  std::unordered_map<const Track*, std::vector<Piece>> pieces_;
   std::map<glm::ivec2, std::unique_ptr<Cell>, KeyLess> cells_;
   std::vector<const Cell*> live_;
   std::vector<StillLight> lights_;

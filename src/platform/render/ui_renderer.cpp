@@ -96,6 +96,7 @@ void UiRenderer::flush() {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++draws_;
   vertices_.clear();
   batch_opaque_ = true;
 }
@@ -117,9 +118,13 @@ void UiRenderer::draw_image(const Image& image, const ScreenRect& rect, const gl
   if (!image.sprite.empty()) {
     const TexturePtr picture = registry ? registry->find(image.sprite) : nullptr;
     if (picture) {
-      texture = cache.texture(*registry, image.sprite);
       if (image.preserve_aspect && picture->height > 0)
         r = fit(rect, static_cast<float>(picture->width) / static_cast<float>(picture->height));
+      // A picture drawn much smaller than it is (an icon on a phone's screen) wants its
+      // mipmaps; one drawn about its size or larger reads one bilinear tap.
+      const bool small = r.width() < 0.75f * static_cast<float>(picture->width) &&
+                         r.height() < 0.75f * static_cast<float>(picture->height);
+      texture = cache.texture(*registry, image.sprite, small);
     } else {
       static std::set<std::string> reported;
       if (reported.insert(image.sprite).second)
@@ -227,6 +232,7 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
   items_.clear();
   first_shown_ = 0;
   covered_ = false;
+  still_ = false;
   prepared_ = true;
   UiSystem* ui = engine.get<UiSystem>();
   if (!ui) return;
@@ -238,14 +244,16 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
   const auto covers = [&](const ScreenRect& r) {
     return r.min.x <= whole.min.x && r.min.y <= whole.min.y && r.max.x >= whole.max.x && r.max.y >= whole.max.y;
   };
-  // The last opaque plain panel over the whole screen: nothing drawn before it shows.
+  // The last opaque plain panel over the whole screen: nothing drawn before it shows. A panel
+  // over the whole screen that lets the world stand still, whatever its colour.
   for (std::size_t i = items_.size(); i-- > 0;) {
     const UiDrawItem& item = items_[i];
     if (!covers(item.rect) || !covers(item.clip)) continue;
     const Image* image = item.object->get<Image>();
-    if (!image || !image->enabled() || !image->sprite.empty() || item.disabled) continue;
+    if (!image || !image->enabled()) continue;
     if (image->fill_direction != FillDirection::None && image->fill_amount() < 1.0f) continue;
-    if (image->draw_color().a < 0.999f) continue;
+    still_ = still_ || image->freezes_world;
+    if (!image->sprite.empty() || item.disabled || image->draw_color().a < 0.999f) continue;
     first_shown_ = i;
     covered_ = true;
     break;
@@ -254,6 +262,7 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
 
 void UiRenderer::draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen) {
   quads_ = 0;
+  draws_ = 0;
   UiSystem* ui = engine.get<UiSystem>();
   const Fx* fx = engine.get<Fx>();
   const TextureRegistry* registry = fx ? &fx->textures() : nullptr;

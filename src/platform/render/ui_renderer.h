@@ -41,10 +41,14 @@ class UiRenderer {
   void prepare(Engine& engine, glm::ivec2 screen);
   /// An opaque plain panel over the whole screen (a menu's backdrop) hides everything under it.
   bool covers_screen() const { return covered_; }
+  /// A panel over the whole screen lets the world under it stand still (Image::freezes_world).
+  bool world_still() const { return still_; }
   /// Draws the engine's UI (nothing when it has no UI system) over the bound framebuffer,
   /// from the panel that covers the screen, if one does.
   void draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen);
   int quads_drawn() const { return quads_; }
+  /// Draw calls of the last draw().
+  int draws() const { return draws_; }
   TextRenderer& text() { return text_; }
 
  private:
@@ -69,6 +73,7 @@ class UiRenderer {
   std::vector<UiDrawItem> items_;
   std::size_t first_shown_ = 0;
   bool covered_ = false;
+  bool still_ = false;
   bool prepared_ = false;
   bool batch_opaque_ = true;  // every quad of the batch is opaque: drawn without blending
   TextRenderer text_;
@@ -80,6 +85,7 @@ class UiRenderer {
   ScreenRect clip_;
   glm::ivec2 screen_{1, 1};
   int quads_ = 0;
+  int draws_ = 0;
 };
 
 }  // namespace axle

@@ -66,6 +66,10 @@ class Image final : public Component {
   bool raycast_target = true;
   /// Keep the sprite's aspect inside the rect instead of stretching it.
   bool preserve_aspect = false;
+  /// Over the whole screen (the dim behind a dialog), the 3D world under it may stand still:
+  /// while it shows, the window build draws the world once and shows that picture under the
+  /// UI, which is still drawn every frame.
+  bool freezes_world = false;
   /// Nine-slice: the sprite's outer quarter on each side is drawn this many canvas units
   /// wide and high, unstretched (rounded corners, a lower lip), and only its middle stretches
   /// to the rect. 0 stretches the whole picture.

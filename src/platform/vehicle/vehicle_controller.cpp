@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace axle {
 
@@ -27,25 +28,76 @@ constexpr float kKmh = 1.0f / 3.6f;
 constexpr float kGravity = 9.81f;  // m/s²
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
-// The wheels feel the ground only: never their own car, never a trigger.
+// The wheels feel the ground only: never their own car, never a trigger. A step casts the four
+// wheels' rays one after another; the first asks the broadphase once for everything near any
+// of them, and each ray is then tested against those alone, where a ray of its own through the
+// broadphase would walk its trees four times.
 struct WheelRaycaster final : btVehicleRaycaster {
   WheelRaycaster(btDynamicsWorld& w, std::uint64_t o) : world(w), owner(o) {}
 
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-      Callback(const btVector3& f, const btVector3& t, std::uint64_t o)
-          : ClosestRayResultCallback(f, t), owner(o) {}
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Entity* e = WorldImpl::entity_of(obj);
-        if (!e || e->dead || !obj->hasContactResponse()) return false;
-        return e->owner == 0 || e->owner != owner;
+  struct Callback final : btCollisionWorld::ClosestRayResultCallback {
+    Callback(const btVector3& f, const btVector3& t, std::uint64_t o) : ClosestRayResultCallback(f, t), owner(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+      const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const Entity* e = WorldImpl::entity_of(obj);
+      if (!e || e->dead || !obj->hasContactResponse()) return false;
+      return e->owner == 0 || e->owner != owner;
+    }
+    std::uint64_t owner;
+  };
+
+  /// A new step: what is near the wheels is asked again at its first ray.
+  void new_step() { gathered = false; }
+
+  void gather() {
+    gathered = true;
+    lo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+    hi = -lo;
+    for (int i = 0; i < vehicle->getNumWheels(); ++i) {
+      const btWheelInfo& w = vehicle->getWheelInfo(i);
+      const btVector3& from = w.m_raycastInfo.m_hardPointWS;
+      const btVector3 to = from + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      lo.setMin(from);
+      lo.setMin(to);
+      hi.setMax(from);
+      hi.setMax(to);
+    }
+    struct Collect final : btBroadphaseAabbCallback {
+      explicit Collect(std::vector<btBroadphaseProxy*>& o) : out(o) {}
+      bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(const_cast<btBroadphaseProxy*>(proxy));
+        return true;
       }
-      std::uint64_t owner;
+      std::vector<btBroadphaseProxy*>& out;
     };
+    near.clear();
+    Collect collect(near);
+    world.getBroadphase()->aabbTest(lo, hi, collect);
+    // Which of them the wheels may touch does not depend on the ray: asked once for all four.
+    const Callback filter(lo, hi, owner);
+    std::erase_if(near, [&](btBroadphaseProxy* proxy) { return !filter.needsCollision(proxy); });
+  }
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     Callback cb(from, to, owner);
-    world.rayTest(from, to, cb);
+    if (vehicle && !gathered) gather();
+    const btVector3 slack(0.01f, 0.01f, 0.01f);
+    const auto inside = [&](const btVector3& p) {
+      return p.x() >= lo.x() - slack.x() && p.y() >= lo.y() - slack.y() && p.z() >= lo.z() - slack.z() &&
+             p.x() <= hi.x() + slack.x() && p.y() <= hi.y() + slack.y() && p.z() <= hi.z() + slack.z();
+    };
+    if (vehicle && inside(from) && inside(to)) {
+      btTransform ray_from = btTransform::getIdentity(), ray_to = btTransform::getIdentity();
+      ray_from.setOrigin(from);
+      ray_to.setOrigin(to);
+      for (btBroadphaseProxy* proxy : near) {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::rayTestSingle(ray_from, ray_to, obj, obj->getCollisionShape(), obj->getWorldTransform(), cb);
+      }
+    } else {
+      world.rayTest(from, to, cb);  // a ray this raycaster was not asked about
+    }
     if (!cb.hasHit()) return nullptr;
     auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
     if (!body) return nullptr;
@@ -57,6 +109,10 @@ struct WheelRaycaster final : btVehicleRaycaster {
 
   btDynamicsWorld& world;
   std::uint64_t owner;
+  const btRaycastVehicle* vehicle = nullptr;
+  bool gathered = false;
+  btVector3 lo, hi;
+  std::vector<btBroadphaseProxy*> near;
 };
 
 float approach(float value, float target, float step) {
@@ -158,6 +214,7 @@ void VehicleController::build(void* chassis_ptr) {
   bt.m_frictionSlip = t.grip;
   bt.m_maxSuspensionForce = t.mass * 40.0f;  // a hard landing may take several times the weight
   sim_->vehicle = std::make_unique<btRaycastVehicle>(bt, chassis, sim_->raycaster.get());
+  sim_->raycaster->vehicle = sim_->vehicle.get();
   sim_->vehicle->setCoordinateSystem(0, 1, 2);
   // Bullet's car lives at the centre of mass; with this axle, +z rolls forward and a positive
   // steering value turns right.
@@ -191,15 +248,17 @@ void VehicleController::before_step(float dt) {
     impl.add_action(*rb, sim_->vehicle.get());
     sim_->acting = true;
   }
-  drive(dt);
-  assist(dt);
+  sim_->raycaster->new_step();
+  // Read once for the step: the driving and the assists see the same.
+  const float speed = speed_ms();
+  drive(dt, speed);
+  assist(dt, speed);
 }
 
-void VehicleController::drive(float dt) {
+void VehicleController::drive(float dt, float speed) {
   const VehicleTuning& t = tuning_;
   btRaycastVehicle& v = *sim_->vehicle;
   RigidBody& rb = *body();
-  const float speed = speed_ms();
 
   // Steering eases towards the asked angle, and the angle narrows with speed (see
   // steering_grip), so that a tap at speed is a small correction and a full lock a bend the
@@ -230,14 +289,13 @@ void VehicleController::drive(float dt) {
   if (input_.throttle > 0.01f || input_.brake > 0.01f || std::abs(input_.steer) > 0.01f) rb.wake_up();
 }
 
-void VehicleController::assist(float dt) {
+void VehicleController::assist(float dt, float speed) {
   const VehicleTuning& t = tuning_;
   btRaycastVehicle& v = *sim_->vehicle;
   RigidBody& rb = *body();
   const Quat rot = rb.rotation();
   const Vec3 up = rot * kUp;
   const float upright = glm::dot(up, kUp);
-  const float speed = speed_ms();
   const int on_ground = wheels_on_ground();
 
   // Anti-roll bars: the more compressed side of an axle lifts, the other is pulled down.
@@ -313,6 +371,8 @@ void VehicleController::show_wheels(float fraction) {
 
 void VehicleController::place_wheels(float fraction) {
   wheels_shown_ = fraction;
+  if (std::none_of(visuals_.begin(), visuals_.end(), [](const Visual& v) { return v.transform.get() != nullptr; }))
+    return;
   const VehicleTuning& t = tuning_;
   Transform& car = transform();
   const Quat car_rot = car.rotation();

@@ -127,8 +127,8 @@ class VehicleController : public Behaviour {
   void show_wheels(float fraction);
   void place_wheels(float fraction);
   void build(void* chassis);
-  void drive(float dt);
-  void assist(float dt);
+  void drive(float dt, float speed);
+  void assist(float dt, float speed);
 
   VehicleTuning tuning_;
   VehicleInput input_;

@@ -5,6 +5,9 @@
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace axle {
 namespace {
 
@@ -90,6 +93,36 @@ TEST(CoreTransform, ActivityFollowsTheHierarchyAndPathsFindObjects) {
   EXPECT_FALSE(career.active_in_hierarchy());
   EXPECT_EQ(engine.find("MainMenu/ModePanel/Career"), &career);  // found while inactive
   EXPECT_TRUE(engine.find_with_tag("Untagged").size() == 1);      // only the active menu root
+}
+
+// A watched transform that changes is listed once until the list is taken, whatever it went
+// through meanwhile; one that goes away takes itself off the list; unwatched ones never show.
+TEST(CoreTransform, WatchedTransformsListTheirChangesOnce) {
+  Engine engine;
+  SceneObject& post = engine.create_object("Post");
+  SceneObject& tree = engine.create_object("Tree");
+  SceneObject& cloud = engine.create_object("Cloud");
+  post.transform().watch();
+  tree.transform().watch();
+  EXPECT_TRUE(engine.take_watched_changes().empty());
+
+  post.transform().set_position({1, 0, 0});
+  post.transform().set_local_rotation(glm::angleAxis(0.5f, Vec3(0, 1, 0)));
+  post.transform().set_local_scale(Vec3(2.0f));
+  cloud.transform().set_position({0, 9, 0});
+  EXPECT_EQ(engine.take_watched_changes(), std::vector<Transform*>{&post.transform()});
+  EXPECT_TRUE(engine.take_watched_changes().empty());
+
+  // Listed again at the next change; a reparent is a change.
+  post.transform().set_parent(&cloud.transform());
+  EXPECT_EQ(engine.take_watched_changes().size(), 1u);
+
+  tree.transform().set_position({0, 0, 5});
+  const Transform* gone = &tree.transform();
+  engine.destroy(tree);
+  engine.run_frames(1);  // the destroy takes effect
+  const std::vector<Transform*> left = engine.take_watched_changes();
+  EXPECT_EQ(std::find(left.begin(), left.end(), gone), left.end()) << "nothing gone is left on the list";
 }
 
 }  // namespace

@@ -130,13 +130,75 @@ TEST_F(RenderScene, TheSunCastsShadowsWhenItSaysSo) {
   const Picture with = frame();
   EXPECT_LT(brightness(at(with, cam, shaded)), 0.2f);
   EXPECT_GT(brightness(at(with, cam, open)), 0.45f);
-  EXPECT_GT(render->scene_renderer().stats().shadow_casters, 0);
+  const RenderStats& stats = render->scene_renderer().stats();
+  EXPECT_GT(stats.shadow_casters, 0);
+
+  // Merged into cells, the floor is drawn without the shadow tap but for the patch of screen
+  // where the slab's shadow can fall, and there again with it: the same picture.
+  for (int i = 0; i < 10 && stats.batched < 2; ++i) engine.run_frames(1);
+  const Picture merged = render->capture(engine);
+  EXPECT_EQ(stats.batched, 2);
+  EXPECT_EQ(stats.shadow_patches, 1);
+  for (const Vec3& w : {shaded, open, Vec3(0.0f, 0.0f, 3.0f), Vec3(5.5f, 0.0f, 0.0f)})
+    EXPECT_NEAR(brightness(at(merged, cam, w)), brightness(at(with, cam, w)), 0.02f) << w.x << " " << w.z;
 
   sun.cast_shadows = false;
   const Picture without = frame();
   // (the highlight differs a little with the angle the camera sees each point at)
   EXPECT_NEAR(brightness(at(without, cam, shaded)), brightness(at(without, cam, open)), 0.05f);
   EXPECT_NEAR(brightness(at(without, cam, open)), brightness(at(with, cam, open)), 0.02f);
+}
+
+// The shadow map holds what can shade what the camera sees, no more: drawn where casters are,
+// not drawn again while nothing in it moves, and a caster that moves leaves no shadow behind.
+TEST_F(RenderScene, TheShadowMapCostsWhatItShows) {
+  Camera& cam = add_camera({0, 20, 0}, glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0)));
+  dark_ambient();
+  // A floor of its own (pictures are not merged into cells), which takes the shadow tap all
+  // over: every texel of the map it reads must be right.
+  MaterialPtr pictured = make_material(kWhite);
+  pictured->main_texture = "white";
+  engine.create_object("Floor").add<MeshRenderer>(share(meshes::plane(Vec2(200.0f), 20)), pictured).cast_shadows =
+      false;
+  // (Within one 32 m cell.)
+  MeshRenderer& post = add_box({-4, 1.5f, 4}, Vec3(1, 3, 1), make_material(rgb(0x808080)));
+  // A piece of road: a thin slab lying on the ground.
+  add_box({0, 0.05f, 9}, Vec3(4, 0.1f, 2), make_material(rgb(0x404040)));
+  // Another that stays where it is, so the map does not simply move with the first.
+  add_box({-12, 1.5f, 12}, Vec3(1, 3, 1), make_material(rgb(0x808080)));
+  // Far beyond the view: its shadow cannot reach it.
+  add_box({90, 1.5f, 90}, Vec3(1, 3, 1), make_material(rgb(0x808080)));
+  add_sun({1.0f, -1.0f, 0.0f}).cast_shadows = true;
+  const Vec3 shaded(-1.5f, 0, 4), open(-6.5f, 0, 4);
+  const auto dark = [&](const Picture& p, const Vec3& w) { return brightness(at(p, cam, w)) < 0.2f; };
+  const RenderStats& s = render->scene_renderer().stats();
+
+  // Until all but the floor have stood still for a moment and merged into cells.
+  for (int i = 0; i < 10 && s.batched < 4; ++i) engine.run_frames(1);
+  ASSERT_EQ(s.batched, 4);
+  // The slab lies on the ground and the far post cannot reach the view: the two
+  // posts' cell alone is drawn into the map, over their footprints as the sun sees them, at
+  // 2 cm a texel: tens of thousands of texels, where the whole view would be millions.
+  EXPECT_EQ(s.shadow_casters, 2);
+  EXPECT_GT(s.shadow_texels, 0);
+  EXPECT_LT(s.shadow_texels, 250000);
+  Picture p = render->capture(engine);
+  EXPECT_TRUE(dark(p, shaded));
+  EXPECT_FALSE(dark(p, open));
+
+  // Nothing moved: the map is used again as it is.
+  engine.run_frames(1);
+  EXPECT_EQ(s.shadow_texels, 0);
+  EXPECT_EQ(s.shadow_triangles, 0);
+  EXPECT_TRUE(dark(render->capture(engine), shaded));
+
+  // The post goes to the other side: its shadow goes with it, none is left where it was.
+  post.transform().set_position({4, 1.5f, 4});
+  engine.run_frames(1);
+  EXPECT_GT(s.shadow_texels, 0);
+  p = render->capture(engine);
+  EXPECT_FALSE(dark(p, shaded));
+  EXPECT_TRUE(dark(p, {6.5f, 0, 4}));
 }
 
 TEST_F(RenderScene, FogHidesFarThingsInItsColourAndLeavesNearOnesAlone) {
@@ -264,10 +326,8 @@ TEST_F(RenderScene, StillMeshesMergeIntoFewDrawsWithTheSamePicture) {
   const Picture merged = frame();
   const RenderStats& s = render->scene_renderer().stats();
   EXPECT_EQ(s.batched, 61);
-  EXPECT_LT(s.draw_calls, 12);
+  EXPECT_LT(s.draw_calls, first_draws / 3);
   EXPECT_EQ(s.meshes_drawn, 61);
-  // The floor, flat on the ground, shades nothing: only the boxes go into the shadow map.
-  EXPECT_EQ(s.shadow_triangles, 60 * 12);
   for (const Vec3& w : {Vec3(-18, 1.0f, -10), Vec3(-14, 1.0f, -10), Vec3(14, 0, 10), Vec3(6, 0, 6), Vec3(6, 0, 10),
                         Vec3(-2, 0, 0)}) {
     const Color a = at(first, cam, w), b = at(merged, cam, w);

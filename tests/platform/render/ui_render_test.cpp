@@ -37,6 +37,18 @@ class RenderUi : public RenderFixture {
     return o;
   }
   Image& panel(float x, float y, float w, float h, const Color& c) { return box(*canvas, "Panel", x, y, w, h).add<Image>(c); }
+  /// A camera 5 units before an unlit red box of the size given, at the origin: the world
+  /// under the UI.
+  SceneObject& red_box_seen(const Vec3& size) {
+    SceneObject& eye = engine.create_object("Camera");
+    eye.transform().set_position({0, 0, -5});
+    eye.add<Camera>().set_main(true);
+    MaterialPtr red = make_material(palette::kRed);
+    red->unlit = true;
+    SceneObject& block = engine.create_object("Block");
+    block.add<MeshRenderer>(share(meshes::box(size)), red);
+    return block;
+  }
   /// The mean colour over a rect given in canvas units (shrunk by a pixel to stay inside).
   static Color mean(const Picture& p, float x, float y, float w, float h) {
     return p.mean(static_cast<int>(x * kScale) + 1, static_cast<int>(y * kScale) + 1,
@@ -140,12 +152,7 @@ TEST_F(RenderUi, ButtonsShowTheirPressedDisabledAndFocusedLooks) {
 // A menu's opaque backdrop over the whole screen hides the world, which is then not drawn at
 // all; a see-through one, a picture or one that leaves a strip uncovered does not.
 TEST_F(RenderUi, AnOpaqueFullScreenPanelHidesTheWorldUnderIt) {
-  SceneObject& eye = engine.create_object("Camera");
-  eye.transform().set_position({0, 0, -5});
-  eye.add<Camera>().set_main(true);
-  MaterialPtr red = make_material(palette::kRed);
-  red->unlit = true;
-  engine.create_object("Box").add<MeshRenderer>(share(meshes::box(Vec3(20.0f, 20.0f, 1.0f))), red);
+  red_box_seen(Vec3(20.0f, 20.0f, 1.0f));
   Image& back = panel(0, 0, 1280, 720, palette::kPanel);
   struct Case {
     const char* what;
@@ -174,6 +181,37 @@ TEST_F(RenderUi, AnOpaqueFullScreenPanelHidesTheWorldUnderIt) {
       EXPECT_GT(middle.r, palette::kPanel.r + 0.2f);  // the red box shows through
     }
   }
+}
+
+// Under a dim that lets the world stand still, the world is drawn once, when it comes, and that
+// picture is shown while it stays, whatever moves beneath; the UI over it is drawn every frame.
+TEST_F(RenderUi, UnderADimThatFreezesItTheWorldIsDrawnOnce) {
+  SceneObject& block = red_box_seen(Vec3(2.0f));
+  Image& dim = panel(0, 0, 1280, 720, Color(0.0f, 0.0f, 0.0f, 0.5f));
+  dim.freezes_world = true;
+  Image& card = panel(40, 40, 200, 100, palette::kPanel);
+  dim.object().set_active(false);
+  const auto red_at = [&](const Picture& p, float x) { return mean(p, x, 330, 60, 60).r > 0.2f; };
+  // The block in the middle of the screen; 3 units to the right it shows near the right edge.
+  EXPECT_TRUE(red_at(frame(), 610));
+
+  dim.object().set_active(true);
+  EXPECT_TRUE(red_at(frame(), 610));
+  EXPECT_TRUE(render->timings().world_still);
+  block.transform().set_position({3, 0, 0});
+  engine.run_frames(1);
+  EXPECT_TRUE(render->timings().world_still);
+  card.color = palette::kGreen;  // the UI over the still world is drawn as it is now
+  Picture p = frame();
+  EXPECT_TRUE(red_at(p, 610)) << "the block as it was";
+  EXPECT_FALSE(red_at(p, 980));
+  EXPECT_TRUE(near_color(mean(p, 40, 40, 200, 100), palette::kGreen));
+
+  dim.object().set_active(false);
+  p = frame();
+  EXPECT_FALSE(render->timings().world_still);
+  EXPECT_FALSE(red_at(p, 610));
+  EXPECT_TRUE(red_at(p, 980));
 }
 
 TEST_F(RenderUi, ScrollViewsClipTheirContent) {

@@ -23,9 +23,12 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace axle::test {
 namespace {
@@ -239,28 +242,81 @@ TEST(WindowIcon, IsAnAmberRoundedSquareWithATyre) {
 namespace axle::test {
 namespace {
 
-// The quality follows the frame time: up to High while frames are quick, back for good when
-// High is slow, down to Low when even Medium is; each judgement waits for a settled average.
-TEST(RenderQualityChooser, FollowsTheMeasuredFrameTime) {
+// A session of frames whose time depends on the quality drawn, with the world out of sight
+// (a panel, a menu) for a moment every ten seconds: the quality it settles on and every change
+// it made on the way.
+struct Session {
+  struct Change {
+    RenderQuality from, to;
+    bool while_drawn;
+  };
   QualityChooser chooser;
   RenderQuality q = RenderQuality::Medium;
-  const auto run = [&](double ms, int frames) {
-    for (int i = 0; i < frames; ++i) q = chooser.frame(q, ms / 1e3);
+  std::vector<Change> changes;
+  std::uint64_t frame = 0;
+
+  /// ms: the frame time at Low, Medium and High.
+  RenderQuality play(std::array<double, 3> ms, int seconds) {
+    for (int i = 0; i < seconds * 60; ++i, ++frame) {
+      const bool drawn = frame % 600 >= 30;
+      const RenderQuality next = chooser.frame(q, ms[static_cast<std::size_t>(q)] / 1e3, drawn);
+      if (next != q) changes.push_back({q, next, drawn});
+      q = next;
+    }
     return q;
+  }
+};
+
+TEST(RenderQualityChooser, SettlesOnTheBestQualityTheFramesAllowAndStaysThere) {
+  struct Case {
+    const char* what;
+    std::array<double, 3> ms;  // Low, Medium, High
+    RenderQuality settles;
+    int most_changes;
   };
-  const int judgement = QualityChooser::kSettle + QualityChooser::kMeasure;
-  EXPECT_EQ(run(4.0, judgement - 1), RenderQuality::Medium) << "not before a whole judgement";
-  EXPECT_EQ(run(4.0, 1), RenderQuality::High);
-  EXPECT_EQ(run(20.0, judgement), RenderQuality::Medium) << "High too slow";
-  EXPECT_EQ(run(4.0, 3 * judgement), RenderQuality::Medium) << "High is not tried again";
-  EXPECT_EQ(run(20.0, judgement), RenderQuality::Low);
-  EXPECT_EQ(run(2.0, 3 * judgement), RenderQuality::Low) << "Low stays";
+  const Case cases[] = {
+      {"quick everywhere", {1.5, 2.5, 8}, RenderQuality::High, 1},
+      {"Medium fits, High is too dear to try", {4, 7, 20}, RenderQuality::Medium, 0},
+      {"High looked affordable and was not", {1, 2.5, 20}, RenderQuality::Medium, 2},
+      {"even Medium is slow", {8, 18, 40}, RenderQuality::Low, 1},
+      {"Low only just fits", {3, 18, 40}, RenderQuality::Low, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    EXPECT_EQ(s.play(c.ms, 600), c.settles);
+    EXPECT_LE(static_cast<int>(s.changes.size()), c.most_changes);
+    for (const Session::Change& change : s.changes) {
+      EXPECT_FALSE(change.to > change.from && change.while_drawn) << "a step up while the world is drawn";
+    }
+  }
+}
+
+TEST(RenderQualityChooser, ComesBackWhenFramesLeaveRoomAndNeverFlickers) {
+  const std::array<double, 3> heavy{8, 18, 40}, light{2, 6, 30};
+  Session s;
+  // A heavy course: down to Low, where it stays while the course is driven.
+  EXPECT_EQ(s.play(heavy, 60), RenderQuality::Low);
+  ASSERT_EQ(s.changes.size(), 1u);
+  // A light screen: back up to Medium, at a moment the world is out of sight.
+  EXPECT_EQ(s.play(light, 30), RenderQuality::Medium);
+  ASSERT_EQ(s.changes.size(), 2u);
+  EXPECT_FALSE(s.changes[1].while_drawn);
+  // The two in turns for a long while: each at its own quality, one change a visit at most.
+  for (int visit = 0; visit < 20; ++visit) {
+    const std::size_t before = s.changes.size();
+    EXPECT_EQ(s.play(visit % 2 ? light : heavy, 30), visit % 2 ? RenderQuality::Medium : RenderQuality::Low);
+    EXPECT_LE(s.changes.size(), before + 1);
+  }
   // A slow start (compiling) does not count: the settling frames are ignored.
   QualityChooser fresh;
-  q = RenderQuality::Medium;
+  RenderQuality q = RenderQuality::Medium;
   for (int i = 0; i < QualityChooser::kSettle; ++i) q = fresh.frame(q, 0.5);
-  for (int i = 0; i < QualityChooser::kMeasure; ++i) q = fresh.frame(q, 0.004);
-  EXPECT_EQ(q, RenderQuality::High);
+  for (int i = 0; i < QualityChooser::kMeasure; ++i) q = fresh.frame(q, 0.009);
+  EXPECT_EQ(q, RenderQuality::Medium);
+  // Nor do frames that did not draw the world.
+  for (int i = 0; i < 10 * QualityChooser::kMeasure; ++i) q = fresh.frame(q, 0.5, false);
+  EXPECT_EQ(q, RenderQuality::Medium);
 }
 
 // High multisamples the world: an edge between two colours gets in-between pixels, which
