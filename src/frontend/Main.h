@@ -5,6 +5,7 @@
 // run the sound switch, the coin shop and the exit confirmation.
 #pragma once
 
+#include "state/GameConstants.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 
@@ -58,8 +59,9 @@ class Main : public axle::Behaviour {
   std::vector<axle::Ref<axle::SceneObject>> showSpecialCars;  // one per store vehicle index
   axle::Ref<axle::SceneObject> storeBgPanel;
   /// The showcase index: "SpecialCarSelected" as the most recent menu read it at its start.
-  /// Static so that it outlives the menu: the driving level reads it after the menu is gone.
-  inline static int mianMenuSpecialCarNum = 0;
+  /// It outlives the menu: the driving level reads it after the menu is gone, as
+  /// `GameConstants::MenuShowcase`, the one place it is held.
+  inline static int& mianMenuSpecialCarNum = GameConstants::MenuShowcase;
   axle::Ref<axle::SceneObject> pressedCoinsClr, pressedItmesClr, pressedWWClr;
   axle::Ref<axle::SceneObject> pressedSoundOnBtn, pressedSoundOffBtn;
   axle::Ref<axle::SceneObject> shopShowCoinPanel;

@@ -1,6 +1,5 @@
 #include "level/GamePlay.h"
 
-#include "frontend/Main.h"
 #include "level/PlayedLevel.h"
 #include "level/RunOutcome.h"
 #include "platform/audio/audio_source.h"
@@ -49,7 +48,7 @@ void GamePlay::awake() {
 }
 
 void GamePlay::start() {
-  int car = Main::mianMenuSpecialCarNum;
+  int car = GameConstants::MenuShowcase;
   const int count = static_cast<int>(SpecialCars.size());
   if (count > 0 && (car < 0 || car >= count)) {
     // A damaged or edited save: drive a vehicle that exists and leave the save as it is.

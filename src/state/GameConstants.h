@@ -31,6 +31,7 @@ class GameConstants {
     bool isBackPressed = false;
     bool isStoreVehicalPressed = false;
     GameMode SelectedMode = GameMode::TimerMode;
+    int menuShowcase = 0;
   };
   static constexpr std::array<int, 48> Filled(int value) {
     std::array<int, 48> a{};
@@ -57,6 +58,11 @@ class GameConstants {
   inline static bool& isBackPressed = statics_.isBackPressed;
   inline static bool& isStoreVehicalPressed = statics_.isStoreVehicalPressed;
   inline static GameMode& SelectedMode = statics_.SelectedMode;
+
+  /// The main menu's showcase index ("SpecialCarSelected" as the most recent menu read it at
+  /// its start), held here so that it outlives the menu and the driving level reads it without
+  /// knowing the menu. The menu names it `Main::mianMenuSpecialCarNum`.
+  inline static int& MenuShowcase = statics_.menuShowcase;
 
   /// Puts every static field back to its default, as a new process would see them.
   static void ResetStatics();

@@ -46,7 +46,6 @@ void RenderSystem::resized(Engine& engine) {
   // Both keep the size: Fx for the cameras, Input for the canvases' scale and the pointer.
   if (Fx* fx = engine.get<Fx>()) fx->set_screen_size(Vec2(size_));
   if (Input* input = engine.get<Input>()) input->set_screen_size(Vec2(size_));
-  for (auto& l : resize_listeners_) l(engine, size_);
 }
 
 void RenderSystem::on_devices(Engine& engine) {

@@ -54,9 +54,6 @@ class RenderSystem final : public System {
   /// Called with every SDL event, in order, before the frame's systems run (input feeds).
   using EventListener = std::function<void(Engine&, const SDL_Event&)>;
   void add_event_listener(EventListener listener) { listeners_.push_back(std::move(listener)); }
-  /// The drawable size changed (and once at the first frame): for whoever lays out screens.
-  using ResizeListener = std::function<void(Engine&, glm::ivec2 pixels)>;
-  void add_resize_listener(ResizeListener listener) { resize_listeners_.push_back(std::move(listener)); }
 
   /// Glass-to-glass: wait for the swap to finish (benchmarks; the game lets the GPU run on).
   bool finish_after_swap = false;
@@ -87,7 +84,6 @@ class RenderSystem final : public System {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   std::vector<EventListener> listeners_;
-  std::vector<ResizeListener> resize_listeners_;
   glm::ivec2 size_{0, 0};
   FrameTimings timings_;
   std::chrono::steady_clock::time_point frame_start_{};
