@@ -1,0 +1,231 @@
+// The settings' pages. The first page is the sound switch, the ghost and the privacy policy;
+// the others hold the player's options, two columns of rows, each row built from the option's
+// entry in state/Options.h: a switch or a few named steps is one button that moves it on, a
+// level (a volume, the steering's sensitivity) a bar between a minus and a plus. Every row is
+// a button or two, so touch, keys and a controller reach each option the same way.
+#include "frontend/settings_panel.h"
+
+#include "frontend/Main.h"
+#include "frontend/PrivacyPolicy.h"
+#include "kit/menu_icons.h"
+#include "kit/ui_kit.h"
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphics.h"
+#include "state/Options.h"
+#include "state/PrefKeys.h"
+#include "state/Prefs.h"
+
+#include <string>
+#include <vector>
+
+namespace frontend {
+
+namespace ui = kit::ui;
+using axle::Button;
+using axle::SceneObject;
+using axle::Text;
+using axle::TextAlign;
+using kit::MenuIcon;
+using ui::Box;
+using ui::Style;
+
+namespace {
+
+// The settings' ghost switch: says whether the best run's ghost drives beside the player, and
+// turns it the other way ("GhostOff").
+class GhostSwitch final : public axle::Behaviour {
+ public:
+  axle::Ref<Text> label;
+  void Toggle() {
+    Prefs::SetInt(PrefKeys::GhostOff, Prefs::GetInt(PrefKeys::GhostOff) == 1 ? 0 : 1);
+    Show();
+  }
+
+ protected:
+  void start() override { Show(); }
+
+ private:
+  void Show() {
+    if (Text* t = label.get()) t->text = Prefs::GetInt(PrefKeys::GhostOff) == 1 ? "OFF" : "ON";
+  }
+};
+
+// One option's row: shows the stored step (again whenever any option changes, since one may
+// bear on another) and moves it when its buttons are pressed.
+class OptionRow final : public axle::Behaviour {
+ public:
+  Options::Id id{};
+  axle::Ref<Text> value;
+  axle::Ref<axle::Image> fill;  // a level's bar
+
+  void Next() { Options::Cycle(id); }
+  void Up() { Options::SetStep(id, Options::Step(id) + 1); }
+  void Down() { Options::SetStep(id, Options::Step(id) - 1); }
+
+ protected:
+  void start() override { Show(); }
+  void update() override {
+    if (shown_ != Options::Version()) Show();
+  }
+
+ private:
+  void Show() {
+    shown_ = Options::Version();
+    if (Text* t = value.get()) t->text = Options::StepText(id);
+    if (axle::Image* f = fill.get()) {
+      f->set_fill_amount(static_cast<float>(Options::Step(id)) / static_cast<float>(Options::StepCount(id) - 1));
+    }
+  }
+  int shown_ = -1;
+};
+
+// The card's geometry, in its own units: two columns of three rows under the tabs.
+constexpr float kCardW = 1220.0f;
+constexpr float kCardH = 620.0f;
+constexpr float kMargin = 36.0f;
+constexpr float kColumnW = 556.0f;
+constexpr float kCaptionW = 226.0f;
+constexpr float kControlW = 320.0f;
+constexpr float kTabsY = 124.0f;
+constexpr float kRowsY = 250.0f;
+constexpr float kRowStep = 120.0f;
+
+Box cell(int column, int row, float x, float w) {
+  return {kMargin + static_cast<float>(column) * (kColumnW + kMargin) + x,
+          kRowsY + static_cast<float>(row) * kRowStep, w, ui::kTouch};
+}
+
+void caption(SceneObject& page, const std::string& name, int column, int row, const std::string& text) {
+  ui::label(page, name, cell(column, row, 0, kCaptionW), text, ui::kBodySize, ui::kText, TextAlign::Left, true);
+}
+
+void option_row(SceneObject& page, Options::Id id, int column, int row) {
+  const Options::Option& o = Options::Of(id);
+  SceneObject& group = ui::group(page, o.name, cell(column, row, 0, kColumnW));
+  ui::label(group, "Caption", {0, 0, kCaptionW, ui::kTouch}, o.caption, ui::kBodySize, ui::kText, TextAlign::Left,
+            true);
+  auto& r = group.add<OptionRow>();
+  r.id = id;
+  const float x = kColumnW - kControlW;
+  if (o.kind != Options::Kind::Level) {
+    Button& value = ui::button(group, "Value", {x, 0, kControlW, ui::kTouch}, Options::StepText(id), Style::Secondary);
+    if (SceneObject* label = value.object().find("Label")) r.value = label->get<Text>();
+    value.on_click.add(r, &OptionRow::Next);
+    return;
+  }
+  Button& down = ui::button(group, "Down", {x, 0, ui::kTouch, ui::kTouch}, "\u2212", Style::Secondary);
+  down.on_click.add(r, &OptionRow::Down);
+  const float mid = kControlW - 2.0f * ui::kTouch - 20.0f;
+  const float mx = x + ui::kTouch + 10.0f;
+  r.value = ui::label(group, "Value", {mx, 8, mid, 50}, "", ui::kSmallSize, ui::kText, TextAlign::Centre, true);
+  r.fill = ui::bar(group, "Bar", {mx, 66, mid, 14});
+  Button& up = ui::button(group, "Up", {x + kControlW - ui::kTouch, 0, ui::kTouch, ui::kTouch}, "+", Style::Secondary);
+  up.on_click.add(r, &OptionRow::Up);
+}
+
+// Which page shows: one at a time, its tab wearing the amber face.
+class SettingsPages final : public axle::Behaviour {
+ public:
+  std::vector<axle::Ref<SceneObject>> pages;
+  void Show(std::size_t shown) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (SceneObject* p = pages[i].get()) p->set_active(i == shown);
+    }
+  }
+};
+
+struct Page {
+  const char* name;
+  const char* title;
+  // Its options, column by column: up to three rows in each of the two columns.
+  std::vector<Options::Id> left, right;
+};
+
+}  // namespace
+
+Button& build_settings_panel(axle::Engine& engine, SceneObject& menu, Main& main, PrivacyPolicy& privacy) {
+  using Options::Id;
+  ui::Dialog set = ui::dialog(menu, "Settings", kCardW, kCardH, "SETTINGS");
+  set.root->set_active(false);
+  main.settingPanel = *set.root;
+  main.crossSettingPanelBtn = *set.root;
+
+  const std::vector<Page> kPages = {
+      {"General", "GENERAL", {}, {}},
+      {"Controls", "CONTROLS", {Id::Steering, Id::SteeringSensitivity, Id::OneHanded}, {Id::AutoGas, Id::HoldToTap}},
+      {"Seeing", "SEEING", {Id::TextSize, Id::HighContrast, Id::ColourSafe}, {Id::ReducedMotion}},
+      {"Hearing", "HEARING", {Id::MusicVolume, Id::EffectsVolume, Id::EngineVolume}, {Id::Captions, Id::Vibration}},
+      {"Time", "TIME", {Id::MoreTime, Id::GameSpeed}, {}},
+  };
+  auto& pages = set.card->add<SettingsPages>();
+  SceneObject& tabs = ui::group(*set.card, "Tabs", {kMargin, kTabsY, kCardW - 2.0f * kMargin, ui::kTouch});
+  const float tab_w = (kCardW - 2.0f * kMargin - 4.0f * 12.0f) / 5.0f;
+  for (std::size_t i = 0; i < kPages.size(); ++i) {
+    const Page& p = kPages[i];
+    const float x = static_cast<float>(i) * (tab_w + 12.0f);
+    Button& tab = ui::button(tabs, p.name, {x, 0, tab_w, ui::kTouch}, p.title, Style::Tab);
+    tab.on_click.add([ref = axle::Ref<SettingsPages>(pages), i] {
+      if (SettingsPages* s = ref.get()) s->Show(i);
+    });
+    SceneObject& page = ui::layer(*set.card, p.name);
+    pages.pages.emplace_back(page);
+    // The chosen tab lies under an amber face with dark letters (the touch goes through).
+    axle::Image& chosen = ui::card(page, "Chosen", {kMargin + x, kTabsY, tab_w, ui::kTouch}, ui::kAccent, false);
+    ui::label(chosen.object(), "Label", {0, 0, tab_w, ui::kTouch}, p.title, ui::kButtonSize, ui::kInk,
+              TextAlign::Centre, true);
+    for (std::size_t r = 0; r < p.left.size(); ++r) option_row(page, p.left[r], 0, static_cast<int>(r));
+    for (std::size_t r = 0; r < p.right.size(); ++r) option_row(page, p.right[r], 1, static_cast<int>(r));
+    page.set_active(i == 0);
+  }
+
+  // --- General: the sound switch, the ghost, the privacy policy -----------------------------
+  SceneObject& general = *pages.pages[0].get();
+  caption(general, "SoundCaption", 0, 0, "SOUND");
+  const float half = (kControlW - 10.0f) * 0.5f;
+  const Box on_box = cell(0, 0, kColumnW - kControlW, half);
+  const Box off_box = cell(0, 0, kColumnW - half, half);
+  Button& sound_on = ui::button(general, "SoundOn", on_box, "ON", Style::Secondary);
+  Button& sound_off = ui::button(general, "SoundOff", off_box, "OFF", Style::Secondary);
+  // The chosen setting wears the amber face with a tick, over its button (the touch goes through).
+  const auto chosen = [&](const std::string& name, const Box& box, const std::string& text) -> SceneObject& {
+    axle::Image& face = ui::card(general, name, box, ui::kAccent, false);
+    ui::icon(face.object(), "Icon", {14, (box.h - 40) * 0.5f, 40, 40}, MenuIcon::Check, ui::kInk);
+    ui::label(face.object(), "Label", {56, 0, box.w - 64, box.h}, text, ui::kButtonSize, ui::kInk,
+              TextAlign::Centre, true);
+    return face.object();
+  };
+  SceneObject& on_selected = chosen("SoundOnSelected", on_box, "ON");
+  SceneObject& off_selected = chosen("SoundOffSelected", off_box, "OFF");
+  off_selected.set_active(false);
+  sound_on.on_click.add(main, &Main::SoundOn);
+  sound_on.on_click.add(main, &Main::PressedSoundOnBtn);
+  sound_off.on_click.add(main, &Main::SoundOff);
+  sound_off.on_click.add(main, &Main::PressedSoundOffBtn);
+  main.pressedSoundOnBtn = on_selected;
+  main.pressedSoundOffBtn = off_selected;
+  // The switch's two faces: what shows while sound is off, and while it is on.
+  main.OnImage = ui::label(general, "StatusOff", cell(1, 0, 0, kColumnW), "Sound is off", ui::kBodySize,
+                           ui::kTextDim, TextAlign::Left)
+                     .object();
+  main.OffImage = ui::label(general, "StatusOn", cell(1, 0, 0, kColumnW), "Sound is on", ui::kBodySize,
+                            ui::kTextDim, TextAlign::Left)
+                      .object();
+  // The ghost of the best run: on, or off for a player who would rather drive alone.
+  caption(general, "GhostCaption", 0, 1, "GHOST");
+  Button& ghost = ui::button(general, "Ghost", cell(0, 1, kColumnW - kControlW, kControlW), "ON", Style::Secondary);
+  auto& ghost_switch = ghost.object().add<GhostSwitch>();
+  if (SceneObject* label = ghost.object().find("Label")) ghost_switch.label = label->get<Text>();
+  ghost.on_click.add(ghost_switch, &GhostSwitch::Toggle);
+  Button& policy_link = ui::button(general, "PrivacyPolicy", cell(1, 1, 0, kColumnW), "PRIVACY POLICY",
+                                   Style::Secondary, MenuIcon::Shield);
+  policy_link.on_click.add(privacy, &PrivacyPolicy::PrivacyPolicyRedirection);
+
+  Button& close = ui::button(*set.card, "Close", {kCardW - 112, 16, ui::kTouch, ui::kTouch}, "", Style::Secondary,
+                             MenuIcon::Close);
+  close.on_click.add(main, &Main::CrossBtn);
+  ui::bind_escape(engine, close);
+  return close;
+}
+
+}  // namespace frontend
