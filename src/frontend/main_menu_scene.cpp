@@ -6,6 +6,7 @@
 // here and is kept across loads by this set-up, so the menu music plays on, looped, through
 // the menus and the garage; its own behaviour ends it in the driving level.
 #include "frontend/scenes.h"
+#include "state/Options.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 #include "state/scenes.h"
@@ -467,7 +468,7 @@ void build_main_menu(axle::Engine& engine) {
   SceneObject& music = engine.create_object("Music");
   music.set_tag(dontDestroyOnLoad::kTag);
   music.add<dontDestroyOnLoad>();
-  music.add<axle::AudioSource>(std::string(axle::clips::kMenuMusic), true);
+  music.add<axle::AudioSource>(std::string(axle::clips::kMenuMusic), true).set_group(Options::kMusicGroup);
   music.add<MenuMusic>();
   music.dont_destroy_on_load();
 }

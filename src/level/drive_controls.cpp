@@ -3,6 +3,7 @@
 #include "level/drive_controls.h"
 
 #include "kit/hud_icons.h"
+#include "state/Keymap.h"
 #include "level/Replays.h"
 #include "level/RunRecorder.h"
 #include "kit/ui_kit.h"
@@ -247,29 +248,27 @@ void DriveControls::show_scheme(axle::SteeringScheme scheme) {
 void DriveControls::update() { show_scheme(axle::steering_scheme(axle::steering_switches())); }
 
 void DriveControls::bind_keys(axle::UiSystem& ui) {
+  using Keymap::Action;
   SteeringWheel* w = wheel.get();
-  for (const char* k : {"up", "w"}) {
-    if (gas) ui.bind_key(k, *gas);
-    if (reverse_gas) ui.bind_key(k, *reverse_gas);
-  }
-  for (const char* k : {"down", "s", "space"})
-    if (brake) ui.bind_key(k, *brake);
-  // Only one of each pair is showing at a time, and a binding presses only what shows.
-  for (const char* k : {"left", "a"}) {
-    if (left) ui.bind_key(k, *left);
-    if (w && w->nudge_left) ui.bind_key(k, *w->nudge_left);
-  }
-  for (const char* k : {"right", "d"}) {
-    if (right) ui.bind_key(k, *right);
-    if (w && w->nudge_right) ui.bind_key(k, *w->nudge_right);
-  }
-  if (gear) ui.bind_key("r", *gear);
+  // Only one of each pair is showing at a time (the pedal of the gear, the buttons or the
+  // wheel's nudges), and a binding presses only what shows.
+  const auto bind = [&](Action action, std::initializer_list<axle::Button*> buttons) {
+    const std::vector<std::string> keys = Keymap::Keys(action);
+    const std::string pad = Keymap::Pad(action);
+    for (axle::Button* b : buttons) {
+      if (!b) continue;
+      for (const std::string& k : keys) ui.bind_key(k, *b);
+      if (!pad.empty()) ui.bind_controller_button(pad, *b);
+    }
+  };
+  bind(Action::Gas, {gas.get(), reverse_gas.get()});
+  bind(Action::Brake, {brake.get()});
+  bind(Action::Left, {left.get(), w ? w->nudge_left.get() : nullptr});
+  bind(Action::Right, {right.get(), w ? w->nudge_right.get() : nullptr});
+  bind(Action::Gear, {gear.get()});
 
-  if (gas) ui.bind_controller_button("a", *gas);
-  if (reverse_gas) ui.bind_controller_button("a", *reverse_gas);
+  // The sticks and triggers are not remapped: they are where a pad's driving always is.
   if (reverse_gas) ui.bind_axis("right_trigger", 0.2f, nullptr, reverse_gas.get());
-  if (brake) ui.bind_controller_button("b", *brake);
-  if (gear) ui.bind_controller_button("x", *gear);
   ui.bind_axis("right_trigger", 0.2f, nullptr, gas.get());
   ui.bind_axis("left_trigger", 0.2f, nullptr, brake.get());
   ui.bind_axis("left_x", 0.35f, left.get(), right.get());

@@ -1,5 +1,8 @@
 #include "state/Options.h"
 
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/device/vibration.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 
@@ -91,7 +94,14 @@ std::string StepText(Id id) {
 
 int Version() { return version; }
 
-void Apply() {}
+void Apply() {
+  axle::Engine* engine = axle::Engine::current();
+  if (axle::Audio* audio = engine ? engine->get<axle::Audio>() : nullptr) {
+    audio->set_group_volume(kMusicGroup, MusicVolume());
+    audio->set_group_volume(kEffectsGroup, EffectsVolume());
+    audio->set_group_volume(kEngineGroup, EngineVolume());
+  }
+}
 
 int SteeringScheme() { return Step(Id::Steering); }
 float SteeringSensitivity() { return 0.5f + static_cast<float>(Step(Id::SteeringSensitivity)) / kLevelSteps; }
@@ -107,6 +117,11 @@ float EffectsVolume() { return static_cast<float>(Step(Id::EffectsVolume)) / kLe
 float EngineVolume() { return static_cast<float>(Step(Id::EngineVolume)) / kLevelSteps; }
 bool Captions() { return Step(Id::Captions) != 0; }
 bool Vibration() { return Step(Id::Vibration) != 0; }
+void Vibrate() {
+  axle::Engine* engine = axle::Engine::current();
+  axle::Vibration* device = engine ? engine->get<axle::Vibration>() : nullptr;
+  if (device && Vibration()) device->vibrate();
+}
 float MoreTimeFactor() { return factor(Id::MoreTime, {1.0f, 1.5f, 2.0f}); }
 float GameSpeed() { return factor(Id::GameSpeed, {1.0f, 0.8f, 0.6f}); }
 

@@ -67,6 +67,10 @@ std::string StepText(Id id);
 /// Goes up by one whenever any option changes: a display re-reads when it has moved.
 int Version();
 
+/// The sound groups the volume sliders set (axle::AudioSource::set_group): whatever is not
+/// music or the engine is an effect.
+enum SoundGroup : int { kEffectsGroup = 0, kMusicGroup = 1, kEngineGroup = 2 };
+
 /// Puts the options that the engine as a whole follows into effect (the volumes of the
 /// sound groups); run at every scene start and after every change.
 void Apply();
@@ -93,6 +97,8 @@ float EffectsVolume();
 float EngineVolume();
 bool Captions();
 bool Vibration();
+/// One short vibration of the device, unless the player turned vibration off.
+void Vibrate();
 /// The timer levels' time limit is multiplied by this (1 when the assist is off).
 float MoreTimeFactor();
 /// The game's speed while driving outside timer levels (1 when the assist is off).
