@@ -23,6 +23,7 @@
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/follow_camera.h"
 #include "state/GameConstants.h"
+#include "state/Options.h"
 
 #include <glm/trigonometric.hpp>
 
@@ -213,10 +214,18 @@ void SteeringWheel::place_knob() {
 
 DriveHolds DriveControls::holds() const {
   DriveHolds h;
-  h.left = left && left->pressed();
-  h.right = right && right->pressed();
-  h.gas = (gas && gas->pressed()) || (reverse_gas && reverse_gas->pressed());
-  h.brake = brake && brake->pressed();
+  if (hold_to_tap) {
+    h.left = left_.on;
+    h.right = right_.on;
+    h.gas = gas_.on;
+    h.brake = brake_.on;
+  } else {
+    h.left = left && left->pressed();
+    h.right = right && right->pressed();
+    h.gas = (gas && gas->pressed()) || (reverse_gas && reverse_gas->pressed());
+    h.brake = brake && brake->pressed();
+  }
+  if (auto_gas || one_handed_ != 0) h.gas = !h.brake;
   h.wheel_degrees = wheel ? wheel->degrees() : 0.0f;
   h.reverse = reverse();
   return h;
@@ -229,9 +238,9 @@ void DriveControls::set_gear(bool in_reverse) {
   const auto show = [](const auto& ref, bool on) {
     if (auto* c = ref.get()) c->object().set_active(on);
   };
-  show(gas, !in_reverse);
+  show(gas, !in_reverse && one_handed_ == 0);
   show(drive_knob, !in_reverse);
-  show(reverse_gas, in_reverse);
+  show(reverse_gas, in_reverse && one_handed_ == 0);
   show(reverse_knob, in_reverse);
   if (SceneObject* m = drive_mark.get()) m->set_active(!in_reverse);
   if (SceneObject* m = reverse_mark.get()) m->set_active(in_reverse);
@@ -245,7 +254,59 @@ void DriveControls::show_scheme(axle::SteeringScheme scheme) {
   if (SceneObject* o = tilt_hint.get()) o->set_active(scheme == axle::SteeringScheme::Tilt);
 }
 
-void DriveControls::update() { show_scheme(axle::steering_scheme(axle::steering_switches())); }
+void DriveControls::set_one_handed(int side) {
+  one_handed_ = side == 1 || side == 2 ? side : 0;
+  // Both thumbs: the steering at the bottom left, the pedals at the bottom right. One thumb:
+  // the steering in that side's corner, the brake and the gear beside it towards the middle.
+  const float x = one_handed_ == 2 ? 1.0f : 0.0f;
+  const auto put = [](const axle::Ref<SceneObject>& group, const Vec2& corner_at, float shift) {
+    SceneObject* o = group.get();
+    axle::UiRect* rect = o ? o->get<axle::UiRect>() : nullptr;
+    if (rect) rect->place(corner_at, corner_at, Vec2(shift, 0.0f), rect->size_delta);
+  };
+  const Vec2 steer_corner = one_handed_ == 0 ? Vec2(0.0f, 1.0f) : Vec2(x, 1.0f);
+  for (const auto* g : {&buttons_group, &wheel_group, &tilt_hint}) put(*g, steer_corner, 0.0f);
+  const float beside = kOneHandedPedalShift * (one_handed_ == 2 ? -1.0f : 1.0f);
+  put(pedals_group, one_handed_ == 0 ? Vec2(1.0f, 1.0f) : Vec2(x, 1.0f), one_handed_ == 0 ? 0.0f : beside);
+  set_gear(reverse());
+}
+
+void DriveControls::latch_taps() {
+  const auto tapped = [](Latch& l, bool now) {
+    const bool edge = now && !l.was;
+    l.was = now;
+    return edge;
+  };
+  const auto held = [](const axle::Ref<axle::Button>& b) { return b && b->pressed(); };
+  if (tapped(left_, held(left))) {
+    left_.on = !left_.on;
+    if (left_.on) right_.on = false;
+  }
+  if (tapped(right_, held(right))) {
+    right_.on = !right_.on;
+    if (right_.on) left_.on = false;
+  }
+  if (tapped(gas_, held(gas) || held(reverse_gas))) {
+    gas_.on = !gas_.on;
+    if (gas_.on) brake_.on = false;
+  }
+  if (tapped(brake_, held(brake))) {
+    brake_.on = !brake_.on;
+    if (brake_.on) gas_.on = false;
+  }
+}
+
+void DriveControls::start() {
+  // Read as the level starts, not as it is built: the options are the player's at that moment.
+  auto_gas = Options::AutoGas();
+  hold_to_tap = Options::HoldToTap();
+  set_one_handed(Options::OneHanded());
+}
+
+void DriveControls::update() {
+  show_scheme(axle::steering_scheme(axle::steering_switches()));
+  if (hold_to_tap) latch_taps();
+}
 
 void DriveControls::bind_keys(axle::UiSystem& ui) {
   using Keymap::Action;
@@ -316,6 +377,7 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
 
   // Bottom right: the brake, the pedal beside it, and the small gear switch over the brake.
   SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(480.0f, 380.0f));
+  controls.pedals_group = pedals;
   controls.brake = hold_control(pedals, "Brake", Vec2(150.0f, 270.0f), Vec2(172.0f), HudIcon::Pad, HudIcon::Brake);
   // Each gear has a pedal of its own; the one of the gear that is not in shows nothing.
   const Vec2 pedal_at(365.0f, 250.0f), pedal_size(180.0f, 220.0f);
@@ -380,6 +442,8 @@ ReplayStep DriveInput::read(const DriveControls& c) const {
 // and this is the last word before it, after an autopilot's own write. The step is recorded
 // here, and a replay's step is taken here in place of the controls, so a replay drives the car
 // down the same path.
+void DriveInput::start() { sensitivity_ = Options::SteeringSensitivity(); }
+
 void DriveInput::fixed_update() {
   if (!car_) car_ = object().get<axle::VehicleController>();
   axle::VehicleController* car = car_.get();
@@ -396,8 +460,10 @@ void DriveInput::fixed_update() {
     // The controls on screen show what the replay holds.
     axle::steering_switches() = switches_of(step.scheme);
     if (c->reverse() != ((step.held & ReplayStep::kReverse) != 0)) c->set_gear(!c->reverse());
+    steering.sensitivity = replays->watched().steering_sensitivity;
   } else {
     step = read(*c);
+    steering.sensitivity = sensitivity_;
     if (RunRecorder* recorder = RunRecorder::Instance.get()) recorder->Record(step, pose);
   }
   axle::SteeringControls sc;
