@@ -12,10 +12,13 @@
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
+#include "platform/input/input.h"
+#include "state/Keymap.h"
 #include "state/Options.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,141 @@ class SettingsPages final : public axle::Behaviour {
   }
 };
 
+// The keys and buttons of each drive action, and what a press puts there: a row's key (or
+// controller) button listens for the next key (or controller button), which goes onto the
+// action; the notice says what moved, or why a key was refused. Esc stops listening.
+class KeyRemap final : public axle::Behaviour {
+ public:
+  struct Row {
+    Keymap::Action action;
+    axle::Ref<Text> key, pad;
+  };
+  std::vector<Row> rows;
+  axle::Ref<Text> notice;
+
+  void Listen(Keymap::Action action, bool pad) {
+    // The release of the key just taken clicks the focused control: that is no new request.
+    if (auto* input = engine().get<axle::Input>(); input && !taken_.empty()) {
+      const bool released = taken_pad_ ? input->button_released(taken_) : input->key_released(taken_);
+      if (released) return;
+    }
+    listening_ = action;
+    pad_ = pad;
+    Say(std::string("Press a ") + (pad ? "controller button" : "key") + " for " + Keymap::Of(action).caption +
+        " (Esc stops)");
+    Show();
+  }
+  void Reset() {
+    Keymap::Reset();
+    listening_.reset();
+    Say("Every key and button is back where it started.");
+  }
+
+ protected:
+  void start() override { Say("Choose an action's key or button to change it."); }
+  void update() override {
+    if (listening_) Hear();
+    if (shown_ != Keymap::Version()) Show();
+  }
+  void on_disable() override { listening_.reset(); }
+
+ private:
+  void Hear() {
+    auto* input = engine().get<axle::Input>();
+    if (!input) return;
+    for (const axle::InputEvent& e : input->events()) {
+      const bool key = e.kind == axle::InputEvent::Kind::KeyDown && !e.repeat;
+      const bool button = e.kind == axle::InputEvent::Kind::ButtonDown;
+      if (!key && !button) continue;
+      if (key && e.name == "escape") {
+        listening_.reset();
+        Say("Nothing changed.");
+        Show();
+        return;
+      }
+      if (key == pad_) continue;  // a key while a button is wanted, or the other way round
+      const Keymap::Action action = *listening_;
+      std::optional<Keymap::Moved> moved;
+      const bool taken = pad_ ? Keymap::SetPad(action, e.name, &moved) : Keymap::SetKey(action, e.name, &moved);
+      if (!taken) {
+        Say(std::string("That key works the menus; choose another for ") + Keymap::Of(action).caption + ".");
+        return;
+      }
+      taken_ = pad_ ? axle::Input::button_name(e.name) : axle::Input::key_name(e.name);
+      taken_pad_ = pad_;
+      listening_.reset();
+      if (moved) {
+        const std::string now = pad_ ? Keymap::PadText(moved->other) : Keymap::KeyText(moved->other);
+        Say("That was " + std::string(Keymap::Of(moved->other).caption) + "'s: " + Keymap::Of(moved->other).caption +
+            " now has " + now + ".");
+      } else {
+        Say(std::string(Keymap::Of(action).caption) + " is set.");
+      }
+      return;
+    }
+  }
+  void Say(const std::string& text) {
+    if (Text* t = notice.get()) t->text = text;
+  }
+  void Show() {
+    shown_ = Keymap::Version();
+    for (const Row& r : rows) {
+      const bool here = listening_ && *listening_ == r.action;
+      if (Text* t = r.key.get()) t->text = here && !pad_ ? "PRESS…" : Keymap::KeyText(r.action);
+      if (Text* t = r.pad.get()) t->text = here && pad_ ? "PRESS…" : Keymap::PadText(r.action);
+    }
+  }
+  std::optional<Keymap::Action> listening_;
+  bool pad_ = false;
+  std::string taken_;
+  bool taken_pad_ = false;
+  int shown_ = -1;
+};
+
+// The keys dialog over the settings: every action's row in two columns, the notice and Reset.
+SceneObject& build_keys_dialog(axle::Engine& engine, SceneObject& menu) {
+  constexpr float kW = 1220.0f, kH = 690.0f, kRowY = 104.0f, kStep = 112.0f;
+  ui::Dialog keys = ui::dialog(menu, "Keys", kW, kH, "KEYS AND BUTTONS");
+  keys.root->set_active(false);
+  auto& remap = keys.root->add<KeyRemap>();
+  const float col = (kW - 3.0f * kMargin) / 2.0f;
+  const float button_w = 184.0f;
+  for (const Keymap::Entry& e : Keymap::All()) {
+    const int i = static_cast<int>(e.action);
+    const float x = kMargin + static_cast<float>(i / 4) * (col + kMargin);
+    const float y = kRowY + static_cast<float>(i % 4) * kStep;
+    SceneObject& row = ui::group(*keys.card, e.name, {x, y, col, ui::kTouch});
+    ui::label(row, "Caption", {0, 0, col - 2.0f * button_w - 20.0f, ui::kTouch}, e.caption, ui::kBodySize, ui::kText,
+              TextAlign::Left, true);
+    Button& key = ui::button(row, "Key", {col - 2.0f * button_w - 10.0f, 0, button_w, ui::kTouch},
+                             Keymap::KeyText(e.action), Style::Secondary, ui::kSmallSize);
+    Button& pad = ui::button(row, "Pad", {col - button_w, 0, button_w, ui::kTouch}, Keymap::PadText(e.action),
+                             Style::Secondary, ui::kSmallSize);
+    const Keymap::Action action = e.action;
+    key.on_click.add([ref = axle::Ref<KeyRemap>(remap), action] {
+      if (KeyRemap* r = ref.get()) r->Listen(action, false);
+    });
+    pad.on_click.add([ref = axle::Ref<KeyRemap>(remap), action] {
+      if (KeyRemap* r = ref.get()) r->Listen(action, true);
+    });
+    KeyRemap::Row r{action, {}, {}};
+    if (SceneObject* l = key.object().find("Label")) r.key = l->get<Text>();
+    if (SceneObject* l = pad.object().find("Label")) r.pad = l->get<Text>();
+    remap.rows.push_back(r);
+  }
+  const float bottom = kRowY + 4.0f * kStep - 8.0f;
+  remap.notice = ui::label(*keys.card, "Notice", {kMargin, bottom, kW - 3.0f * kMargin - 300.0f, ui::kTouch}, "",
+                           ui::kSmallSize, ui::kTextDim, TextAlign::Left);
+  Button& reset = ui::button(*keys.card, "Reset", {kW - kMargin - 300.0f, bottom, 300.0f, ui::kTouch}, "RESET ALL",
+                             Style::Danger);
+  reset.on_click.add(remap, &KeyRemap::Reset);
+  Button& close = ui::button(*keys.card, "Close", {kW - 112, 16, ui::kTouch, ui::kTouch}, "", Style::Secondary,
+                             MenuIcon::Close);
+  ui::hide_on_click(close, {keys.root});
+  ui::bind_escape(engine, close);
+  return *keys.root;
+}
+
 struct Page {
   const char* name;
   const char* title;
@@ -175,6 +313,17 @@ Button& build_settings_panel(axle::Engine& engine, SceneObject& menu, Main& main
     ui::label(chosen.object(), "Label", {0, 0, tab_w, ui::kTouch}, p.title, ui::kButtonSize, ui::kInk,
               TextAlign::Centre, true);
     for (std::size_t r = 0; r < p.left.size(); ++r) option_row(page, p.left[r], 0, static_cast<int>(r));
+    if (i == 1) {
+      // Under the two switches of the controls' page: the keys and buttons, in a dialog of their own.
+      SceneObject& row = ui::group(page, "Keys", cell(1, 2, 0, kColumnW));
+      ui::label(row, "Caption", {0, 0, kCaptionW, ui::kTouch}, "KEYS", ui::kBodySize, ui::kText, TextAlign::Left, true);
+      Button& change = ui::button(row, "Value", {kColumnW - kControlW, 0, kControlW, ui::kTouch}, "CHANGE",
+                                  Style::Secondary);
+      SceneObject& keys = build_keys_dialog(engine, menu);
+      change.on_click.add([ref = axle::Ref<SceneObject>(keys)] {
+        if (SceneObject* k = ref.get()) k->set_active(true);
+      });
+    }
     for (std::size_t r = 0; r < p.right.size(); ++r) option_row(page, p.right[r], 1, static_cast<int>(r));
     page.set_active(i == 0);
   }

@@ -111,7 +111,17 @@ std::string KeyText(Action action) {
 
 std::string PadText(Action action) {
   const std::string pad = Pad(action);
-  return pad.empty() ? "-" : "PAD " + upper(pad);
+  if (pad.empty()) return "-";
+  // Short, as a controller's own markings read: the d-pad by its arrows, the shoulders and
+  // sticks by their letters.
+  static const std::pair<const char*, const char*> kShort[] = {
+      {"dpad_left", "D-PAD \u25C0"},  {"dpad_right", "D-PAD \u25B6"}, {"dpad_up", "D-PAD \u25B2"},
+      {"dpad_down", "D-PAD \u25BC"},  {"left_shoulder", "PAD LB"},    {"right_shoulder", "PAD RB"},
+      {"left_stick", "PAD LS"},        {"right_stick", "PAD RS"},
+  };
+  for (const auto& [name, text] : kShort)
+    if (pad == name) return text;
+  return "PAD " + upper(pad);
 }
 
 int Version() { return version; }

@@ -28,6 +28,9 @@ click MainMenu/MainPanel/Settings
 expect layout settings
 click MainMenu/Settings/Card/Tabs/Controls
 expect layout settings-controls
+click MainMenu/Settings/Card/Controls/Keys/Value
+expect layout settings-keys
+click MainMenu/Keys/Card/Close
 click MainMenu/Settings/Card/Tabs/Seeing
 expect layout settings-seeing
 click MainMenu/Settings/Card/Tabs/Hearing
