@@ -51,10 +51,10 @@ void UIHandler::awake() {
   play(carEngineSound);
   engine().time().set_scale(0.0f);
   set_master_volume(engine(), Prefs::GetFloat(PrefKeys::Sound));
-  Options::Apply();
 }
 
 void UIHandler::start() {
+  Options::Apply();
   uihandler::SetText(lvlNum, std::to_string(PlayedLevel::Index() + 1));
   DressLevel();
   GameConstants::controls = 0;
