@@ -266,7 +266,9 @@ void DriveControls::set_one_handed(int side) {
   };
   const Vec2 steer_corner = one_handed_ == 0 ? Vec2(0.0f, 1.0f) : Vec2(x, 1.0f);
   for (const auto* g : {&buttons_group, &wheel_group, &tilt_hint}) put(*g, steer_corner, 0.0f);
-  const float beside = kOneHandedPedalShift * (one_handed_ == 2 ? -1.0f : 1.0f);
+  // The brake (and the gear over it) sits at kOneHandedBrakeInset from that side's edge.
+  const float group_w = pedals_group && pedals_group->get<axle::UiRect>() ? pedals_group->get<axle::UiRect>()->size_delta.x : 0.0f;
+  const float beside = one_handed_ == 2 ? -(kOneHandedBrakeInset - (group_w - kBrakeX)) : kOneHandedBrakeInset - kBrakeX;
   put(pedals_group, one_handed_ == 0 ? Vec2(1.0f, 1.0f) : Vec2(x, 1.0f), one_handed_ == 0 ? 0.0f : beside);
   set_gear(reverse());
 }
@@ -378,7 +380,7 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
   // Bottom right: the brake, the pedal beside it, and the small gear switch over the brake.
   SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(480.0f, 380.0f));
   controls.pedals_group = pedals;
-  controls.brake = hold_control(pedals, "Brake", Vec2(150.0f, 270.0f), Vec2(172.0f), HudIcon::Pad, HudIcon::Brake);
+  controls.brake = hold_control(pedals, "Brake", Vec2(DriveControls::kBrakeX, 270.0f), Vec2(172.0f), HudIcon::Pad, HudIcon::Brake);
   // Each gear has a pedal of its own; the one of the gear that is not in shows nothing.
   const Vec2 pedal_at(365.0f, 250.0f), pedal_size(180.0f, 220.0f);
   controls.gas = hold_control(pedals, "Drive", pedal_at, pedal_size, HudIcon::Pad, HudIcon::Drive,
@@ -386,7 +388,7 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
   controls.reverse_gas = hold_control(pedals, "Reverse", pedal_at, pedal_size, HudIcon::Pad, HudIcon::Reverse,
                                       DriveControls::kReversePedal.resting);
   controls.reverse_gas->object().set_active(false);
-  const Vec2 gear_at(150.0f, 82.0f), gear_size(104.0f, 130.0f);
+  const Vec2 gear_at(DriveControls::kBrakeX, 82.0f), gear_size(104.0f, 130.0f);
   Button& gear = hold_control(pedals, "Gear", gear_at, gear_size, HudIcon::Pad, HudIcon::Pad);
   controls.gear = gear;
   // A slot with the two gears marked beside it and a knob at the top (D) or bottom (R).

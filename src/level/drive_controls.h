@@ -88,8 +88,11 @@ class DriveControls : public axle::Behaviour {
   static constexpr PressScale kDrivePedal{1.2f, 1.35f};
   static constexpr PressScale kReversePedal{1.3f, 1.7f};
   static constexpr PressScale kSteerButton{1.0f, 1.3f};
-  /// How far the pedals' group sits from the steering's corner in the one-handed layout.
-  static constexpr float kOneHandedPedalShift = 400.0f;
+  /// Where the brake and the gear over it stand across the pedals' group.
+  static constexpr float kBrakeX = 150.0f;
+  /// In the one-handed layout the brake stands this far in from its side's edge: beside the
+  /// steering, short of the middle of the screen.
+  static constexpr float kOneHandedBrakeInset = 550.0f;
 
   axle::Ref<axle::Button> left;
   axle::Ref<axle::Button> right;
