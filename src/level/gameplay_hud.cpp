@@ -228,10 +228,11 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
   ui::together({&steering.object(), &camera.object()});
 }
 
-// What the player's options add to the display: the captions of sounds at the bottom middle,
-// between the thumbs, and under the timer the mark that a timer level runs with more time.
+// What the player's options add to the display: the captions of sounds across the middle,
+// under the objective banner and above the car, clear of the thumbs' controls in every
+// layout; and under the timer the mark that a timer level runs with more time.
 void assists(SceneObject& root, UIHandler& ui) {
-  axle::Image& chip = glass(root, "Caption", {290, 600, 700, 72});
+  axle::Image& chip = glass(root, "Caption", {290, 290, 700, 72});
   auto& captions = root.add<SoundCaptions>();
   captions.chip = chip.object();
   captions.text = ui::label(chip.object(), "Text", {16, 0, 668, 72}, "", ui::kBodySize, ui::kText, TextAlign::Centre, true);
