@@ -296,6 +296,15 @@ void DriveControls::latch_taps() {
     brake_.on = !brake_.on;
     if (brake_.on) gas_.on = false;
   }
+  // A control held by a tap looks held, as one under a finger does (the display's press
+  // effects size it while a finger is on it).
+  const auto look = [](const axle::Ref<axle::Button>& b, bool on, PressScale size) {
+    if (b && !b->pressed()) b->object().transform().set_local_scale(axle::Vec3(on ? size.held : size.resting));
+  };
+  look(left, left_.on, kSteerButton);
+  look(right, right_.on, kSteerButton);
+  look(gas, gas_.on, kDrivePedal);
+  look(reverse_gas, gas_.on, kReversePedal);
 }
 
 void DriveControls::start() {

@@ -158,6 +158,9 @@ TEST_F(OptionsDriveTest, ATapHoldsAControlUntilTheNextTapOrTheOtherSide) {
   run(0.5);
   EXPECT_TRUE(holds(engine).left);
   EXPECT_TRUE(holds(engine).gas);
+  // Held by a tap, it looks held.
+  EXPECT_FLOAT_EQ(find("DriveControls/Steering/Left")->transform().local_scale().x,
+                  level::DriveControls::kSteerButton.held);
   // The other side lets the first go; the brake lets the gas go.
   click("DriveControls/Steering/Right");
   click("DriveControls/Pedals/Brake");
