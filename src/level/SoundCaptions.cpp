@@ -21,6 +21,8 @@ struct Captioned {
 // In brackets, as a film's captions name a sound; each says what the sound means for the run.
 constexpr Captioned kCaptions[] = {
     {axle::clips::kExplosion, "[EXPLOSION] A mine went off"},
+    // The knock of a barrier hit, by its clip's name: the barrier's blast plays it.
+    {"crash", "[CRASH] You hit a barrier"},
     {axle::clips::kCountdownBeep, "[BEEP] Time is running out"},
     {axle::clips::kFinish, "[FANFARE] Finish reached!"},
 };
