@@ -8,12 +8,12 @@
 #include "platform/core/log.h"
 #include "platform/core/wiring.h"
 #include "platform/device/links.h"
-#include "platform/device/vibration.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/button.h"
 #include "state/Coins.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
+#include "state/Options.h"
 #include "state/Prefs.h"
 #include "state/SceneIndex.h"
 #include "state/Vorn_CoinsManager.h"
@@ -132,6 +132,7 @@ void Main::start() {
   engine().time().set_scale(1.0f);
   IsComingFromStoreScene();
 
+  Options::Apply();
   auto* audio = engine().get<axle::Audio>();
   if (Prefs::GetInt(PrefKeys::FT) != 0) {
     if (audio) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
@@ -371,7 +372,7 @@ void Main::CrossBtn() { hide(crossSettingPanelBtn); }
 void Main::SoundOn() {
   Prefs::SetFloat(PrefKeys::Sound, 1.0f);
   if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
-  if (auto* vibration = engine().get<axle::Vibration>()) vibration->vibrate();
+  Options::Vibrate();
   hide(OnImage);
   show(OffImage);
 }
@@ -379,7 +380,7 @@ void Main::SoundOn() {
 void Main::SoundOff() {
   Prefs::SetFloat(PrefKeys::Sound, 0.0f);
   if (auto* audio = engine().get<axle::Audio>()) audio->set_master_volume(Prefs::GetFloat(PrefKeys::Sound));
-  if (auto* vibration = engine().get<axle::Vibration>()) vibration->vibrate();
+  Options::Vibrate();
   show(OnImage);
   hide(OffImage);
 }

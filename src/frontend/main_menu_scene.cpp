@@ -6,6 +6,7 @@
 // here and is kept across loads by this set-up, so the menu music plays on, looped, through
 // the menus and the garage; its own behaviour ends it in the driving level.
 #include "frontend/scenes.h"
+#include "state/Options.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 #include "state/scenes.h"
@@ -15,6 +16,7 @@
 #include "frontend/Main.h"
 #include "frontend/PrivacyPolicy.h"
 #include "frontend/dontDestroyOnLoad.h"
+#include "frontend/settings_panel.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
@@ -57,25 +59,6 @@ class MenuMusic final : public axle::Behaviour {
       if (auto* source = object().get<axle::AudioSource>()) source->play();
     }
     set_enabled(false);
-  }
-};
-
-// The settings' ghost switch: says whether the best run's ghost drives beside the player, and
-// turns it the other way ("GhostOff").
-class GhostSwitch final : public axle::Behaviour {
- public:
-  axle::Ref<Text> label;
-  void Toggle() {
-    Prefs::SetInt(PrefKeys::GhostOff, Prefs::GetInt(PrefKeys::GhostOff) == 1 ? 0 : 1);
-    Show();
-  }
-
- protected:
-  void start() override { Show(); }
-
- private:
-  void Show() {
-    if (Text* t = label.get()) t->text = Prefs::GetInt(PrefKeys::GhostOff) == 1 ? "OFF" : "ON";
   }
 };
 
@@ -377,53 +360,8 @@ void build_main_menu(axle::Engine& engine) {
   on_click(daily_card, wallet, &Vorn_CoinsManager::OpenDailyRewardPanel);
 
   // --- Settings ----------------------------------------------------------------------------
-  ui::Dialog set = ui::dialog(menu, "Settings", 680, 600, "SETTINGS");
-  set.root->set_active(false);
-  main.settingPanel = *set.root;
-  main.crossSettingPanelBtn = *set.root;
-  ui::label(*set.card, "SoundCaption", {40, 130, 200, ui::kTouch}, "SOUND", ui::kHeadingSize, ui::kText,
-            TextAlign::Left, true);
-  Button& sound_on =
-      ui::button(*set.card, "SoundOn", {250, 130, 190, ui::kTouch}, "ON", Style::Secondary, MenuIcon::SoundOn);
-  Button& sound_off =
-      ui::button(*set.card, "SoundOff", {454, 130, 190, ui::kTouch}, "OFF", Style::Secondary, MenuIcon::SoundOff);
-  // The chosen setting wears the amber face with a tick, over its button (the touch goes through).
-  const auto chosen = [&](const std::string& name, const Box& box, const std::string& text) -> SceneObject& {
-    axle::Image& face = ui::card(*set.card, name, box, ui::kAccent, false);
-    ui::icon(face.object(), "Icon", {20, (box.h - 40) * 0.5f, 40, 40}, MenuIcon::Check, ui::kInk);
-    ui::label(face.object(), "Label", {64, 0, box.w - 76, box.h}, text, ui::kButtonSize, ui::kInk,
-              TextAlign::Centre, true);
-    return face.object();
-  };
-  SceneObject& on_selected = chosen("SoundOnSelected", {250, 130, 190, ui::kTouch}, "ON");
-  SceneObject& off_selected = chosen("SoundOffSelected", {454, 130, 190, ui::kTouch}, "OFF");
-  off_selected.set_active(false);
-  on_click(sound_on, main, &Main::SoundOn);
-  on_click(sound_on, main, &Main::PressedSoundOnBtn);
-  on_click(sound_off, main, &Main::SoundOff);
-  on_click(sound_off, main, &Main::PressedSoundOffBtn);
-  main.pressedSoundOnBtn = on_selected;
-  main.pressedSoundOffBtn = off_selected;
-  // The switch's two faces: what shows while sound is off, and while it is on.
-  main.OnImage =
-      ui::label(*set.card, "StatusOff", {40, 240, 600, 40}, "Sound is off", ui::kBodySize, ui::kTextDim).object();
-  main.OffImage =
-      ui::label(*set.card, "StatusOn", {40, 240, 600, 40}, "Sound is on", ui::kBodySize, ui::kTextDim).object();
-  // The ghost of the best run: on, or off for a player who would rather drive alone.
-  ui::label(*set.card, "GhostCaption", {40, 310, 200, ui::kTouch}, "GHOST", ui::kHeadingSize, ui::kText, TextAlign::Left,
-            true);
-  Button& ghost = ui::button(*set.card, "Ghost", {250, 310, 394, ui::kTouch}, "ON", Style::Secondary);
-  auto& ghost_switch = ghost.object().add<GhostSwitch>();
-  if (SceneObject* label = ghost.object().find("Label")) ghost_switch.label = label->get<Text>();
-  on_click(ghost, ghost_switch, &GhostSwitch::Toggle);
   PrivacyPolicy& privacy = menu.add<PrivacyPolicy>();
-  Button& policy_link = ui::button(*set.card, "PrivacyPolicy", {40, 440, 600, ui::kTouch}, "PRIVACY POLICY",
-                                   Style::Secondary, MenuIcon::Shield);
-  on_click(policy_link, privacy, &PrivacyPolicy::PrivacyPolicyRedirection);
-  Button& set_close =
-      ui::button(*set.card, "Close", {680 - 112, 16, ui::kTouch, ui::kTouch}, "", Style::Secondary, MenuIcon::Close);
-  on_click(set_close, main, &Main::CrossBtn);
-  ui::bind_escape(engine, set_close);
+  Button& set_close = build_settings_panel(engine, menu, main, privacy);
 
   // --- Daily reward ------------------------------------------------------------------------
   // The calendar of the run is the first menu's: a later menu's copy removes itself, so the
@@ -530,7 +468,7 @@ void build_main_menu(axle::Engine& engine) {
   SceneObject& music = engine.create_object("Music");
   music.set_tag(dontDestroyOnLoad::kTag);
   music.add<dontDestroyOnLoad>();
-  music.add<axle::AudioSource>(std::string(axle::clips::kMenuMusic), true);
+  music.add<axle::AudioSource>(std::string(axle::clips::kMenuMusic), true).set_group(Options::kMusicGroup);
   music.add<MenuMusic>();
   music.dont_destroy_on_load();
 }

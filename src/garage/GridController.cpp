@@ -7,12 +7,12 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/device/vibration.h"
 #include "platform/fx/camera.h"
 #include "platform/fx/renderers.h"
 #include "platform/input/input.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_system.h"
+#include "state/Options.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
@@ -344,7 +344,7 @@ void GridController::PlaceMergedItem(GridCell* gridcell, axle::SceneObject* obj)
 
   const int grade = placed ? GradeNumber(placed->level) : 0;
   if (mergedCar) {
-    if (auto* vibration = engine().get<axle::Vibration>()) vibration->vibrate();
+    Options::Vibrate();
     play(mergeSound);
     const CellScript* reference = script_of(mergedCar.get());
     if (!reference || grade >= GradeNumber(reference->level)) {

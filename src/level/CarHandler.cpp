@@ -1,13 +1,15 @@
 #include "level/CarHandler.h"
 
 #include "level/CourseTags.h"
+#include "level/GamePlay.h"
 #include "level/RunOutcome.h"
 #include "level/UIHandler.h"
+#include "platform/audio/synth.h"
 #include "platform/core/engine.h"
-#include "platform/device/vibration.h"
 #include "platform/fx/animation.h"
 #include "platform/fx/animator.h"
 #include "platform/physics/rigid_body.h"
+#include "state/Options.h"
 
 using namespace CourseTags;
 
@@ -21,7 +23,7 @@ void CarHandler::SetKinematic(bool kinematic) {
 }
 
 void CarHandler::Vibrate() {
-  if (auto* v = engine().get<axle::Vibration>()) v->vibrate();
+  Options::Vibrate();
 }
 
 void CarHandler::on_trigger_enter(axle::SceneObject& other) {
@@ -32,6 +34,7 @@ void CarHandler::on_trigger_enter(axle::SceneObject& other) {
     other.set_tag("Untagged");
     SetKinematic(true);
     Vibrate();
+    if (GamePlay* gp = GamePlay::Instance.get()) gp->PlayCue(axle::clips::kFinish);
     start_routine(CompleteRoutine());
   }
   if (other.compare_tag(kTurnTable)) {

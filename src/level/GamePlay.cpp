@@ -121,6 +121,10 @@ void GamePlay::CameraSetting() {
   if (axle::FollowCamera* follow = player.get(); follow && car) follow->set_target(car->transform());
 }
 
+void GamePlay::PlayCue(std::string_view clip) {
+  if (axle::AudioSource* a = audioSource.get()) a->play_one_shot(clip);
+}
+
 void GamePlay::PlayTextSound() {
   if (axle::AudioSource* a = audioSource.get(); a && !textSound.empty()) a->play_one_shot(textSound);
 }

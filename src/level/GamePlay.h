@@ -8,6 +8,7 @@
 #include "platform/vehicle/follow_camera.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace axle {
@@ -42,6 +43,9 @@ class GamePlay : public axle::Behaviour {
   void LevelLoader();
   void CameraSetting();
   void PlayTextSound();
+  /// A sound that tells the player something (the finish, a timer's last seconds), heard
+  /// over whatever else plays.
+  void PlayCue(std::string_view clip);
 
   /// The level roots and the spawn points of a level-content index (0 timer, 1 career,
   /// 2 night, 3 rain).

@@ -310,6 +310,8 @@ std::string Replay::encode() const {
   h["build"] = build;
   h["data"] = data;
   h["fixed_phase"] = exact(fixed_phase);
+  // Left out at 1, as every run before the setting was driven.
+  if (steering_sensitivity != 1.0f) h["steering_sensitivity"] = exact(steering_sensitivity);
   h["frames"] = frames.size();
   h["steps"] = steps.size();
   h["outcome"] = outcome_word(outcome);
@@ -375,6 +377,12 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string* error)
     const auto phase = exact_of(field(h, "fixed_phase"));
     if (!phase || *phase < 0.0 || *phase > 0.02) throw HeaderError("\"fixed_phase\" is not a share of a step");
     r.fixed_phase = *phase;
+    if (h.contains("steering_sensitivity")) {
+      const auto sensitivity = exact_of(h["steering_sensitivity"]);
+      if (!sensitivity || !(*sensitivity >= 0.1 && *sensitivity <= 10.0))
+        throw HeaderError("\"steering_sensitivity\" is not a sensitivity");
+      r.steering_sensitivity = static_cast<float>(*sensitivity);
+    }
     const nlohmann::json& outcome = field(h, "outcome");
     const std::string word = outcome.is_string() ? outcome.get<std::string>() : "";
     if (word == "cleared") {

@@ -59,6 +59,7 @@ struct Replay {
   std::string build;      // the game's version and platform that recorded it
   std::string data;       // a digest of the vehicles' and the course's files
   double fixed_phase = 0.0;  // game time gathered towards the first step when the run began
+  float steering_sensitivity = 1.0f;  // the player's setting (axle::SteeringInput::sensitivity)
 
   std::vector<ReplayFrame> frames;
   std::vector<ReplayStep> steps;

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "state/GameConstants.h"
+#include "state/Options.h"
 
 namespace level {
 
@@ -22,6 +23,11 @@ void RunRecorder::awake() {
   run_.data = data_digest(run_.content_index, run_.level_index);
   // The share of a step the engine has gathered by now decides where the run's steps fall.
   run_.fixed_phase = engine().fixed_phase();
+}
+
+// As the driver reads it (DriveInput::start), on the same frame and before the first step.
+void RunRecorder::start() {
+  if (recording_) run_.steering_sensitivity = Options::SteeringSensitivity();
 }
 
 // A level left open for most of a day is not a run anyone watches again: it stops being

@@ -27,6 +27,7 @@ class RunRecorder : public axle::Behaviour {
 
  protected:
   void awake() override;
+  void start() override;
   void update() override;
   void on_destroy() override;
   void on_application_quit() override;

@@ -3,15 +3,24 @@
 #include "level/RunOutcome.h"
 #include "level/GamePlay.h"
 #include "level/PlayedLevel.h"
+#include "platform/audio/synth.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/wiring.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/graphics.h"
 #include "state/GameConstants.h"
+#include "state/Options.h"
+
+#include <cmath>
 
 std::string TimerGameOverLogic::Format(int seconds) {
   const int minutes = (seconds / 60) % 60;
   return std::to_string(minutes) + " : " + std::to_string(seconds % 60);
+}
+
+int TimerGameOverLogic::WithAssist(int seconds) {
+  // Whole seconds, rounded up: the assist never takes a second away.
+  return static_cast<int>(std::ceil(static_cast<double>(seconds) * Options::MoreTimeFactor() - 1e-9));
 }
 
 void TimerGameOverLogic::start() {
@@ -21,6 +30,7 @@ void TimerGameOverLogic::start() {
   if (count > 0)
     countDownStartValue = countDownTimerStartValue[static_cast<std::size_t>(PlayedLevel::Clamp(PlayedLevel::Index(), count))];
   if (GameConstants::SelectedMode != GameConstants::GameMode::TimerMode) return;
+  countDownStartValue = WithAssist(countDownStartValue);
   CountDownTimer();
   if (axle::Text* t = countDownTimerText.get()) t->set_enabled(true);
 }
@@ -40,6 +50,9 @@ void TimerGameOverLogic::CountDownTimer() {
     return;
   }
   if (text) text->text = Format(countDownStartValue);
+  // The last seconds pip, so a player with eyes on the road hears the clock run out.
+  if (countDownStartValue <= kLastSeconds)
+    if (GamePlay* gp = GamePlay::Instance.get()) gp->PlayCue(axle::clips::kCountdownBeep);
   --countDownStartValue;
   invoke(kTickName, 1.0, [this] { CountDownTimer(); });
 }

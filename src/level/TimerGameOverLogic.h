@@ -18,6 +18,8 @@ class Text;
 class TimerGameOverLogic : public axle::Behaviour {
  public:
   static constexpr const char* kTickName = "CountDownTimer";
+  /// Over this many last seconds each tick pips.
+  static constexpr int kLastSeconds = 5;
 
   std::vector<int> countDownTimerStartValue;  // the limit of each level, by level index
   axle::Ref<axle::Text> countDownTimerText;
@@ -26,6 +28,9 @@ class TimerGameOverLogic : public axle::Behaviour {
   /// The display's text for a number of seconds: minutes (hours dropped) and seconds, no
   /// leading zeros ("1 : 30", "1 : 5", "0 : 9").
   static std::string Format(int seconds);
+  /// A level's limit with the player's more-time assist: the clock starts this much higher,
+  /// and a clear with it counts as any other.
+  static int WithAssist(int seconds);
 
  protected:
   void start() override;

@@ -51,6 +51,7 @@ class UIHandler : public axle::Behaviour {
   axle::Ref<axle::AudioSource> audioSource;
   axle::Ref<axle::AudioSource> gamePlaySound;
   axle::Ref<axle::SceneObject> timerPanel;
+  axle::Ref<axle::SceneObject> moreTimeMark;  // under the timer while the more-time assist is on
   axle::Ref<axle::AudioSource> gamePlaySwitchSound;
   axle::Ref<axle::AudioSource> carEngineSound;
   axle::Ref<axle::Text> levelsCounterText;
@@ -132,6 +133,10 @@ class UIHandler : public axle::Behaviour {
 
   /// The level is being driven: time runs and no panel is up.
   bool Driving() const;
+  /// The time scale while driving: 1, or the player's slower game speed outside timer levels.
+  /// Pauses still stop time at 0; the recorder keeps every frame's scale, so a slowed run
+  /// plays back as it was driven.
+  static float DrivingScale();
   void SetVehicleKinematic(bool kinematic);
   void SetNightLights(bool on);
   void HidePanels();

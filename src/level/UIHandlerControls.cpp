@@ -36,6 +36,7 @@ void set_camera(float distance, float height) {
 }
 
 void steering_wheel(bool on) { axle::steering_switches() = {.steering_wheel_enabled = on, .tilt_enabled = false}; }
+void tilt() { axle::steering_switches() = {.steering_wheel_enabled = false, .tilt_enabled = true}; }
 
 CarHandler* player_handler() {
   axle::SceneObject* car = GamePlay::DrivenCar();
@@ -65,6 +66,10 @@ void UIHandler::StoredControls() {
     case 0:
       steering_wheel(false);
       GameConstants::controls = 0;
+      break;
+    case 2:  // tilt, chosen in the settings (the display's switch goes between the other two)
+      tilt();
+      GameConstants::controls = 2;
       break;
     default:
       break;  // a value of neither scheme keeps the default

@@ -16,6 +16,7 @@
 #include "platform/ui/graphics.h"
 #include "state/GameConstants.h"
 #include "state/PrefKeys.h"
+#include "state/Options.h"
 #include "state/Prefs.h"
 #include "state/SceneIndex.h"
 
@@ -53,6 +54,7 @@ void UIHandler::awake() {
 }
 
 void UIHandler::start() {
+  Options::Apply();
   uihandler::SetText(lvlNum, std::to_string(PlayedLevel::Index() + 1));
   DressLevel();
   GameConstants::controls = 0;
@@ -61,7 +63,7 @@ void UIHandler::start() {
   camDefualtSetting();
   controlsDefualtSetting();
   if (Prefs::GetInt(PrefKeys::Obj) != 0 || Watching()) {
-    engine().time().set_scale(1.0f);
+    engine().time().set_scale(DrivingScale());
   } else {
     // Once per installation, on the first level played: the objective, with the game held.
     SetActive(Objective, true);
@@ -72,6 +74,12 @@ void UIHandler::start() {
   nextLevel_ = PlayedLevel::Index();
   // The focus went while the level was loading: it starts behind the pause panel.
   if (engine().application_paused()) on_application_pause(true);
+}
+
+float UIHandler::DrivingScale() {
+  // Timer levels have their own assist (more time): a slower game would give more time twice.
+  if (GameConstants::SelectedMode == GameConstants::GameMode::TimerMode) return 1.0f;
+  return Options::GameSpeed();
 }
 
 bool UIHandler::Driving() const {
@@ -125,6 +133,7 @@ void UIHandler::DressLevel() {
   if (d->rain) play(rainSound);
   if (material) material->main_texture = d->night ? nighTexture : dayTexture;
   if (d->timer) SetActive(timerPanel, true);
+  if (d->timer) SetActive(moreTimeMark, Options::MoreTimeFactor() > 1.0f);
   if (d->night) SetActive(gamePlayDirectionLight, false);
   if (d->rain) SetActive(rainParticles, true);
   SetNightLights(d->night);
@@ -132,7 +141,7 @@ void UIHandler::DressLevel() {
 
 void UIHandler::OK() {
   SetActive(Objective, false);
-  engine().time().set_scale(1.0f);
+  engine().time().set_scale(DrivingScale());
 }
 
 void UIHandler::OnPause() {
@@ -151,7 +160,7 @@ void UIHandler::OnResume() {
   else
     stop(rainSound);
   SetActive(Pause, false);
-  engine().time().set_scale(1.0f);
+  engine().time().set_scale(DrivingScale());
   set_master_volume(engine(), Prefs::GetFloat(PrefKeys::Sound));
 }
 

@@ -3,6 +3,7 @@
 #include "level/drive_controls.h"
 
 #include "kit/hud_icons.h"
+#include "state/Keymap.h"
 #include "level/Replays.h"
 #include "level/RunRecorder.h"
 #include "kit/ui_kit.h"
@@ -22,6 +23,7 @@
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/follow_camera.h"
 #include "state/GameConstants.h"
+#include "state/Options.h"
 
 #include <glm/trigonometric.hpp>
 
@@ -212,10 +214,18 @@ void SteeringWheel::place_knob() {
 
 DriveHolds DriveControls::holds() const {
   DriveHolds h;
-  h.left = left && left->pressed();
-  h.right = right && right->pressed();
-  h.gas = (gas && gas->pressed()) || (reverse_gas && reverse_gas->pressed());
-  h.brake = brake && brake->pressed();
+  if (hold_to_tap) {
+    h.left = left_.on;
+    h.right = right_.on;
+    h.gas = gas_.on;
+    h.brake = brake_.on;
+  } else {
+    h.left = left && left->pressed();
+    h.right = right && right->pressed();
+    h.gas = (gas && gas->pressed()) || (reverse_gas && reverse_gas->pressed());
+    h.brake = brake && brake->pressed();
+  }
+  if (auto_gas || one_handed_ != 0) h.gas = !h.brake;
   h.wheel_degrees = wheel ? wheel->degrees() : 0.0f;
   h.reverse = reverse();
   return h;
@@ -228,9 +238,9 @@ void DriveControls::set_gear(bool in_reverse) {
   const auto show = [](const auto& ref, bool on) {
     if (auto* c = ref.get()) c->object().set_active(on);
   };
-  show(gas, !in_reverse);
+  show(gas, !in_reverse && one_handed_ == 0);
   show(drive_knob, !in_reverse);
-  show(reverse_gas, in_reverse);
+  show(reverse_gas, in_reverse && one_handed_ == 0);
   show(reverse_knob, in_reverse);
   if (SceneObject* m = drive_mark.get()) m->set_active(!in_reverse);
   if (SceneObject* m = reverse_mark.get()) m->set_active(in_reverse);
@@ -244,32 +254,93 @@ void DriveControls::show_scheme(axle::SteeringScheme scheme) {
   if (SceneObject* o = tilt_hint.get()) o->set_active(scheme == axle::SteeringScheme::Tilt);
 }
 
-void DriveControls::update() { show_scheme(axle::steering_scheme(axle::steering_switches())); }
+void DriveControls::set_one_handed(int side) {
+  one_handed_ = side == 1 || side == 2 ? side : 0;
+  // Both thumbs: the steering at the bottom left, the pedals at the bottom right. One thumb:
+  // the steering in that side's corner, the brake and the gear beside it towards the middle.
+  const float x = one_handed_ == 2 ? 1.0f : 0.0f;
+  const auto put = [](const axle::Ref<SceneObject>& group, const Vec2& corner_at, float shift) {
+    SceneObject* o = group.get();
+    axle::UiRect* rect = o ? o->get<axle::UiRect>() : nullptr;
+    if (rect) rect->place(corner_at, corner_at, Vec2(shift, 0.0f), rect->size_delta);
+  };
+  const Vec2 steer_corner = one_handed_ == 0 ? Vec2(0.0f, 1.0f) : Vec2(x, 1.0f);
+  for (const auto* g : {&buttons_group, &wheel_group, &tilt_hint}) put(*g, steer_corner, 0.0f);
+  // The brake (and the gear over it) sits at kOneHandedBrakeInset from that side's edge.
+  const float group_w = pedals_group && pedals_group->get<axle::UiRect>() ? pedals_group->get<axle::UiRect>()->size_delta.x : 0.0f;
+  const float beside = one_handed_ == 2 ? -(kOneHandedBrakeInset - (group_w - kBrakeX)) : kOneHandedBrakeInset - kBrakeX;
+  put(pedals_group, one_handed_ == 0 ? Vec2(1.0f, 1.0f) : Vec2(x, 1.0f), one_handed_ == 0 ? 0.0f : beside);
+  set_gear(reverse());
+}
+
+void DriveControls::latch_taps() {
+  const auto tapped = [](Latch& l, bool now) {
+    const bool edge = now && !l.was;
+    l.was = now;
+    return edge;
+  };
+  const auto held = [](const axle::Ref<axle::Button>& b) { return b && b->pressed(); };
+  if (tapped(left_, held(left))) {
+    left_.on = !left_.on;
+    if (left_.on) right_.on = false;
+  }
+  if (tapped(right_, held(right))) {
+    right_.on = !right_.on;
+    if (right_.on) left_.on = false;
+  }
+  if (tapped(gas_, held(gas) || held(reverse_gas))) {
+    gas_.on = !gas_.on;
+    if (gas_.on) brake_.on = false;
+  }
+  if (tapped(brake_, held(brake))) {
+    brake_.on = !brake_.on;
+    if (brake_.on) gas_.on = false;
+  }
+  // A control held by a tap looks held, as one under a finger does (the display's press
+  // effects size it while a finger is on it).
+  const auto look = [](const axle::Ref<axle::Button>& b, bool on, PressScale size) {
+    if (b && !b->pressed()) b->object().transform().set_local_scale(axle::Vec3(on ? size.held : size.resting));
+  };
+  look(left, left_.on, kSteerButton);
+  look(right, right_.on, kSteerButton);
+  look(gas, gas_.on, kDrivePedal);
+  look(reverse_gas, gas_.on, kReversePedal);
+}
+
+void DriveControls::start() {
+  // Read as the level starts, not as it is built: the options are the player's at that moment.
+  auto_gas = Options::AutoGas();
+  hold_to_tap = Options::HoldToTap();
+  set_one_handed(Options::OneHanded());
+}
+
+void DriveControls::update() {
+  show_scheme(axle::steering_scheme(axle::steering_switches()));
+  if (hold_to_tap) latch_taps();
+}
 
 void DriveControls::bind_keys(axle::UiSystem& ui) {
+  using Keymap::Action;
   SteeringWheel* w = wheel.get();
-  for (const char* k : {"up", "w"}) {
-    if (gas) ui.bind_key(k, *gas);
-    if (reverse_gas) ui.bind_key(k, *reverse_gas);
-  }
-  for (const char* k : {"down", "s", "space"})
-    if (brake) ui.bind_key(k, *brake);
-  // Only one of each pair is showing at a time, and a binding presses only what shows.
-  for (const char* k : {"left", "a"}) {
-    if (left) ui.bind_key(k, *left);
-    if (w && w->nudge_left) ui.bind_key(k, *w->nudge_left);
-  }
-  for (const char* k : {"right", "d"}) {
-    if (right) ui.bind_key(k, *right);
-    if (w && w->nudge_right) ui.bind_key(k, *w->nudge_right);
-  }
-  if (gear) ui.bind_key("r", *gear);
+  // Only one of each pair is showing at a time (the pedal of the gear, the buttons or the
+  // wheel's nudges), and a binding presses only what shows.
+  const auto bind = [&](Action action, std::initializer_list<axle::Button*> buttons) {
+    const std::vector<std::string> keys = Keymap::Keys(action);
+    const std::string pad = Keymap::Pad(action);
+    for (axle::Button* b : buttons) {
+      if (!b) continue;
+      for (const std::string& k : keys) ui.bind_key(k, *b);
+      if (!pad.empty()) ui.bind_controller_button(pad, *b);
+    }
+  };
+  bind(Action::Gas, {gas.get(), reverse_gas.get()});
+  bind(Action::Brake, {brake.get()});
+  bind(Action::Left, {left.get(), w ? w->nudge_left.get() : nullptr});
+  bind(Action::Right, {right.get(), w ? w->nudge_right.get() : nullptr});
+  bind(Action::Gear, {gear.get()});
 
-  if (gas) ui.bind_controller_button("a", *gas);
-  if (reverse_gas) ui.bind_controller_button("a", *reverse_gas);
+  // The sticks and triggers are not remapped: they are where a pad's driving always is.
   if (reverse_gas) ui.bind_axis("right_trigger", 0.2f, nullptr, reverse_gas.get());
-  if (brake) ui.bind_controller_button("b", *brake);
-  if (gear) ui.bind_controller_button("x", *gear);
   ui.bind_axis("right_trigger", 0.2f, nullptr, gas.get());
   ui.bind_axis("left_trigger", 0.2f, nullptr, brake.get());
   ui.bind_axis("left_x", 0.35f, left.get(), right.get());
@@ -317,7 +388,8 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
 
   // Bottom right: the brake, the pedal beside it, and the small gear switch over the brake.
   SceneObject& pedals = corner(root, "Pedals", Vec2(1.0f, 1.0f), Vec2(480.0f, 380.0f));
-  controls.brake = hold_control(pedals, "Brake", Vec2(150.0f, 270.0f), Vec2(172.0f), HudIcon::Pad, HudIcon::Brake);
+  controls.pedals_group = pedals;
+  controls.brake = hold_control(pedals, "Brake", Vec2(DriveControls::kBrakeX, 270.0f), Vec2(172.0f), HudIcon::Pad, HudIcon::Brake);
   // Each gear has a pedal of its own; the one of the gear that is not in shows nothing.
   const Vec2 pedal_at(365.0f, 250.0f), pedal_size(180.0f, 220.0f);
   controls.gas = hold_control(pedals, "Drive", pedal_at, pedal_size, HudIcon::Pad, HudIcon::Drive,
@@ -325,7 +397,7 @@ DriveControls& build_drive_controls(axle::Engine& engine, const std::string& nam
   controls.reverse_gas = hold_control(pedals, "Reverse", pedal_at, pedal_size, HudIcon::Pad, HudIcon::Reverse,
                                       DriveControls::kReversePedal.resting);
   controls.reverse_gas->object().set_active(false);
-  const Vec2 gear_at(150.0f, 82.0f), gear_size(104.0f, 130.0f);
+  const Vec2 gear_at(DriveControls::kBrakeX, 82.0f), gear_size(104.0f, 130.0f);
   Button& gear = hold_control(pedals, "Gear", gear_at, gear_size, HudIcon::Pad, HudIcon::Pad);
   controls.gear = gear;
   // A slot with the two gears marked beside it and a knob at the top (D) or bottom (R).
@@ -381,6 +453,8 @@ ReplayStep DriveInput::read(const DriveControls& c) const {
 // and this is the last word before it, after an autopilot's own write. The step is recorded
 // here, and a replay's step is taken here in place of the controls, so a replay drives the car
 // down the same path.
+void DriveInput::start() { sensitivity_ = Options::SteeringSensitivity(); }
+
 void DriveInput::fixed_update() {
   if (!car_) car_ = object().get<axle::VehicleController>();
   axle::VehicleController* car = car_.get();
@@ -397,8 +471,10 @@ void DriveInput::fixed_update() {
     // The controls on screen show what the replay holds.
     axle::steering_switches() = switches_of(step.scheme);
     if (c->reverse() != ((step.held & ReplayStep::kReverse) != 0)) c->set_gear(!c->reverse());
+    steering.sensitivity = replays->watched().steering_sensitivity;
   } else {
     step = read(*c);
+    steering.sensitivity = sensitivity_;
     if (RunRecorder* recorder = RunRecorder::Instance.get()) recorder->Record(step, pose);
   }
   axle::SteeringControls sc;

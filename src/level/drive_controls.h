@@ -88,6 +88,11 @@ class DriveControls : public axle::Behaviour {
   static constexpr PressScale kDrivePedal{1.2f, 1.35f};
   static constexpr PressScale kReversePedal{1.3f, 1.7f};
   static constexpr PressScale kSteerButton{1.0f, 1.3f};
+  /// Where the brake and the gear over it stand across the pedals' group.
+  static constexpr float kBrakeX = 150.0f;
+  /// In the one-handed layout the brake stands this far in from its side's edge: beside the
+  /// steering, short of the middle of the screen.
+  static constexpr float kOneHandedBrakeInset = 550.0f;
 
   axle::Ref<axle::Button> left;
   axle::Ref<axle::Button> right;
@@ -99,6 +104,18 @@ class DriveControls : public axle::Behaviour {
   axle::Ref<axle::SceneObject> buttons_group;  // Left and Right
   axle::Ref<axle::SceneObject> wheel_group;    // the wheel and its nudges
   axle::Ref<axle::SceneObject> tilt_hint;
+  axle::Ref<axle::SceneObject> pedals_group;  // the brake, the pedals and the gear
+
+  // The player's ways to drive (state/Options.h), set as the controls are built.
+  /// The gas is held for the player whenever the brake is not.
+  bool auto_gas = false;
+  /// A tap on a steering button, a pedal or the brake holds it until the next tap (a tap on
+  /// the other side, or on the other pedal, lets it go as well).
+  bool hold_to_tap = false;
+  /// Every driving control on one side, in reach of one thumb: 0 off, 1 left, 2 right. The
+  /// gas is then held for the player and its pedal leaves the screen.
+  void set_one_handed(int side);
+  int one_handed() const { return one_handed_; }
   // The gear's knob in its drive and reverse places, and its two marks.
   axle::Ref<axle::Image> drive_knob, reverse_knob;
   axle::Ref<axle::SceneObject> drive_mark, reverse_mark;
@@ -114,13 +131,23 @@ class DriveControls : public axle::Behaviour {
   /// Shows the steering controls of a scheme (done each frame from the global switches).
   void show_scheme(axle::SteeringScheme scheme);
 
-  /// Keys and a game controller onto the controls: arrows or WASD steer and drive, Space
-  /// brakes, R changes gear; the left stick steers, the triggers or A and B drive and brake,
-  /// X changes gear.
+  /// Keys and a game controller onto the controls, as the keymap has them (state/Keymap.h:
+  /// arrows or WASD steer and drive, Space brakes, R changes gear, unless the player moved
+  /// them); the left stick steers and the triggers drive and brake.
   void bind_keys(axle::UiSystem& ui);
 
  protected:
+  void start() override;
   void update() override;
+
+ private:
+  struct Latch {
+    bool was = false;  // pressed at the last look
+    bool on = false;
+  };
+  void latch_taps();
+  Latch left_, right_, gas_, brake_;
+  int one_handed_ = 0;
 };
 
 /// Builds the controls on a canvas of their own, a root object called name. Its children:
@@ -147,11 +174,13 @@ class DriveInput : public axle::Behaviour {
   ReplayStep read(const DriveControls& controls) const;
 
  protected:
+  void start() override;
   void fixed_update() override;
 
  private:
   axle::Ref<axle::VehicleController> car_;
   axle::VehicleInput input_;
+  float sensitivity_ = 1.0f;  // the player's, for the run being driven
 };
 
 /// Gives a vehicle its driver: an autopilot (off, until asked for), then the reading of the

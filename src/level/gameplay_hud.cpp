@@ -15,6 +15,7 @@
 #include "level/GamePlay.h"
 #include "level/TextTyper.h"
 #include "level/Replays.h"
+#include "level/SoundCaptions.h"
 #include "level/UIHandler.h"
 #include "platform/ads_sdk/ad_network.h"
 #include "platform/core/engine.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "state/Keymap.h"
 #include "state/Vorn_CoinsManager.h"
 
 #include <cmath>
@@ -201,11 +203,13 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
     u.SwitchSound();
   });
   if (auto* ui_system = engine.get<axle::UiSystem>()) {
-    ui_system->bind_key("p", pause);
-    ui_system->bind_key("c", steering);
-    ui_system->bind_key("v", camera);
-    ui_system->bind_controller_button("start", pause);
-    ui_system->bind_controller_button("y", camera);
+    using Keymap::Action;
+    const std::pair<Action, Button*> bound[] = {{Action::Pause, &pause}, {Action::Steering, &steering},
+                                                {Action::Camera, &camera}};
+    for (const auto& [action, button] : bound) {
+      for (const std::string& k : Keymap::Keys(action)) ui_system->bind_key(k, *button);
+      if (const std::string pad = Keymap::Pad(action); !pad.empty()) ui_system->bind_controller_button(pad, *button);
+    }
   }
 
   // Beside the timer: how far ahead of the best run's ghost, or behind it.
@@ -222,6 +226,22 @@ void top_bar(SceneObject& root, UIHandler& ui, GameplayHud& hud) {
   ui::label(speed.object(), "Unit", {106, 0, 60, 80}, "km/h", 28.0f, ui::kTextDim, TextAlign::Left);
   ui::together({&pause.object(), &level.object(), &speed.object()});
   ui::together({&steering.object(), &camera.object()});
+}
+
+// What the player's options add to the display: the captions of sounds across the middle,
+// under the objective banner and above the car, clear of the thumbs' controls in every
+// layout; and under the timer the mark that a timer level runs with more time.
+void assists(SceneObject& root, UIHandler& ui) {
+  axle::Image& chip = glass(root, "Caption", {290, 290, 700, 72});
+  auto& captions = root.add<SoundCaptions>();
+  captions.chip = chip.object();
+  captions.text = ui::label(chip.object(), "Text", {16, 0, 668, 72}, "", ui::kBodySize, ui::kText, TextAlign::Centre, true);
+  chip.object().set_active(false);
+
+  axle::Image& more = glass(root, "MoreTime", {550, 112, 180, 44});
+  ui::label(more.object(), "Text", {8, 0, 164, 44}, "MORE TIME", ui::kSmallSize, ui::kAccent, TextAlign::Centre, true);
+  more.object().set_active(false);
+  ui.moreTimeMark = more.object();
 }
 
 void objective_banner(SceneObject& root, GameplayHud& hud) {
@@ -387,6 +407,7 @@ GameplayHud build_gameplay_hud(axle::Engine& engine) {
   controls(engine, ui, hud);
   top_bar(root, ui, hud);
   objective_banner(root, hud);
+  assists(root, ui);
   std::vector<axle::Ref<Button>> defaults;
   panels(root, ui, hud, defaults);
   replay_view(root, ui, defaults);

@@ -41,6 +41,7 @@
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "state/Options.h"
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
 #include "state/PrefKeys.h"
@@ -257,6 +258,7 @@ Sounds sounds(axle::Engine& engine) {
   Sounds s{source("Engine", axle::clips::kEngine, true, 0.45f),  source("ReverseBeep", axle::clips::kReverseBeep, true, 0.6f),
            source("Rain", axle::clips::kRain, true, 0.7f),       source("Switch", axle::clips::kClick, false, 0.8f),
            source("Game", axle::clips::kClick, false, 0.5f),     source("Letters", axle::clips::kLetterTick, false, 0.6f)};
+  s.engine->set_group(Options::kEngineGroup);
   root.add<EnginePitch>().source = s.engine;
   return s;
 }

@@ -46,6 +46,27 @@ inline constexpr std::string_view GhostOff = "GhostOff";
 /// Ownership of store vehicle i: "Unlocked" followed by i in decimal (Unlocked0, Unlocked7).
 inline std::string Unlocked(int i) { return "Unlocked" + std::to_string(i); }
 
+// Play-your-way options (the settings' pages; state/Options.h reads and writes every one)
+inline constexpr std::string_view TextSize = "TextSize";            // int step, 0 normal
+inline constexpr std::string_view HighContrast = "HighContrast";    // int 0/1
+inline constexpr std::string_view ColourSafe = "ColourSafe";        // int 0/1
+inline constexpr std::string_view ReducedMotion = "ReducedMotion";  // int 0/1
+inline constexpr std::string_view Captions = "Captions";            // int 0/1
+inline constexpr std::string_view MusicVolume = "MusicVolume";      // float 0..1, absent 1
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";  // float 0..1, absent 1
+inline constexpr std::string_view EngineVolume = "EngineVolume";    // float 0..1, absent 1
+inline constexpr std::string_view Vibration = "Vibration";          // int 0/1, absent 1
+inline constexpr std::string_view SteeringSensitivity = "SteeringSensitivity";  // float 0..1, absent 0.5
+inline constexpr std::string_view OneHanded = "OneHanded";  // int 0 off, 1 every control on the left, 2 right
+inline constexpr std::string_view AutoGas = "AutoGas";      // int 0/1
+inline constexpr std::string_view HoldToTap = "HoldToTap";  // int 0/1: a tap latches a pedal or a turn
+inline constexpr std::string_view MoreTime = "MoreTime";    // int step, 0 off
+inline constexpr std::string_view GameSpeed = "GameSpeed";  // int step, 0 full speed
+/// The key a player put on a drive action ("Key Gas"), text; absent: the built-in key.
+inline std::string KeyBinding(std::string_view action) { return "Key " + std::string(action); }
+/// The controller button a player put on a drive action ("Pad Gas"), text.
+inline std::string PadBinding(std::string_view action) { return "Pad " + std::string(action); }
+
 // Merge garage
 inline constexpr std::string_view LastCar = "LastCar";
 /// Saved content of grid cell n, counted from 1 ("Cell 1", "Cell 2", ...).

@@ -16,9 +16,9 @@ expect sound menu_music started 1
 click DailyRewards/Window/Card/CloseWindow
 
 click MainMenu/MainPanel/Settings
-click MainMenu/Settings/Card/SoundOff
+click MainMenu/Settings/Card/General/SoundOff
 expect sound menu_music looping 0
-click MainMenu/Settings/Card/SoundOn
+click MainMenu/Settings/Card/General/SoundOn
 expect sound menu_music looping 1
 key tap escape
 

@@ -149,26 +149,26 @@ TEST_F(FrontendTest, FirstStartWritesTheFirstLaunchKeysAndLaterStartsKeepTheSoun
   EXPECT_FLOAT_EQ(Prefs::GetFloat(PrefKeys::Sound), 1.0f);
   EXPECT_EQ(pref(PrefKeys::FT), 1);
   EXPECT_FLOAT_EQ(volume(), 1.0f);
-  EXPECT_TRUE(shown("MainMenu/Settings/Card/SoundOnSelected"));
-  EXPECT_TRUE(shown("MainMenu/Settings/Card/StatusOn"));
+  EXPECT_TRUE(shown("MainMenu/Settings/Card/General/SoundOnSelected"));
+  EXPECT_TRUE(shown("MainMenu/Settings/Card/General/StatusOn"));
 
   click("MainMenu/MainPanel/Settings");
   const auto buzz = engine.get<axle::Vibration>()->count();
-  click("MainMenu/Settings/Card/SoundOff");
+  click("MainMenu/Settings/Card/General/SoundOff");
   EXPECT_FLOAT_EQ(Prefs::GetFloat(PrefKeys::Sound), 0.0f);
   EXPECT_FLOAT_EQ(volume(), 0.0f);
   EXPECT_EQ(engine.get<axle::Vibration>()->count(), buzz + 1);
-  EXPECT_TRUE(shown("MainMenu/Settings/Card/SoundOffSelected"));
-  EXPECT_FALSE(shown("MainMenu/Settings/Card/SoundOnSelected"));
+  EXPECT_TRUE(shown("MainMenu/Settings/Card/General/SoundOffSelected"));
+  EXPECT_FALSE(shown("MainMenu/Settings/Card/General/SoundOnSelected"));
 
   // A restart of the menu: still muted, and the switch says so.
   engine.get<axle::Audio>()->set_master_volume(1.0f);
   go(SceneIndex::MainMenu);
   EXPECT_FLOAT_EQ(volume(), 0.0f);
-  EXPECT_TRUE(shown("MainMenu/Settings/Card/SoundOffSelected"));
-  EXPECT_FALSE(shown("MainMenu/Settings/Card/SoundOnSelected"));
-  EXPECT_TRUE(shown("MainMenu/Settings/Card/StatusOff"));
-  EXPECT_FALSE(shown("MainMenu/Settings/Card/StatusOn"));
+  EXPECT_TRUE(shown("MainMenu/Settings/Card/General/SoundOffSelected"));
+  EXPECT_FALSE(shown("MainMenu/Settings/Card/General/SoundOnSelected"));
+  EXPECT_TRUE(shown("MainMenu/Settings/Card/General/StatusOff"));
+  EXPECT_FALSE(shown("MainMenu/Settings/Card/General/StatusOn"));
 }
 
 // --- Leaving the menu --------------------------------------------------------------------

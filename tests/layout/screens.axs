@@ -26,6 +26,18 @@ wait 1
 expect layout main-menu
 click MainMenu/MainPanel/Settings
 expect layout settings
+click MainMenu/Settings/Card/Tabs/Controls
+expect layout settings-controls
+click MainMenu/Settings/Card/Controls/Keys/Value
+expect layout settings-keys
+click MainMenu/Keys/Card/Close
+click MainMenu/Settings/Card/Tabs/Seeing
+expect layout settings-seeing
+click MainMenu/Settings/Card/Tabs/Hearing
+expect layout settings-hearing
+click MainMenu/Settings/Card/Tabs/Time
+expect layout settings-time
+click MainMenu/Settings/Card/Tabs/General
 click MainMenu/Settings/Card/Close
 click MainMenu/MainPanel/Exit
 expect layout exit

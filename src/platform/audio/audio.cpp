@@ -29,10 +29,36 @@ const AudioClip* Audio::find_clip(std::string_view name) const {
 
 void Audio::set_master_volume(float volume) {
   master_ = std::clamp(volume, 0.0f, 1.0f);
+  refresh_volumes();
+}
+
+void Audio::set_group_volume(int group, float volume) {
+  if (group < 0 || group >= kGroups) return;
+  // NaN would stick in every voice of the group: it reads as silence instead.
+  groups_[static_cast<std::size_t>(group)] = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  refresh_volumes();
+}
+
+float Audio::group_volume(int group) const {
+  return group < 0 || group >= kGroups ? 1.0f : groups_[static_cast<std::size_t>(group)];
+}
+
+void Audio::refresh_volumes() {
   for (Playing& p : playing_) {
-    p.voice.volume = effective_volume(p);
-    backend_->set_volume(p.voice.id, p.voice.volume);
+    const float volume = effective_volume(p);
+    if (volume == p.voice.volume) continue;
+    p.voice.volume = volume;
+    backend_->set_volume(p.voice.id, volume);
   }
+}
+
+std::size_t Audio::listen_to_starts(StartListener fn) {
+  start_listeners_.emplace_back(++last_listener_, std::move(fn));
+  return last_listener_;
+}
+
+void Audio::stop_listening(std::size_t id) {
+  std::erase_if(start_listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 std::vector<Voice> Audio::voices() const {
@@ -67,7 +93,7 @@ Audio::Playing* Audio::find_playing(VoiceId id) {
 NullAudioBackend* Audio::recorder() const { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
 
 float Audio::effective_volume(const Playing& p) const {
-  const float source = p.source ? p.source->volume() : 1.0f;
+  const float source = p.source ? p.source->volume() * group_volume(p.source->group()) : 1.0f;
   return std::clamp(source * p.scale * master_, 0.0f, 1.0f);
 }
 
@@ -94,6 +120,9 @@ VoiceId Audio::start_voice(AudioSource& source, std::string_view clip, float sca
   p.voice.started_game = time.time();
   playing_.push_back(p);
   backend_->start(p.voice, *found);
+  // A listener may stop listening (or start another) from inside: run over a copy.
+  const auto listeners = start_listeners_;
+  for (const auto& [id, fn] : listeners) fn(p.voice.clip);
   return p.voice.id;
 }
 

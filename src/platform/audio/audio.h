@@ -10,6 +10,9 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/core/system.h"
 
+#include <array>
+#include <functional>
+
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +38,21 @@ class Audio final : public System {
   /// 0 (mute) to 1; every voice follows at once. Values outside are clamped.
   void set_master_volume(float volume);
   float master_volume() const { return master_; }
+
+  // --- Groups ----------------------------------------------------------------------------
+  /// Each source belongs to a group (AudioSource::group, 0 unless set); a group's volume,
+  /// 0..1 and 1 until set, scales every voice of its sources, under the master volume, so a
+  /// player can turn one kind of sound down without the others.
+  static constexpr int kGroups = 8;
+  void set_group_volume(int group, float volume);
+  float group_volume(int group) const;
+
+  // --- Starts ----------------------------------------------------------------------------
+  /// fn is called with the clip's name each time a voice starts (a main clip or a one-shot),
+  /// on the main thread, so what plays can be shown as well as heard; the id takes it off.
+  using StartListener = std::function<void(std::string_view clip)>;
+  std::size_t listen_to_starts(StartListener fn);
+  void stop_listening(std::size_t id);
 
   // --- What plays ------------------------------------------------------------------------
   /// Live voices, oldest first.
@@ -71,12 +89,16 @@ class Audio final : public System {
     double length = 0.0;  // clip length at pitch 1
   };
   float effective_volume(const Playing& p) const;
+  void refresh_volumes();
   Playing* find_playing(VoiceId id);
 
   std::unique_ptr<AudioBackend> backend_;
   std::unordered_map<std::string, AudioClip> clips_;
   std::vector<Playing> playing_;
   float master_ = 1.0f;
+  std::vector<std::pair<std::size_t, StartListener>> start_listeners_;
+  std::size_t last_listener_ = 0;
+  std::array<float, kGroups> groups_{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   VoiceId next_id_ = 1;
   bool paused_ = false;
 };

@@ -32,6 +32,11 @@ void AudioSource::set_volume(float volume) {
   if (Audio* a = audio(false)) a->source_changed(*this);
 }
 
+void AudioSource::set_group(int group) {
+  group_ = group;
+  if (Audio* a = audio(false)) a->source_changed(*this);
+}
+
 void AudioSource::set_pitch(float pitch) {
   pitch_ = std::max(0.0f, pitch);
   if (Audio* a = audio(false)) a->source_changed(*this);

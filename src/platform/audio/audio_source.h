@@ -28,6 +28,9 @@ class AudioSource final : public Component {
   /// Negative values read as 0 (a frozen voice). The engine loop sets it from the speed.
   float pitch() const { return pitch_; }
   void set_pitch(float pitch);
+  /// The group whose volume it is heard at as well (Audio::set_group_volume), 0 by default.
+  int group() const { return group_; }
+  void set_group(int group);
   /// Play the clip each time the source becomes live (enabled on an active object).
   bool play_on_enable() const { return play_on_enable_; }
   void set_play_on_enable(bool on) { play_on_enable_ = on; }
@@ -56,6 +59,7 @@ class AudioSource final : public Component {
   float volume_ = 1.0f;
   float pitch_ = 1.0f;
   bool play_on_enable_ = false;
+  int group_ = 0;
   std::uint32_t main_voice_ = 0;  // a VoiceId
   bool reported_missing_ = false;
 };

@@ -309,6 +309,10 @@ std::vector<AudioClip> game_clips() {
   out.push_back(make_clip(clips::kGarageOpen, 1.0, false,
                           [](double l) { return chime(l, {60, 67, 72, 76}, 0.09, 0.4); }));  // C4 G4 C5 E5
   out.push_back(make_clip(clips::kExplosion, 1.6, false, explosion));
+  out.push_back(make_clip(clips::kCountdownBeep, 0.18, false,
+                          [](double l) { return chime(l, {93}, 0.0, 0.05); }));  // A6
+  out.push_back(make_clip(clips::kFinish, 1.2, false,
+                          [](double l) { return chime(l, {72, 76, 79, 84, 88}, 0.1, 0.35); }));  // C5 up to E6
   return out;
 }
 

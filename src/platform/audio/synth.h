@@ -33,6 +33,10 @@ inline constexpr std::string_view kMerge = "merge";
 /// A low welcoming chord as the garage opens.
 inline constexpr std::string_view kGarageOpen = "garage_open";
 inline constexpr std::string_view kExplosion = "explosion";
+/// One high pip a second over a timer level's last seconds.
+inline constexpr std::string_view kCountdownBeep = "countdown_beep";
+/// A rising fanfare as the finish is reached.
+inline constexpr std::string_view kFinish = "finish";
 
 }  // namespace clips
 

@@ -26,13 +26,13 @@ float SteeringInput::update(const SteeringControls& controls, float dt, const St
   switch (steering_scheme(switches)) {
     case SteeringScheme::Wheel:
       steer_ = wheel_lock_degrees > 0.0f
-                   ? std::clamp(controls.wheel_degrees / wheel_lock_degrees, -1.0f, 1.0f)
+                   ? std::clamp(controls.wheel_degrees * sensitivity / wheel_lock_degrees, -1.0f, 1.0f)
                    : 0.0f;
       break;
     case SteeringScheme::Tilt: {
       const float past = std::max(std::abs(controls.tilt_degrees) - tilt_dead_zone_degrees, 0.0f);
       const float span = std::max(tilt_lock_degrees - tilt_dead_zone_degrees, 1e-3f);
-      steer_ = std::copysign(std::min(past / span, 1.0f), controls.tilt_degrees);
+      steer_ = std::copysign(std::min(past * sensitivity / span, 1.0f), controls.tilt_degrees);
       break;
     }
     case SteeringScheme::Buttons: {
@@ -42,7 +42,7 @@ float SteeringInput::update(const SteeringControls& controls, float dt, const St
       if (target == 0.0f || target * steer_ < 0.0f)
         steer_ = approach(steer_, 0.0f, button_fall * step);
       else
-        steer_ = approach(steer_, target, button_rise * step);
+        steer_ = approach(steer_, target, button_rise * sensitivity * step);
       break;
     }
   }

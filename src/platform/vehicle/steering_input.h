@@ -34,6 +34,9 @@ class SteeringInput {
   float tilt_dead_zone_degrees = 3.0f;  // a hand is never quite level
   float button_rise = 3.0f;             // steer per second while a button is held
   float button_fall = 6.0f;             // steer per second back to centre
+  /// How strongly the steering answers: the wheel and tilt reach full lock this many times
+  /// sooner, buttons steer out this many times faster (never faster back to the centre).
+  float sensitivity = 1.0f;
 
   /// The steer for this frame, dt seconds after the last one.
   float update(const SteeringControls& controls, float dt,

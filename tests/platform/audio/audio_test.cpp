@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace axle {
 namespace {
@@ -95,6 +97,43 @@ TEST_F(AudioTest, MasterVolumeScalesWhatTheDeviceGets) {
   // A muted master keeps voices playing, only silent; the source's own volume still applies.
   src.set_volume(0.4f);
   EXPECT_FLOAT_EQ(rec.find_live("rain")->volume, 0.1f);
+}
+
+TEST_F(AudioTest, AGroupsVolumeScalesItsSourcesOnlyUnderTheMaster) {
+  AudioSource& music = make_source("rain", true);
+  music.set_group(1);
+  AudioSource& effect = make_source("engine", true);
+  music.play();
+  effect.play();
+  audio.set_group_volume(1, 0.5f);
+  EXPECT_FLOAT_EQ(rec.find_live("rain")->volume, 0.5f);
+  EXPECT_FLOAT_EQ(rec.find_live("engine")->volume, 1.0f);
+  audio.set_master_volume(0.5f);
+  EXPECT_FLOAT_EQ(rec.find_live("rain")->volume, 0.25f);
+  // Out of range, NaN, or a group that does not exist: clamped, silent, ignored.
+  audio.set_group_volume(1, 7.0f);
+  EXPECT_FLOAT_EQ(audio.group_volume(1), 1.0f);
+  audio.set_group_volume(1, std::nanf(""));
+  EXPECT_FLOAT_EQ(rec.find_live("rain")->volume, 0.0f);
+  audio.set_group_volume(Audio::kGroups, 0.0f);
+  audio.set_group_volume(-1, 0.0f);
+  EXPECT_FLOAT_EQ(audio.group_volume(Audio::kGroups), 1.0f);
+  EXPECT_FLOAT_EQ(rec.find_live("engine")->volume, 0.5f);
+  // A source moved into a group is heard at its volume at once, one-shots too.
+  effect.set_group(1);
+  EXPECT_FLOAT_EQ(rec.find_live("engine")->volume, 0.0f);
+}
+
+TEST_F(AudioTest, ListenersHearEveryStartUntilTheyStopListening) {
+  std::vector<std::string> heard;
+  const std::size_t id = audio.listen_to_starts([&](std::string_view clip) { heard.emplace_back(clip); });
+  AudioSource& src = make_source("engine", true);
+  src.play();
+  src.play_one_shot("click");
+  src.play_one_shot("nothing");  // not registered: no start, nothing heard
+  audio.stop_listening(id);
+  src.play_one_shot("click");
+  EXPECT_EQ(heard, (std::vector<std::string>{"engine", "click"}));
 }
 
 TEST_F(AudioTest, PitchFollowsTheSourceAndSetsTheClipsPace) {

@@ -56,6 +56,33 @@ TEST(VehicleSteering, ButtonsRampInAndBackThroughTheCentre) {
   EXPECT_FLOAT_EQ(input.steer(), 0.0f);  // both held cancel out
 }
 
+TEST(VehicleSteering, SensitivityScalesEverySchemeOutButNeverTheWayBack) {
+  struct Case {
+    SteeringSwitches switches;
+    float wheel_degrees, tilt_degrees, sensitivity, steer;
+  };
+  const Case cases[] = {
+      {{true, false}, 90.0f, 0.0f, 1.5f, 0.75f},  {{true, false}, 90.0f, 0.0f, 0.5f, 0.25f},
+      {{true, false}, 150.0f, 0.0f, 1.5f, 1.0f},  // still no more than full lock
+      {{false, true}, 0.0f, 16.5f, 1.5f, 0.75f},  {{false, true}, 0.0f, 2.5f, 1.5f, 0.0f},  // the dead zone stays
+  };
+  for (const Case& c : cases) {
+    SteeringInput input;
+    input.sensitivity = c.sensitivity;
+    SteeringControls controls;
+    controls.wheel_degrees = c.wheel_degrees;
+    controls.tilt_degrees = c.tilt_degrees;
+    EXPECT_FLOAT_EQ(input.update(controls, 0.02f, c.switches), c.steer) << c.sensitivity;
+  }
+  // Buttons: out twice as fast, back to the centre at the usual rate.
+  SteeringInput input;
+  input.sensitivity = 2.0f;
+  SteeringControls right;
+  right.right = true;
+  EXPECT_FLOAT_EQ(input.update(right, 0.1f, {}), 0.6f);
+  EXPECT_FLOAT_EQ(input.update({}, 0.05f, {}), 0.3f);
+}
+
 TEST(VehicleSteering, GlobalSwitchesAreSharedByEveryInput) {
   SteeringSwitches saved = steering_switches();
   steering_switches().steering_wheel_enabled = true;
