@@ -646,23 +646,26 @@ struct PreferenceStore::Impl {
   // kill as the log would, and the thread puts it into the store once it is done. While any
   // wait there, later writes join them, so that they reach the store in the game's order.
   void write(const Op& op) {
-    if (depth > 0) {
-      std::lock_guard held(writing);
+    if (depth == 0) {
+      std::unique_lock queue(deferred_lock);
+      std::unique_lock held(writing, std::try_to_lock);
+      if (!held.owns_lock()) {
+        if (defer(op)) return;
+      } else if (deferred.empty()) {
+        queue.unlock();
+        run(op);
+        return;
+      }
+    }
+    // In a transaction; or the file would not take the write (a full disk), or writes wait in
+    // it still: this one waits its turn after them.
+    std::lock_guard held(writing);
+    if (depth > 0 || drain(db.get(), upsert.get(), erase.get(), erase_all.get())) {
       run(op);
       return;
     }
-    std::unique_lock queue(deferred_lock);
-    std::unique_lock held(writing, std::try_to_lock);
-    if (!held.owns_lock()) {
-      if (defer(op)) return;
-      // The file would not take it (a full disk): the write waits for the log after all.
-      queue.unlock();
-      held.lock();
-      queue.lock();
-    }
-    if (!deferred.empty() && !drain(db.get(), upsert.get(), erase.get(), erase_all.get()) && defer(op)) return;
-    queue.unlock();
-    run(op);
+    std::lock_guard queue(deferred_lock);
+    if (!defer(op)) run(op);
   }
 
   // Appends op to the deferred file (with deferred_lock held). False when the file would not
@@ -688,24 +691,34 @@ struct PreferenceStore::Impl {
     return true;
   }
 
-  // Puts the deferred writes into the store on conn (with writing and deferred_lock held), in
-  // one transaction, and empties the file. False when they could not be kept: they stay
-  // waiting, in the file too, for the next try.
+  // Puts the deferred writes into the store on conn (with writing held), a transaction a
+  // batch, and empties the file once none is left. deferred_lock is held only to take a batch,
+  // so that the game, deferring more meanwhile, never waits on the disk through it. Until the
+  // file is emptied it holds every batch: a killed run puts them in again at its next start,
+  // in the same order and with nothing written in between, which ends the same. False when
+  // they could not be kept: they wait, in the file too, for the next try.
   bool drain(sqlite3* conn, sqlite3_stmt* up, sqlite3_stmt* er, sqlite3_stmt* er_all) {
+    std::unique_lock queue(deferred_lock);
     if (deferred.empty()) return true;
-    int rc = sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (std::size_t i = 0; rc == SQLITE_OK && i < deferred.size(); ++i)
-      if ((rc = apply(deferred[i], up, er, er_all)) == SQLITE_DONE) rc = SQLITE_OK;
-    if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-      if (!sqlite3_get_autocommit(conn)) sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
-      if (!checkpoint_failing.exchange(true))
-        log::error("Preference store " + path.string() + ": could not put " + std::to_string(deferred.size()) +
-                   " deferred writes into the store (" + describe(conn, rc) + "); they wait in " + path.string() +
-                   kDeferredSuffix);
-      return false;
+    while (!deferred.empty()) {
+      std::vector<Op> batch;
+      batch.swap(deferred);
+      queue.unlock();
+      int rc = sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      for (std::size_t i = 0; rc == SQLITE_OK && i < batch.size(); ++i)
+        if ((rc = apply(batch[i], up, er, er_all)) == SQLITE_DONE) rc = SQLITE_OK;
+      if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
+      queue.lock();
+      if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(conn)) sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+        deferred.insert(deferred.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        if (!checkpoint_failing.exchange(true))
+          log::error("Preference store " + path.string() + ": could not put " + std::to_string(deferred.size()) +
+                     " deferred writes into the store (" + describe(conn, rc) + "); they wait in " + path.string() +
+                     kDeferredSuffix);
+        return false;
+      }
     }
-    deferred.clear();
     // Were the file kept, its writes would be read again at the next start, over newer ones.
     if (::ftruncate(deferred_fd, 0) != 0) {
       ::close(deferred_fd);
@@ -809,11 +822,8 @@ struct PreferenceStore::Impl {
   bool step_control(Statement& s, const char* what) {
     if (!db) return true;
     std::lock_guard held(writing);
-    if (depth == 0) {
-      // Writes still waiting in the deferred file come before the transaction's.
-      std::lock_guard queue(deferred_lock);
-      drain(db.get(), upsert.get(), erase.get(), erase_all.get());
-    }
+    // Writes still waiting in the deferred file come before the transaction's.
+    if (depth == 0) drain(db.get(), upsert.get(), erase.get(), erase_all.get());
     const int rc = sqlite3_step(s.get());
     sqlite3_reset(s.get());
     if (rc == SQLITE_DONE) return true;
@@ -919,7 +929,6 @@ struct PreferenceStore::Impl {
     {
       // What the thread could not put into the store goes in now, or it would miss this one.
       std::lock_guard held(writing);
-      std::lock_guard queue(deferred_lock);
       drain(db.get(), upsert.get(), erase.get(), erase_all.get());
     }
     if (checkpoint_step(db.get(), SQLITE_CHECKPOINT_FULL).ran) ++checkpoints;
@@ -1077,7 +1086,6 @@ struct PreferenceStore::Impl {
       ++checkpoints;
       if (step.whole_log_moved) start_log_over(conn);
     }
-    std::lock_guard queue(deferred_lock);
     drain(conn, thread_upsert.get(), thread_erase.get(), thread_erase_all.get());
   }
 
