@@ -931,7 +931,17 @@ struct PreferenceStore::Impl {
       std::lock_guard held(writing);
       drain(db.get(), upsert.get(), erase.get(), erase_all.get());
     }
-    if (checkpoint_step(db.get(), SQLITE_CHECKPOINT_FULL).ran) ++checkpoints;
+    const Step step = checkpoint_step(db.get(), SQLITE_CHECKPOINT_FULL);
+    if (!step.ran) return;
+    ++checkpoints;
+#if AXLE_PREFS_THREAD
+    // The game's next write would start the all-moved log over, and sync it, on its frame;
+    // this one waits for the disk anyway.
+    if (checkpointing == Checkpointing::Background && step.whole_log_moved) {
+      std::lock_guard held(writing);
+      start_log_over(db.get());
+    }
+#endif
   }
 
   // A checkpoint on the store's own connection (the thread has checkpoint_in_background).
