@@ -760,7 +760,7 @@ struct PreferenceStore::Impl {
     const fs::path target = aside_name(file);
     fs::rename(file, target, ec);
     log::error("Preference store " + path.string() + ": its deferred writes " + file.string() + " end in " +
-               std::to_string(bytes.size() - (ops.empty() ? 0 : encoded_size(ops))) +
+               std::to_string(size - (ops.empty() ? 0 : encoded_size(ops))) +
                " bytes that are no sound record; kept the " + std::to_string(ops.size()) + " before them" +
                (ec ? ", and could not move the file aside (" + ec.message() + ")" : ", and moved it to " + target.string()));
   }
