@@ -14,7 +14,9 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_screen_memory
 // LP_NUM_THREADS is 2 unless the environment says otherwise; AXLE_BENCH_QUALITY=high, medium or
 // low fixes the quality; AXLE_BENCH_EVERY=1 prints every level rather than the largest of each
-// mode.
+// mode; AXLE_BENCH_LEVELS=N walks the first N levels of each mode only. "heap" is what the
+// allocator has handed out (the software rasteriser's buffers and pictures among it),
+// "heapfree" what it keeps free.
 #include "bench_window.h"
 
 #include "content/game.h"
@@ -26,6 +28,7 @@
 #include "state/LevelModes.h"
 #include "state/SceneIndex.h"
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +51,7 @@ constexpr double kHeadlessGoalMiB = 32.0;
 
 struct Memory {
   double rss = 0, anon = 0, file = 0, peak = 0;  // MiB
+  double heap_used = 0, heap_free = 0;            // the allocator's: in use, and kept but free
 };
 
 Memory memory_now() {
@@ -64,6 +68,11 @@ Memory memory_now() {
     if (key == "RssFile:") m.file = kib / 1024;
     if (key == "VmHWM:") m.peak = kib / 1024;
   }
+#ifdef __GLIBC__
+  const struct mallinfo2 heap = mallinfo2();
+  m.heap_used = static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20);
+  m.heap_free = static_cast<double>(heap.fordblks) / (1 << 20);
+#endif
   return m;
 }
 
@@ -84,6 +93,7 @@ struct Screen {
   std::string mode = {};  // a mode's levels are reported by the largest of them
 };
 
+// AXLE_BENCH_LEVELS=N walks only the first N levels of each mode (a quicker look).
 std::vector<Screen> walk() {
   using axle::Engine;
   const auto scene = [](int index) { return [index](Engine& e) { e.scenes().load(index); }; };
@@ -100,8 +110,10 @@ std::vector<Screen> walk() {
       {"merge garage", scene(SceneIndex::MergeGarage), 4.0},
       {"main menu again", scene(SceneIndex::MainMenu), 2.0},
   };
+  const char* limit = std::getenv("AXLE_BENCH_LEVELS");
+  const int most = limit ? std::max(1, std::atoi(limit)) : 1 << 30;
   for (const LevelModes::LevelMode* mode : LevelModes::kUnlockOrder) {
-    for (int i = 0; i < mode->level_count; ++i) {
+    for (int i = 0; i < std::min(mode->level_count, most); ++i) {
       std::string word(mode->word);
       std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       screens.push_back({word + " " + std::to_string(i + 1),
@@ -141,11 +153,13 @@ double run(bool window) {
   double worst = 0;
   static constexpr const char* kQualities[] = {"low", "medium", "high"};
   const auto print = [&](const std::string& name, const Memory& m) {
-    std::printf("  %-26s %7.1f %7.1f %7.1f %8s\n", name.c_str(), m.rss, m.anon, m.file,
-                render ? kQualities[static_cast<int>(render->quality())] : "");
+    const double goal = window ? kWindowGoalMiB : kHeadlessGoalMiB;
+    std::printf("  %-26s %7.1f %7.1f %7.1f %7.1f %7.1f %7.1f %8s\n", name.c_str(), m.rss, goal - m.rss, m.anon, m.file,
+                m.heap_used, m.heap_free, render ? kQualities[static_cast<int>(render->quality())] : "");
   };
-  std::printf("%s, MiB:\n  %-26s %7s %7s %7s %8s\n", window ? "In the window" : "Headless", "screen", "rss", "own",
-              "files", window ? "quality" : "");
+  std::printf("%s, MiB (room: under the goal of %.0f):\n  %-26s %7s %7s %7s %7s %7s %7s %8s\n",
+              window ? "In the window" : "Headless", window ? kWindowGoalMiB : kHeadlessGoalMiB, "screen", "rss",
+              "room", "own", "files", "heap", "heapfree", window ? "quality" : "");
   // AXLE_BENCH_EVERY=1 prints every level.
   const bool every = std::getenv("AXLE_BENCH_EVERY") != nullptr;
   std::string mode;
@@ -171,7 +185,7 @@ double run(bool window) {
       engine.run_for(s.seconds);
     const Memory m = memory_now();
     worst = std::max(worst, m.rss);
-    if (s.mode != mode && !mode.empty()) print(mode + "'s largest, " + largest_name, largest);
+    if (s.mode != mode && !mode.empty() && !every) print(mode + "'s largest, " + largest_name, largest);
     if (s.mode != mode) largest = {};
     mode = s.mode;
     if (mode.empty() || every) {

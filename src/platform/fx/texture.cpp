@@ -25,18 +25,9 @@ void Texture::set_pixel(int x, int y, const Color& c) {
   for (int i = 0; i < 4; ++i) rgba[at + static_cast<std::size_t>(i)] = to_byte(c[i]);
 }
 
-TexturePtr TextureRegistry::add(Texture texture) {
-  texture.rgba.resize(static_cast<std::size_t>(std::max(0, texture.width)) *
-                      static_cast<std::size_t>(std::max(0, texture.height)) * 4);
-  std::string name = texture.name;
-  auto ptr = std::make_shared<const Texture>(std::move(texture));
-  textures_[std::move(name)] = ptr;
-  ++version_;
-  return ptr;
-}
+namespace {
 
-TexturePtr TextureRegistry::generate(std::string name, int width, int height,
-                                     const std::function<Color(float u, float v)>& fn) {
+Texture paint(std::string name, int width, int height, const std::function<Color(float u, float v)>& fn) {
   Texture t{std::move(name), std::max(0, width), std::max(0, height), {}};
   t.rgba.resize(static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4);
   for (int y = 0; y < t.height; ++y) {
@@ -46,12 +37,50 @@ TexturePtr TextureRegistry::generate(std::string name, int width, int height,
       t.set_pixel(x, y, fn(u, v));
     }
   }
-  return add(std::move(t));
+  return t;
+}
+
+}  // namespace
+
+TexturePtr TextureRegistry::add(Texture texture) {
+  texture.rgba.resize(static_cast<std::size_t>(std::max(0, texture.width)) *
+                      static_cast<std::size_t>(std::max(0, texture.height)) * 4);
+  std::string name = texture.name;
+  recipes_.erase(name);
+  auto ptr = std::make_shared<const Texture>(std::move(texture));
+  textures_[std::move(name)] = ptr;
+  ++version_;
+  return ptr;
+}
+
+TexturePtr TextureRegistry::generate(std::string name, int width, int height,
+                                     const std::function<Color(float u, float v)>& fn) {
+  return add(paint(std::move(name), width, height, fn));
+}
+
+void TextureRegistry::generate_later(std::string name, int width, int height,
+                                     std::function<Color(float u, float v)> fn) {
+  textures_.erase(name);
+  recipes_[std::move(name)] = {width, height, std::move(fn)};
+  ++version_;
 }
 
 TexturePtr TextureRegistry::find(std::string_view name) const {
-  auto it = textures_.find(std::string(name));
-  return it == textures_.end() ? nullptr : it->second;
+  const std::string key(name);
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  auto recipe = recipes_.find(key);
+  if (recipe == recipes_.end()) return nullptr;
+  // Painted once, as add() would have it; the registry's version stays, since the picture
+  // under the name is the one it always was.
+  auto ptr = std::make_shared<const Texture>(paint(key, recipe->second.width, recipe->second.height, recipe->second.paint));
+  recipes_.erase(recipe);
+  textures_[key] = ptr;
+  return ptr;
+}
+
+bool TextureRegistry::contains(std::string_view name) const {
+  const std::string key(name);
+  return textures_.contains(key) || recipes_.contains(key);
 }
 
 }  // namespace axle

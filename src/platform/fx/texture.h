@@ -55,14 +55,25 @@ class TextureRegistry {
   /// bottom, both 0..1.
   TexturePtr generate(std::string name, int width, int height,
                       const std::function<Color(float u, float v)>& fn);
+  /// The same picture, painted only when it is first asked for: one that a few scenes show
+  /// (the skies: driving levels only) then costs the others nothing.
+  void generate_later(std::string name, int width, int height, std::function<Color(float u, float v)> fn);
+  /// The texture under name (painted now when it was to be painted later), or null.
   TexturePtr find(std::string_view name) const;
-  bool contains(std::string_view name) const { return find(name) != nullptr; }
-  std::size_t size() const { return textures_.size(); }
+  bool contains(std::string_view name) const;
+  std::size_t size() const { return textures_.size() + recipes_.size(); }
   /// Counts every add; a renderer re-uploads when it changes.
   std::uint64_t version() const { return version_; }
 
  private:
-  std::unordered_map<std::string, TexturePtr> textures_;
+  struct Recipe {
+    int width = 0;
+    int height = 0;
+    std::function<Color(float u, float v)> paint;
+  };
+  // find() paints a recipe into a texture: both are its cache.
+  mutable std::unordered_map<std::string, TexturePtr> textures_;
+  mutable std::unordered_map<std::string, Recipe> recipes_;
   std::uint64_t version_ = 0;
 };
 

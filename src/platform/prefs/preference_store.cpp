@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -196,8 +197,152 @@ struct Undo {
   std::optional<Value> before;
 };
 
+fs::path aside_name(const fs::path& path);
+
+// One write of the game's: a value set, a key removed, or every key removed.
+struct Op {
+  enum Kind : char { Set = 's', Remove = 'r', Clear = 'c' };
+  Kind kind = Set;
+  std::string key;
+  Value value;  // for Set
+};
+
+// The writes the game made while the store's thread held the log wait in a file beside the
+// store (the "-deferred" file) until the thread puts them into the store, so that a killed
+// process loses none of them. Each is one record: its body's length and checksum, then the
+// body: the kind, the value's type ('i', 'f', 't'), the key's length and bytes, the value
+// (4 bytes; a text's length and bytes). Numbers are little-endian.
+constexpr const char* kDeferredSuffix = "-deferred";
+constexpr std::size_t kMostDeferredBytes = 64u << 20;  // far more than any run defers
+
+std::uint32_t fnv1a(std::string_view bytes) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+void put_u32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+std::string encode(const Op& op) {
+  std::string body(1, static_cast<char>(op.kind));
+  if (op.kind == Op::Set) {
+    body += std::holds_alternative<std::int32_t>(op.value) ? 'i' : std::holds_alternative<float>(op.value) ? 'f' : 't';
+  }
+  put_u32(body, static_cast<std::uint32_t>(op.key.size()));
+  body += op.key;
+  if (op.kind == Op::Set) {
+    if (const auto* i = std::get_if<std::int32_t>(&op.value)) {
+      put_u32(body, static_cast<std::uint32_t>(*i));
+    } else if (const auto* f = std::get_if<float>(&op.value)) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, f, sizeof bits);
+      put_u32(body, bits);
+    } else {
+      const std::string& text = std::get<std::string>(op.value);
+      put_u32(body, static_cast<std::uint32_t>(text.size()));
+      body += text;
+    }
+  }
+  std::string record;
+  put_u32(record, static_cast<std::uint32_t>(body.size()));
+  put_u32(record, fnv1a(body));
+  return record + body;
+}
+
+// Reads the records of a deferred file, in order, up to the first that is not whole and sound
+// (a torn end after a power cut); whole tells whether every byte was read.
+std::vector<Op> decode(std::string_view bytes, bool& whole) {
+  std::vector<Op> ops;
+  auto u32 = [](std::string_view b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(b[at + i])} << (8 * i);
+    return v;
+  };
+  std::size_t at = 0;
+  while (bytes.size() - at >= 8) {
+    const std::size_t size = u32(bytes, at);
+    if (size > bytes.size() - at - 8) break;
+    const std::string_view body = bytes.substr(at + 8, size);
+    if (fnv1a(body) != u32(bytes, at + 4)) break;
+    Op op;
+    std::size_t pos = 0;
+    auto take_text = [&](std::string& out) {
+      if (body.size() - pos < 4) return false;
+      const std::size_t n = u32(body, pos);
+      pos += 4;
+      if (n > body.size() - pos) return false;
+      out.assign(body.substr(pos, n));
+      pos += n;
+      return true;
+    };
+    if (body.empty()) break;
+    op.kind = static_cast<Op::Kind>(body[pos++]);
+    char type = 0;
+    if (op.kind == Op::Set) {
+      if (pos >= body.size()) break;
+      type = body[pos++];
+    } else if (op.kind != Op::Remove && op.kind != Op::Clear) {
+      break;
+    }
+    if (!take_text(op.key)) break;
+    if (op.kind == Op::Set) {
+      if (type == 't') {
+        std::string text;
+        if (!take_text(text)) break;
+        op.value = std::move(text);
+      } else if ((type == 'i' || type == 'f') && body.size() - pos >= 4) {
+        const std::uint32_t bits = u32(body, pos);
+        pos += 4;
+        if (type == 'i') {
+          op.value = static_cast<std::int32_t>(bits);
+        } else {
+          float f = 0;
+          std::memcpy(&f, &bits, sizeof f);
+          op.value = f;
+        }
+      } else {
+        break;
+      }
+    }
+    if (pos != body.size()) break;
+    ops.push_back(std::move(op));
+    at += 8 + size;
+  }
+  whole = at == bytes.size();
+  return ops;
+}
+
+// Binds op to the connection's statement for it and steps it (the caller holds the log).
+int apply(const Op& op, sqlite3_stmt* upsert, sqlite3_stmt* erase, sqlite3_stmt* erase_all) {
+  sqlite3_stmt* s = op.kind == Op::Set ? upsert : op.kind == Op::Remove ? erase : erase_all;
+  if (op.kind != Op::Clear) sqlite3_bind_text64(s, 1, op.key.data(), op.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (op.kind == Op::Set) {
+    if (const auto* i = std::get_if<std::int32_t>(&op.value)) {
+      sqlite3_bind_int(s, 2, *i);
+    } else if (const auto* f = std::get_if<float>(&op.value)) {
+      if (std::isnan(*f))
+        sqlite3_bind_null(s, 2);
+      else
+        sqlite3_bind_double(s, 2, static_cast<double>(*f));
+    } else {
+      const std::string& text = std::get<std::string>(op.value);
+      sqlite3_bind_text64(s, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+  }
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  return rc;
+}
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kEraseAll = "DELETE FROM prefs";
 
 using Clock = std::chrono::steady_clock;
 
@@ -250,13 +395,20 @@ struct PreferenceStore::Impl {
   std::mutex backlog_lock;
   Backlog backlog;
   std::mutex turn;  // held through every checkpoint, so that two never race on the log
-  std::mutex writing;  // held by each write to the log, and by the thread's last step of a checkpoint
+  // Held by each write to the log, and by the store's thread through its checkpoints. The
+  // game's writes outside a transaction do not wait for it: they go to the deferred file
+  // (with deferred_lock), which the thread puts into the store before it lets go of the log.
+  std::mutex writing;
+  std::mutex deferred_lock;
+  std::vector<Op> deferred;  // in the deferred file, not yet in the store
+  int deferred_fd = -1;      // the deferred file, opened at its first write
   std::atomic<std::uint64_t> checkpoints{0};
   std::atomic<bool> checkpoint_failing{false};
 #if AXLE_PREFS_THREAD
   std::condition_variable wake;  // with backlog_lock: something to checkpoint, or stop
   bool stopping = false;
   Db checkpointer_db;
+  Statement thread_upsert, thread_erase, thread_erase_all;  // the thread's, for deferred writes
   std::string restart_sql;  // "PRAGMA user_version=N" with the file's own N
   std::thread checkpointer;
 #endif
@@ -324,11 +476,8 @@ struct PreferenceStore::Impl {
       if ((rc = exec("PRAGMA journal_size_limit=1048576")) != SQLITE_OK) return fail(rc, reason);
     }
     if ((rc = exec(kSchema)) != SQLITE_OK) return fail(rc, reason);
-    if ((rc = prepare(upsert,
-                      "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value")) != SQLITE_OK ||
-        (rc = prepare(erase, "DELETE FROM prefs WHERE key = ?1")) != SQLITE_OK ||
-        (rc = prepare(erase_all, "DELETE FROM prefs")) != SQLITE_OK ||
+    if ((rc = prepare(upsert, kUpsert)) != SQLITE_OK || (rc = prepare(erase, kErase)) != SQLITE_OK ||
+        (rc = prepare(erase_all, kEraseAll)) != SQLITE_OK ||
         (rc = prepare(savepoint, "SAVEPOINT prefs_transaction")) != SQLITE_OK ||
         (rc = prepare(release, "RELEASE prefs_transaction")) != SQLITE_OK ||
         (rc = prepare(rollback_to, "ROLLBACK TO prefs_transaction")) != SQLITE_OK ||
@@ -390,6 +539,9 @@ struct PreferenceStore::Impl {
   // be moved.
   void close() {
     stop_checkpointer();
+    if (deferred_fd >= 0) ::close(deferred_fd);
+    deferred_fd = -1;
+    deferred.clear();
     upsert.reset();
     erase.reset();
     erase_all.reset();
@@ -464,18 +616,10 @@ struct PreferenceStore::Impl {
 
   // --- Writing -----------------------------------------------------------------------------
 
-  // Every statement that writes goes through here, to wait while the store's thread ends a
-  // checkpoint (see checkpoint_in_background).
-  int step(sqlite3_stmt* s) {
-    std::lock_guard no_checkpoint_ending(writing);
-    return sqlite3_step(s);
-  }
-
-  // Steps a write statement and resets it. True when SQLite took the write.
-  bool run(sqlite3_stmt* s, std::string_view key) {
-    const int rc = step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
+  // Runs op on the store's connection; the caller holds the log (writing). True when SQLite
+  // took it.
+  bool run(const Op& op) {
+    const int rc = apply(op, upsert.get(), erase.get(), erase_all.get());
     if (rc == SQLITE_DONE) {
       ++disk_writes;
       failing = false;
@@ -489,11 +633,156 @@ struct PreferenceStore::Impl {
     // stays readable for this run. One line per run of failures keeps the log readable when
     // the game writes every frame.
     if (!failing)
-      log::error("Preference store " + path.string() + ": could not write \"" + std::string(key) + "\" (" +
-                 describe(db.get(), rc) + ")");
+      log::error("Preference store " + path.string() + ": could not write \"" + (op.kind == Op::Clear ? "*" : op.key) +
+                 "\" (" + describe(db.get(), rc) + ")");
     failing = true;
     if (depth > 0) broken = true;
     return false;
+  }
+
+  // A write of the game's. Outside a transaction it never waits for the store's thread: while
+  // the thread holds the log (its checkpoint syncs the disk, and may take tens of milliseconds
+  // when the disk is busy), the write goes to the deferred file, which keeps it against a
+  // kill as the log would, and the thread puts it into the store once it is done. While any
+  // wait there, later writes join them, so that they reach the store in the game's order.
+  void write(const Op& op) {
+    if (depth == 0) {
+      std::unique_lock queue(deferred_lock);
+      std::unique_lock held(writing, std::try_to_lock);
+      if (!held.owns_lock()) {
+        if (defer(op)) return;
+      } else if (deferred.empty()) {
+        queue.unlock();
+        run(op);
+        return;
+      }
+    }
+    // In a transaction; or the file would not take the write (a full disk), or writes wait in
+    // it still: this one waits its turn after them.
+    std::lock_guard held(writing);
+    if (depth > 0 || drain(db.get(), upsert.get(), erase.get(), erase_all.get())) {
+      run(op);
+      return;
+    }
+    std::lock_guard queue(deferred_lock);
+    if (!defer(op)) run(op);
+  }
+
+  // Appends op to the deferred file (with deferred_lock held). False when the file would not
+  // take it whole.
+  bool defer(const Op& op) {
+    if (deferred_fd < 0)
+      deferred_fd = ::open((path.string() + kDeferredSuffix).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (deferred_fd < 0) return false;
+    const std::string record = encode(op);
+    const ssize_t wrote = ::write(deferred_fd, record.data(), record.size());
+    if (wrote != static_cast<ssize_t>(record.size())) {
+      // A part of a record is no record: it is read as the file's end, and the next append,
+      // which would come after it, is kept from being lost behind it.
+      if (wrote > 0 && ::ftruncate(deferred_fd, lseek(deferred_fd, 0, SEEK_END) - wrote) != 0) {
+        ::close(deferred_fd);
+        deferred_fd = -1;
+      }
+      return false;
+    }
+    deferred.push_back(op);
+    ++disk_writes;
+    note_commit();  // the thread wakes for it
+    return true;
+  }
+
+  // Puts the deferred writes into the store on conn (with writing held), a transaction a
+  // batch, and empties the file once none is left. deferred_lock is held only to take a batch,
+  // so that the game, deferring more meanwhile, never waits on the disk through it. Until the
+  // file is emptied it holds every batch: a killed run puts them in again at its next start,
+  // in the same order and with nothing written in between, which ends the same. False when
+  // they could not be kept: they wait, in the file too, for the next try.
+  bool drain(sqlite3* conn, sqlite3_stmt* up, sqlite3_stmt* er, sqlite3_stmt* er_all) {
+    std::unique_lock queue(deferred_lock);
+    if (deferred.empty()) return true;
+    while (!deferred.empty()) {
+      std::vector<Op> batch;
+      batch.swap(deferred);
+      queue.unlock();
+      int rc = sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      for (std::size_t i = 0; rc == SQLITE_OK && i < batch.size(); ++i)
+        if ((rc = apply(batch[i], up, er, er_all)) == SQLITE_DONE) rc = SQLITE_OK;
+      if (rc == SQLITE_OK) rc = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
+      queue.lock();
+      if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(conn)) sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+        deferred.insert(deferred.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        if (!checkpoint_failing.exchange(true))
+          log::error("Preference store " + path.string() + ": could not put " + std::to_string(deferred.size()) +
+                     " deferred writes into the store (" + describe(conn, rc) + "); they wait in " + path.string() +
+                     kDeferredSuffix);
+        return false;
+      }
+    }
+    // Were the file kept, its writes would be read again at the next start, over newer ones.
+    if (::ftruncate(deferred_fd, 0) != 0) {
+      ::close(deferred_fd);
+      deferred_fd = -1;
+      std::error_code ec;
+      fs::remove(path.string() + kDeferredSuffix, ec);
+      if (ec)
+        log::error("Preference store " + path.string() + ": could not empty " + path.string() + kDeferredSuffix +
+                   " (" + ec.message() + ")");
+    }
+    note_commit();
+    return true;
+  }
+
+  // What a run that was killed left in the deferred file goes into the store (or, for a store
+  // that cannot be written, into this run's values), in one transaction, before anything else
+  // is written; the file is removed once they are kept. A damaged end (a power cut) is set
+  // aside with one line and the records before it kept.
+  void take_deferred_file() {
+    if (path.empty()) return;
+    const fs::path file = path.string() + kDeferredSuffix;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    std::string bytes;
+    bool whole = false;
+    std::vector<Op> ops;
+    if (!ec && size <= kMostDeferredBytes) {
+      std::ifstream in(file, std::ios::binary);
+      bytes.resize(static_cast<std::size_t>(size));
+      if (in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) ops = decode(bytes, whole);
+    }
+    const bool kept = ops.empty() || transaction_of(ops);
+    if (read_only || !kept) return;  // read again next time
+    if (whole) {
+      fs::remove(file, ec);
+      return;
+    }
+    const fs::path target = aside_name(file);
+    fs::rename(file, target, ec);
+    log::error("Preference store " + path.string() + ": its deferred writes " + file.string() + " end in " +
+               std::to_string(size - (ops.empty() ? 0 : encoded_size(ops))) +
+               " bytes that are no sound record; kept the " + std::to_string(ops.size()) + " before them" +
+               (ec ? ", and could not move the file aside (" + ec.message() + ")" : ", and moved it to " + target.string()));
+  }
+
+  static std::size_t encoded_size(const std::vector<Op>& ops) {
+    std::size_t n = 0;
+    for (const Op& op : ops) n += encode(op).size();
+    return n;
+  }
+
+  bool transaction_of(const std::vector<Op>& ops) {
+    const std::size_t mark = undo.size();
+    begin();
+    for (const Op& op : ops) {
+      if (op.kind == Op::Set)
+        put(op.key, op.value);
+      else if (op.kind == Op::Remove)
+        remove(op.key);
+      else
+        clear();
+    }
+    return commit(mark);
   }
 
   // After a failed write the rest of its transaction stays in memory until the transaction
@@ -505,22 +794,7 @@ struct PreferenceStore::Impl {
     if (it != cache.end() && same(it->second, value)) return;
     if (depth > 0)
       undo.push_back({std::string(key), it == cache.end() ? std::nullopt : std::optional<Value>(it->second)});
-    if (to_disk()) {
-      sqlite3_stmt* s = upsert.get();
-      sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-      if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        sqlite3_bind_int(s, 2, *i);
-      } else if (const auto* f = std::get_if<float>(&value)) {
-        if (std::isnan(*f))
-          sqlite3_bind_null(s, 2);
-        else
-          sqlite3_bind_double(s, 2, static_cast<double>(*f));
-      } else {
-        const std::string& text = std::get<std::string>(value);
-        sqlite3_bind_text64(s, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-      }
-      run(s, key);
-    }
+    if (to_disk()) write({Op::Set, std::string(key), value});
     if (it == cache.end())
       cache.emplace(std::string(key), std::move(value));
     else
@@ -531,10 +805,7 @@ struct PreferenceStore::Impl {
     auto it = cache.find(key);
     if (it == cache.end()) return;
     if (depth > 0) undo.push_back({it->first, std::move(it->second)});
-    if (to_disk()) {
-      sqlite3_bind_text64(erase.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-      run(erase.get(), key);
-    }
+    if (to_disk()) write({Op::Remove, std::string(key), {}});
     cache.erase(it);
   }
 
@@ -542,7 +813,7 @@ struct PreferenceStore::Impl {
     if (cache.empty()) return;
     if (depth > 0)
       for (auto& [key, value] : cache) undo.push_back({key, std::move(value)});
-    if (to_disk()) run(erase_all.get(), "*");
+    if (to_disk()) write({Op::Clear, {}, {}});
     cache.clear();
   }
 
@@ -550,7 +821,10 @@ struct PreferenceStore::Impl {
 
   bool step_control(Statement& s, const char* what) {
     if (!db) return true;
-    const int rc = step(s.get());
+    std::lock_guard held(writing);
+    // Writes still waiting in the deferred file come before the transaction's.
+    if (depth == 0) drain(db.get(), upsert.get(), erase.get(), erase_all.get());
+    const int rc = sqlite3_step(s.get());
     sqlite3_reset(s.get());
     if (rc == SQLITE_DONE) return true;
     log::error("Preference store " + path.string() + ": " + what + " failed (" + describe(db.get(), rc) +
@@ -651,7 +925,23 @@ struct PreferenceStore::Impl {
       flush_after_commit = true;
       return;
     }
-    checkpoint(SQLITE_CHECKPOINT_FULL);
+    std::lock_guard one_at_a_time(turn);
+    {
+      // What the thread could not put into the store goes in now, or it would miss this one.
+      std::lock_guard held(writing);
+      drain(db.get(), upsert.get(), erase.get(), erase_all.get());
+    }
+    const Step step = checkpoint_step(db.get(), SQLITE_CHECKPOINT_FULL);
+    if (!step.ran) return;
+    ++checkpoints;
+#if AXLE_PREFS_THREAD
+    // The game's next write would start the all-moved log over, and sync it, on its frame;
+    // this one waits for the disk anyway.
+    if (checkpointing == Checkpointing::Background && step.whole_log_moved) {
+      std::lock_guard held(writing);
+      start_log_over(db.get());
+    }
+#endif
   }
 
   // A checkpoint on the store's own connection (the thread has checkpoint_in_background).
@@ -736,7 +1026,15 @@ struct PreferenceStore::Impl {
     if (rc == SQLITE_OK) rc = query_text(raw, "PRAGMA user_version", version);
     // Its only writes are those that start the log over, which change nothing worth a sync.
     if (rc == SQLITE_OK) rc = sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && mode == "wal") {
+      if ((rc = prepare(raw, thread_upsert, kUpsert)) == SQLITE_OK &&
+          (rc = prepare(raw, thread_erase, kErase)) == SQLITE_OK)
+        rc = prepare(raw, thread_erase_all, kEraseAll);
+    }
     if (rc != SQLITE_OK || mode != "wal") {
+      thread_upsert.reset();
+      thread_erase.reset();
+      thread_erase_all.reset();
       log::error("Preference store " + path.string() + ": no connection for checkpoints (" +
                  (rc != SQLITE_OK ? describe(raw, rc) : "journal mode " + mode) +
                  "); checkpointing between frames instead");
@@ -760,6 +1058,9 @@ struct PreferenceStore::Impl {
       wake.notify_one();
       checkpointer.join();
     }
+    thread_upsert.reset();
+    thread_erase.reset();
+    thread_erase_all.reset();
     checkpointer_db.reset();
 #endif
   }
@@ -781,22 +1082,21 @@ struct PreferenceStore::Impl {
   }
 
   // The log starts over from its top at the first write that finds all of it moved, and that
-  // write syncs the log's new header before it returns, on the frame. And a game that writes
-  // faster than a checkpoint takes never lets all of it be moved: the log grows without end,
-  // and once it grows past its room on the disk, a write can wait on the block allocation of
-  // the checkpoint's sync. So each checkpoint here ends with the game's writes held back for a
-  // moment: it moves what they added meanwhile and starts the log over itself, with a write
-  // that changes nothing.
+  // write syncs the log's new header before it returns. And a game that writes faster than a
+  // checkpoint takes never lets all of it be moved: the log grows without end. So the thread
+  // holds the log through the whole checkpoint, moves all of it and starts it over itself,
+  // with a write that changes nothing; the game's writes meanwhile wait in the deferred file,
+  // never for the disk's syncs, and go into the store before the thread lets go.
   void checkpoint_in_background() {
     std::lock_guard one_at_a_time(turn);
     sqlite3* conn = checkpointer_db.get();
-    const Step first = checkpoint_step(conn, SQLITE_CHECKPOINT_PASSIVE);
-    if (!first.ran) return;
-    ++checkpoints;
-    // Also after a first step that found the log busy: mostly a write of the game's under way.
     std::lock_guard no_writes(writing);
-    const Step rest = checkpoint_step(conn, SQLITE_CHECKPOINT_PASSIVE);
-    if (rest.ran ? rest.whole_log_moved : first.whole_log_moved) start_log_over(conn);
+    const Step step = checkpoint_step(conn, SQLITE_CHECKPOINT_PASSIVE);
+    if (step.ran) {
+      ++checkpoints;
+      if (step.whole_log_moved) start_log_over(conn);
+    }
+    drain(conn, thread_upsert.get(), thread_erase.get(), thread_erase_all.get());
   }
 
   // Writes the file's user version as it is: the log starts over with that frame.
@@ -837,7 +1137,7 @@ std::optional<fs::path> move_aside(const fs::path& path, std::string& problem) {
     problem = "could not move it aside: " + ec.message();
     return std::nullopt;
   }
-  for (const char* suffix : {"-wal", "-shm"}) {
+  for (const char* suffix : {"-wal", "-shm", kDeferredSuffix}) {
     const fs::path from = path.string() + suffix;
     if (!fs::exists(fs::symlink_status(from, ec))) continue;
     fs::rename(from, target.string() + suffix, ec);
@@ -857,10 +1157,10 @@ std::optional<fs::path> move_aside(const fs::path& path, std::string& problem) {
 // would wait on a FIFO for ever).
 void set_aside_what_sqlite_cannot_use(const fs::path& path) {
   if (!odd_kind(path).empty()) return;  // the store itself goes aside, companions and all
-  for (const char* suffix : {"-wal", "-shm"}) {
+  for (const char* suffix : {"-wal", "-shm", kDeferredSuffix}) {
     const fs::path companion = path.string() + suffix;
     const bool is_log = std::string_view(suffix) == "-wal";
-    const std::string name = is_log ? "write-ahead log" : "index";
+    const std::string name = is_log ? "write-ahead log" : suffix == kDeferredSuffix ? "deferred writes" : "index";
     std::string what;
     std::error_code ec;
     if (const std::string kind = odd_kind(companion); !kind.empty()) {
@@ -927,6 +1227,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const fs::path& path, Che
     if (!unwritable.empty())
       log::warn("Preference store " + name + " " + unwritable +
                 ": the game plays with the progress it holds, but nothing of this run can be saved");
+    impl->take_deferred_file();
     impl->start_checkpointer(checkpointing);
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
   }

@@ -10,7 +10,9 @@
 // read and left as it is, with one warning; writes then last for the run only.
 //
 // Main thread only: the store takes no locks on its values, like the rest of the frame. Its
-// checkpointing thread, when it has one, touches nothing but a connection of its own.
+// checkpointing thread, when it has one, touches a connection of its own and, under a lock,
+// the writes the game made while it held the log (which wait in a file beside the store, so
+// that no write of the game's waits for the disk).
 #pragma once
 
 #include "platform/core/system.h"

@@ -147,8 +147,9 @@ Color spark(float u, float v) {
 }  // namespace
 
 void register_builtin_textures(TextureRegistry& registry) {
-  registry.generate(std::string(textures::kSkyDay), kDayWidth, kDayHeight, day_sky);
-  registry.generate(std::string(textures::kSkyNight), kSkyWidth, kSkyHeight, night_sky);
+  // The skies (2.5 MB of pixels) are the driving levels' alone.
+  registry.generate_later(std::string(textures::kSkyDay), kDayWidth, kDayHeight, day_sky);
+  registry.generate_later(std::string(textures::kSkyNight), kSkyWidth, kSkyHeight, night_sky);
   registry.generate(std::string(textures::kParticleSoft), 32, 32, soft);
   registry.generate(std::string(textures::kParticleRain), 8, 64, rain);
   registry.generate(std::string(textures::kParticleSpark), 32, 32, spark);

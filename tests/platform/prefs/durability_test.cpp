@@ -201,6 +201,41 @@ TEST_F(PrefsDurability, TheStoresThreadCheckpointsWhileTheFrameWrites) {
   EXPECT_TRUE(main_file_has(file, dir, "Cell 49"));
   EXPECT_TRUE(error_lines().empty()) << error_lines().front();
 }
+
+// The game's writes made while the store's thread holds the log for a checkpoint wait in the
+// deferred file: a child that writes flat out dies by SIGKILL right after a write that went
+// there, and the parent finds it, and every write before it, in the store.
+TEST_F(PrefsDurability, AKillWhileWritesWaitInTheDeferredFileLosesNone) {
+  const fs::path file = dir / "prefs.sqlite";
+  const fs::path deferred = file.string() + "-deferred";
+  const fs::path last = dir / "last";
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    auto store = PreferenceStore::open(file, Checkpointing::Background);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (std::int32_t i = 1; std::chrono::steady_clock::now() < until; ++i) {
+      store->set_int("Current Level", i);
+      store->set_text("Cell " + std::to_string(i % 16), std::to_string(i));
+      if (i % 64 == 0) store->flush();
+      std::error_code ec;
+      if (fs::file_size(deferred, ec) > 0 && !ec) {
+        write_bytes(last, std::to_string(i));
+        std::raise(SIGKILL);
+      }
+    }
+    _exit(3);  // never deferred: nothing to test
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+  const int i = std::stoi(read_bytes(last));
+  auto store = PreferenceStore::open(file);
+  EXPECT_EQ(store->get_int("Current Level"), i);
+  for (int k = std::max(1, i - 15); k <= i; ++k) EXPECT_EQ(store->get_text("Cell " + std::to_string(k % 16)), std::to_string(k));
+  EXPECT_FALSE(fs::exists(deferred)) << "its writes are in the store now";
+  EXPECT_TRUE(error_lines().empty()) << error_lines().front();
+}
 #else
 TEST_F(PrefsDurability, WithoutThreadsTheStoreCheckpointsBetweenFrames) {
   auto store = PreferenceStore::open(dir / "prefs.sqlite", Checkpointing::Background);

@@ -256,6 +256,91 @@ TEST_F(PrefsRecovery, ALogOrIndexSQLiteCannotUseIsSetAsideAndTheStoreKept) {
   alarm(0);
 }
 
+// The records of a deferred file, as the store writes them: the body's length and its FNV-1a
+// checksum, then the body (kind, type, key, value), little-endian. Stored data relies on it.
+std::string u32(std::uint32_t v) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+  return out;
+}
+std::string record(const std::string& body) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : body) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return u32(static_cast<std::uint32_t>(body.size())) + u32(h) + body;
+}
+std::string keyed(const std::string& key) { return u32(static_cast<std::uint32_t>(key.size())) + key; }
+std::string set_int(const std::string& key, std::int32_t v) {
+  return record("si" + keyed(key) + u32(static_cast<std::uint32_t>(v)));
+}
+std::string set_text(const std::string& key, const std::string& v) { return record("st" + keyed(key) + keyed(v)); }
+std::string removal(const std::string& key) { return record("r" + keyed(key)); }
+
+// A run killed while its last writes waited in the deferred file (the store's thread held the
+// log): the next start puts them into the store, in order, and removes the file. What is not a
+// sound record (a power cut's torn end) stops the reading there, with one line, and the file
+// is kept aside.
+TEST_F(PrefsRecovery, WritesLeftInTheDeferredFileGoIntoTheStore) {
+  alarm(30);
+  const fs::path file = dir / "prefs.sqlite";
+  const fs::path deferred = file.string() + "-deferred";
+  const std::string sound = set_int("TotalScore", 700) + set_text("User_Name", "Zoë") + removal("Cell 1") +
+                            set_int("TotalScore", 750);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* says;  // the one error line, or none
+    bool applied;      // the sound records went in
+  };
+  const std::vector<Case> cases = {
+      {"sound records", [&] { write_bytes(deferred, sound); }, nullptr, true},
+      {"an empty file", [&] { write_bytes(deferred, ""); }, nullptr, false},
+      {"a torn end", [&] { write_bytes(deferred, sound + set_int("Levels", 9).substr(0, 13)); },
+       "bytes that are no sound record; kept the 4 before them", true},
+      {"a damaged record",
+       [&] {
+         std::string bad = set_int("Levels", 9);
+         bad[10] ^= 1;
+         write_bytes(deferred, sound + bad + set_int("Levels", 10));
+       },
+       "kept the 4 before them", true},
+      {"garbage", [&] { write_bytes(deferred, garbage()); }, "kept the 0 before them", false},
+      {"a length past the end", [&] { write_bytes(deferred, u32(0xfffffff0u) + u32(0) + "x"); },
+       "kept the 0 before them", false},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(deferred.c_str(), 0600), 0); }, "deferred writes", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::clear();
+    {
+      auto store = PreferenceStore::open(file);
+      store->set_int("TotalScore", 100);
+      store->set_int("Cell 1", 4);
+      store->set_int("Levels", 2);
+    }
+    c.make();
+    {
+      auto store = PreferenceStore::open(file);
+      EXPECT_EQ(store->get_int("TotalScore"), c.applied ? 750 : 100);
+      EXPECT_EQ(store->get_text("User_Name"), c.applied ? "Zoë" : "");
+      EXPECT_EQ(store->has("Cell 1"), !c.applied);
+      EXPECT_EQ(store->get_int("Levels"), 2) << "nothing after a bad record is read";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(deferred))) << "read once";
+      const std::vector<std::string> errors = error_lines();
+      if (!c.says) {
+        EXPECT_TRUE(errors.empty()) << errors.front();
+      } else {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("moved it to " + deferred.string()), std::string::npos) << errors[0];
+      }
+    }
+    EXPECT_EQ(PreferenceStore::open(file)->get_int("TotalScore"), c.applied ? 750 : 100) << "kept in the store";
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with("prefs.sqlite")) fs::remove_all(entry.path());
+  }
+  alarm(0);
+}
+
 TEST_F(PrefsRecovery, WithNoPlaceForAFileTheStoreLivesInMemory) {
   // A file where the data folder should be: nothing can be created under it.
   const fs::path blocker = dir / "data";
