@@ -44,6 +44,11 @@ using axle::SceneObject;
 using axle::TextAlign;
 using ui::Box;
 
+// The objective's strip under the top row, and its text box inside it (two lines).
+constexpr Box kBannerBox{24, 122, 1232, 72};
+constexpr Box kBannerText{20, 8, 1140, 56};
+constexpr float kBannerFont = 28.0f;
+
 // The speed of the driven vehicle, in whole km/h.
 class SpeedDisplay : public axle::Behaviour {
  public:
@@ -245,20 +250,32 @@ void assists(SceneObject& root, UIHandler& ui) {
 }
 
 void objective_banner(SceneObject& root, GameplayHud& hud) {
-  // Four lines of text: every course's objective fits them (a render test measures each).
-  axle::Image& banner = glass(root, "ObjectiveBanner", {300, 128, 680, 148});
+  // A thin strip under the top row, over the sky, as wide as the screen: the objective in full
+  // from the level's first frame, its letters lighting up as the typer reaches them (the typed
+  // text over a dim copy of the whole). Two lines: every course's objective fits them (a
+  // render test measures each). A tap anywhere on it puts it away.
+  axle::Image& banner = ui::card(root, "ObjectiveBanner", kBannerBox, Color(0.05f, 0.07f, 0.12f, 0.6f), false);
   SceneObject& b = banner.object();
+  if (auto* rect = b.get<axle::UiRect>()) {
+    rect->anchor_min = {0.0f, 0.0f};
+    rect->anchor_max = {1.0f, 0.0f};
+    rect->pivot = {0.5f, 0.0f};
+    rect->anchored_position = {0.0f, kBannerBox.y};
+    rect->size_delta = {kBannerBox.w - ui::kWidth, kBannerBox.h};
+  }
+  const Box text_box = kBannerText;
+  const Color dim(1.0f, 1.0f, 1.0f, 0.5f);
+  axle::Text& goal = ui::label(b, "Goal", text_box, "", kBannerFont, dim, TextAlign::TopLeft, true);
   SceneObject& box = ui::layer(b, "Box");
-  axle::Text& text = ui::label(box, "Text", {32, 14, 540, 120}, "", 28.0f, ui::kText, TextAlign::Left, true);
-  SceneObject& x = ui::group(box, "Close", {578, 26, ui::kTouch, ui::kTouch});
-  x.add<axle::Image>(axle::kWhite, hud_sprite(root.engine(), HudIcon::RoundPad));
-  Button& close = x.add<Button>();
-  ui::label(close.object(), "X", {0, 0, ui::kTouch, ui::kTouch}, "\u2715", 38.0f, ui::kText, TextAlign::Centre, true);
+  axle::Text& text = ui::label(box, "Text", text_box, "", kBannerFont, ui::kText, TextAlign::TopLeft, true);
+  axle::Text& x = ui::label(b, "X", {kBannerBox.w - 60.0f, 0, 48, kBannerBox.h}, "\u2715", kBannerFont, dim, TextAlign::Centre, true);
+  if (auto* rect = x.object().get<axle::UiRect>()) rect->place({1.0f, 0.5f}, {1.0f, 0.5f}, {-12.0f, 0.0f}, {48.0f, kBannerBox.h});
   box.set_active(false);
   auto& typer = b.add<TextTyper>();
   typer.SetTextPannel(b);
   typer.txt = text;
   typer.Panel = box;
+  Button& close = b.add<Button>();
   close.on_click.add(typer, &TextTyper::DisableBtn);
   auto& timeout = b.add<BannerTimeout>();
   timeout.text = text;
@@ -266,6 +283,7 @@ void objective_banner(SceneObject& root, GameplayHud& hud) {
   b.set_active(false);  // until its course gives it a text
   hud.objective_banner = b;
   hud.objective_text = text;
+  hud.objective_goal = goal;
 }
 
 void controls(axle::Engine& engine, UIHandler& ui, GameplayHud& hud) {
