@@ -1,21 +1,43 @@
 #include "level/CarHandler.h"
 
 #include "level/CourseTags.h"
+#include "level/FailCause.h"
 #include "level/GamePlay.h"
 #include "level/RunOutcome.h"
 #include "level/UIHandler.h"
+#include "level/course_builder.h"
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
 #include "platform/fx/animation.h"
 #include "platform/fx/animator.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/vehicle/follow_camera.h"
 #include "state/Options.h"
 
+#include <glm/geometric.hpp>
+
+#include <string>
+
 using namespace CourseTags;
+
+namespace {
+
+std::string_view cause_of(const axle::SceneObject& danger) {
+  const auto* cause = danger.get<FailCause>();
+  return cause ? std::string_view(cause->text) : std::string_view();
+}
+
+}  // namespace
 
 void CarHandler::start() {
   lives = 1;
   isShowingAd = false;
+}
+
+// A contact is told after the step that made it, when the hit has already taken the speed:
+// the knock goes by the speed the vehicle came with.
+void CarHandler::fixed_update() {
+  if (auto* body = object().get<axle::RigidBody>()) speedBefore_ = body->velocity();
 }
 
 void CarHandler::SetKinematic(bool kinematic) {
@@ -52,7 +74,8 @@ void CarHandler::on_trigger_enter(axle::SceneObject& other) {
     onRamp = !onRamp;
   }
   if (other.compare_tag(kMine)) {
-    RunOutcome::Lose();
+    RunOutcome::Lose(cause_of(other));
+    Blast(other);
     start_routine(FailRoutine());
   }
 }
@@ -66,16 +89,55 @@ void CarHandler::on_collision_enter(axle::SceneObject& other) {
   if (isShowingAd || onRamp) return;
   if (auto* a = other.get<axle::Animator>()) a->set_enabled(true);
   Vibrate();
+  Knock(other);
   if (lives >= 1) {
     --lives;
     if (lives > 0) return;
   }
-  RunOutcome::Lose();
+  RunOutcome::Lose(cause_of(other));
   start_routine(LivesRoutine());
   isShowingAd = true;
 }
 
 void CarHandler::RampBoolToggle() { onRamp = !onRamp; }
+
+void CarHandler::ShakeCamera(float metres, float seconds) {
+  GamePlay* gp = GamePlay::Instance.get();
+  if (axle::FollowCamera* cam = gp ? gp->FollowCam() : nullptr) cam->shake(metres, seconds);
+}
+
+void CarHandler::Blast(axle::SceneObject& mine) {
+  // One throw per mine going off: landing back in its trigger does not throw the car again.
+  const double now = engine().time().time();
+  if (lastBlast_.get() == &mine && now - lastBlastAt_ < 2.0) return;
+  lastBlast_ = mine;
+  lastBlastAt_ = now;
+  ShakeCamera(0.7f, 1.4f);
+  auto* body = object().get<axle::RigidBody>();
+  if (!body || body->is_kinematic()) return;
+  // Up about two and a half metres, a fifth of the speed left, nose up and rolling a little:
+  // the car's own hand levels it in the air, so it comes down on its wheels.
+  const axle::Vec3 v = body->velocity();
+  body->set_velocity(axle::Vec3(v.x * 0.2f, 7.0f, v.z * 0.2f));
+  const axle::Vec3 right = transform().right(), forward = transform().forward();
+  body->set_angular_velocity(right * -2.2f + forward * 1.2f);
+}
+
+void CarHandler::Knock(const axle::SceneObject& hurdle) {
+  ShakeCamera(0.25f, 0.6f);
+  axle::SceneObject& sparks = engine().instantiate(
+      level::impact_template(), transform().position() + transform().forward() * 2.0f + axle::Vec3(0.0f, 1.0f, 0.0f), axle::kIdentity);
+  engine().destroy(sparks, 2.0);
+  auto* body = object().get<axle::RigidBody>();
+  if (!body || body->is_kinematic()) return;
+  // Bounced back off it at a quarter of the speed it came with, turned away from the side it
+  // was hit on.
+  const axle::Vec3 v = speedBefore_;
+  const axle::Vec3 flat(v.x, 0.0f, v.z);
+  body->set_velocity(-flat * 0.25f + axle::Vec3(0.0f, std::max(v.y, 0.0f) + 1.5f, 0.0f));
+  const float side = glm::dot(hurdle.transform().position() - transform().position(), transform().right()) >= 0.0f ? -1.0f : 1.0f;
+  body->set_angular_velocity(body->angular_velocity() + axle::Vec3(0.0f, side * 1.6f, 0.0f));
+}
 
 axle::Routine CarHandler::CompleteRoutine() {
   co_await axle::wait_seconds(kCompleteDelay);

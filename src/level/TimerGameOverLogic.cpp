@@ -1,5 +1,6 @@
 #include "level/TimerGameOverLogic.h"
 
+#include "level/FailCause.h"
 #include "level/RunOutcome.h"
 #include "level/GamePlay.h"
 #include "level/PlayedLevel.h"
@@ -44,7 +45,7 @@ void TimerGameOverLogic::CountDownTimer() {
     if (text) text->text = "GameOver!";
     // Time is up, so the level is lost: the vehicle stops as a failed run's does, and the
     // finish no longer counts. The rest of the fail flow is not run.
-    RunOutcome::Lose();
+    RunOutcome::Lose(FailCauses::kTimeUp);
     if (axle::SceneObject* car = GamePlay::DrivenCar())
       if (auto* body = car->get<axle::RigidBody>()) body->set_kinematic(true);
     return;

@@ -5,6 +5,7 @@
 #include "kit/hud_icons.h"
 #include "state/Keymap.h"
 #include "level/Replays.h"
+#include "level/RunOutcome.h"
 #include "level/RunRecorder.h"
 #include "kit/ui_kit.h"
 #include "platform/core/engine.h"
@@ -483,8 +484,11 @@ void DriveInput::fixed_update() {
   sc.wheel_degrees = static_cast<float>(step.wheel) / 64.0f;
   sc.tilt_degrees = static_cast<float>(step.tilt) / 64.0f;
   input_.steer = steering.update(sc, static_cast<float>(axle::kFixedStep), switches_of(step.scheme));
-  input_.throttle = (step.held & ReplayStep::kGas) ? 1.0f : 0.0f;
-  input_.brake = (step.held & ReplayStep::kBrake) ? 1.0f : 0.0f;
+  // A run that is lost (a mine, a crash, the clock) has stalled the engine: the car rolls to
+  // a stop on its brakes until the fail panel, and drives again only after a revive.
+  const bool stalled = RunOutcome::Lost();
+  input_.throttle = (step.held & ReplayStep::kGas) && !stalled ? 1.0f : 0.0f;
+  input_.brake = (step.held & ReplayStep::kBrake) || stalled ? 1.0f : 0.0f;
   input_.reverse = (step.held & ReplayStep::kReverse) != 0;
   car->set_input(input_);
 }

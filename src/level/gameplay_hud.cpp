@@ -13,6 +13,7 @@
 #include "kit/ui_kit.h"
 #include "level/BrakeLight.h"
 #include "level/GamePlay.h"
+#include "level/RunOutcome.h"
 #include "level/TextTyper.h"
 #include "level/Replays.h"
 #include "level/SoundCaptions.h"
@@ -88,6 +89,18 @@ class BannerTimeout : public axle::Behaviour {
  private:
   std::string last_;
   double still_ = 0.0;
+};
+
+// The fail panel says what ended the run each time it opens (a mine, a barrier, a gate, a
+// crusher, the clock).
+class FailReason : public axle::Behaviour {
+ public:
+  axle::Ref<axle::Text> cause;
+
+ protected:
+  void on_enable() override {
+    if (axle::Text* t = cause.get()) t->text = RunOutcome::Cause();
+  }
 };
 
 // The complete panel's balance is brought up to date each time the panel opens, the clear's
@@ -359,12 +372,15 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   ui::Dialog offers = ui::dialog(fail, "Offers", 720, 540, "LEVEL FAILED");
   // With no video to show, the press says so rather than go unanswered. Whether one is ready is
   // asked before the request: once an ad is on screen none is ready any more.
-  Button& revive = ui::button(*offers.card, "Revive", {40, 100, 310, ui::kTouch}, "\u25B6 REVIVE", S::Reward);
-  Button& skip = ui::button(*offers.card, "Skip", {370, 100, 310, ui::kTouch}, "\u25B6 SKIP LEVEL", S::Reward);
-  Button& restart = panel_button(*offers.card, "Restart", {40, 216, 310, ui::kTouch}, "RESTART", S::Primary, ui, &UIHandler::Restart);
+  // Under the title, what ended the run.
+  fail.add<FailReason>().cause = ui::label(*offers.card, "Cause", {40, 88, 640, 44}, "", ui::kBodySize, ui::kAccent,
+                                           TextAlign::Centre, true);
+  Button& revive = ui::button(*offers.card, "Revive", {40, 144, 310, ui::kTouch}, "\u25B6 REVIVE", S::Reward);
+  Button& skip = ui::button(*offers.card, "Skip", {370, 144, 310, ui::kTouch}, "\u25B6 SKIP LEVEL", S::Reward);
+  Button& restart = panel_button(*offers.card, "Restart", {40, 256, 310, ui::kTouch}, "RESTART", S::Primary, ui, &UIHandler::Restart);
   defaults.emplace_back(restart);
-  panel_button(*offers.card, "Home", {370, 216, 310, ui::kTouch}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
-  Button& goal = ui::button(*offers.card, "Goal", {200, 332, 320, ui::kTouch}, "THE GOAL", S::Secondary);
+  panel_button(*offers.card, "Home", {370, 256, 310, ui::kTouch}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  Button& goal = ui::button(*offers.card, "Goal", {200, 368, 320, ui::kTouch}, "THE GOAL", S::Secondary);
   ui.SkipBtn = skip.object();
 
   ui::Dialog no_video = ui::dialog(fail, "NoVideo", 640, 380, "NO VIDEO RIGHT NOW");

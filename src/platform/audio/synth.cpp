@@ -267,6 +267,26 @@ Samples explosion(double length) {
   return s;
 }
 
+Samples crash(double length) {
+  Samples s(sample_count(length), 0.0f);
+  Noise n(9);
+  float prev = 0.0f;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const float white = n.next();
+    const double bang = std::exp(-t / 0.04) * (white - 0.6 * prev);  // bright, high-passed
+    prev = white;
+    const double thump = std::exp(-t / 0.09) * std::sin(kTwoPi * (45.0 + 60.0 * std::exp(-t / 0.05)) * t);
+    // A panel ringing: a few partials that do not make a chord.
+    const double ring = std::exp(-t / 0.22) *
+                        (std::sin(kTwoPi * 523.0 * t) + 0.6 * std::sin(kTwoPi * 1247.0 * t) + 0.4 * std::sin(kTwoPi * 1871.0 * t));
+    s[i] = static_cast<float>(std::min(1.0, t / 0.001) * (1.2 * bang + 1.0 * thump + 0.25 * ring));
+  }
+  fade_ends(s, 0.0005, 0.08);
+  normalize(s, 0.85f);
+  return s;
+}
+
 // A clip whose samples are made by render on its first read, then read with linear
 // interpolation (wrapping for loops).
 AudioClip make_clip(std::string_view name, double length, bool loop, std::function<Samples(double)> render) {
@@ -313,6 +333,7 @@ std::vector<AudioClip> game_clips() {
                           [](double l) { return chime(l, {93}, 0.0, 0.05); }));  // A6
   out.push_back(make_clip(clips::kFinish, 1.2, false,
                           [](double l) { return chime(l, {72, 76, 79, 84, 88}, 0.1, 0.35); }));  // C5 up to E6
+  out.push_back(make_clip(clips::kCrash, 0.7, false, crash));
   return out;
 }
 
