@@ -115,12 +115,12 @@ void CarHandler::Blast(axle::SceneObject& mine) {
   ShakeCamera(0.7f, 1.4f);
   auto* body = object().get<axle::RigidBody>();
   if (!body || body->is_kinematic()) return;
-  // Up about two and a half metres, a fifth of the speed left, nose up and rolling a little:
-  // the car's own hand levels it in the air, so it comes down on its wheels.
+  // Up about two and a half metres, a fifth of the speed left, nose up: the car's own hand
+  // levels it in the air, so it comes down on its wheels facing the way it went, and a revive
+  // drives on from there.
   const axle::Vec3 v = body->velocity();
   body->set_velocity(axle::Vec3(v.x * 0.2f, 7.0f, v.z * 0.2f));
-  const axle::Vec3 right = transform().right(), forward = transform().forward();
-  body->set_angular_velocity(right * -2.2f + forward * 1.2f);
+  body->set_angular_velocity(transform().right() * -2.2f);
 }
 
 void CarHandler::Knock(const axle::SceneObject& hurdle) {

@@ -31,6 +31,7 @@
 #include <map>
 #include <utility>
 #include <string>
+#include <vector>
 
 namespace level {
 namespace {
@@ -115,15 +116,25 @@ class Scenery {
       for (float z = std::floor(lo.y / kTile) * kTile; z < hi.y; z += kTile)
         add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, kGrass);
   }
+  /// A tree the car and the camera meet: its trunk and crown are solid, so a car on the
+  /// grass stops against it and the chase camera is pulled in front of it, never into it.
+  void solid_tree(const Vec3& at, float size) { trees_.push_back({at, size}); }
   void build(SceneObject& root) {
     for (auto& [key, builder] : tiles_) {
       SceneObject& o = root.engine().create_object("Scenery", &root);
       o.add<axle::MeshRenderer>(axle::share(builder.build()), axle::make_material(axle::kWhite));
     }
+    for (const auto& [at, size] : trees_) {
+      SceneObject& o = root.engine().create_object("Tree", &root);
+      o.transform().set_local_position(at);
+      o.add<axle::CapsuleCollider>(0.25f * size, 2.0f * size).set_center(Vec3(0.0f, size, 0.0f));
+      o.add<axle::SphereCollider>(1.4f * size).set_center(Vec3(0.0f, 3.0f * size, 0.0f));
+    }
   }
 
  private:
   std::map<std::pair<int, int>, axle::MeshBuilder> tiles_;
+  std::vector<std::pair<Vec3, float>> trees_;
 };
 
 void road(Scenery& s, const Road& r) {
@@ -154,6 +165,7 @@ void road(Scenery& s, const Road& r) {
 void tree(Scenery& s, const Vec3& at, float size, bool dark) {
   s.add(m::cylinder(0.22f * size, 2.0f * size, 8), at + Vec3(0.0f, size, 0.0f), 0.0f, kTrunk);
   s.add(m::sphere(1.5f * size, 10, 8), at + Vec3(0.0f, 3.0f * size, 0.0f), 0.0f, dark ? kLeavesDark : kLeaves);
+  s.solid_tree(at, size);
 }
 
 // A few trees round the course where no road runs, placed the same way every time.
