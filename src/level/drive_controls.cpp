@@ -513,14 +513,16 @@ axle::FollowCamera& add_chase_camera(axle::Engine& engine) {
   camera.field_of_view = 60.0f;
   camera.far_clip = 600.0f;
   // A chase view. The display's camera settings are in units of the vehicles' scale: the
-  // start view (1.48, 4.93) is 8 m behind and 3.9 m up, the camera button's three are 12.8 m
-  // behind and 12 m up (high), 16 m and 8 m (far) and 12.8 m and 6.4 m (near). The car sits
-  // low on the screen and the road ahead fills the rest; the camera looks along the course's
-  // route where the car follows it.
+  // start view (1.48, 4.93) is 8 m behind and 5.2 m up, the camera button's three are 12.8 m
+  // behind and 10 m up (high), 16 m and 7.6 m (far) and 12.8 m and 6.7 m (near). The car sits
+  // low on the screen and the road ahead fills the rest up to a horizon about a quarter of
+  // the way down (sky costs a software renderer as much as road, and shows nothing); the
+  // camera looks along the course's route where the car follows it.
   auto& follow = eye.add<axle::FollowCamera>();
   follow.distance_offset = 3.3f;
   follow.distance_unit = 3.17f;
-  follow.height_unit = 0.8f;
+  follow.height_offset = 2.85f;
+  follow.height_unit = 0.477f;
   follow.target_on_screen = 0.72f;
   follow.look_height = 0.8f;
   return follow;

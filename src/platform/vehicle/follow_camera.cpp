@@ -209,7 +209,7 @@ void FollowCamera::place(float dt, bool instant) {
 
   const Vec3 heading(std::sin(yaw_), 0.0f, std::cos(yaw_));
   Vec3 at = target_pos - heading * (distance_offset + distance_.now * distance_unit);
-  at.y = target_y_ + height_.now * height_unit;
+  at.y = target_y_ + height_offset + height_.now * height_unit;
   const Vec3 pivot = target_pos + Vec3(0.0f, look_height, 0.0f);
 
   // Nothing solid between the vehicle and the camera: the ground, a ramp, a wall.

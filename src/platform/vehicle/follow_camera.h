@@ -63,11 +63,12 @@ class FollowCamera : public Behaviour {
   float height_damping = 4.0f;    // 1/s: how fast it follows the vehicle up and down
   float look_height = 1.0f;       // m above the vehicle's origin it aims at and casts from
   float ground_clearance = 0.3f;  // m it keeps off a surface it is pulled in front of
-  /// Metres per unit of distance and of height, and metres behind the vehicle at distance 0:
-  /// a scene tuned in its own units sets them once.
+  /// Metres per unit of distance and of height, and the metres behind and above the vehicle
+  /// at 0: a scene tuned in its own units sets them once.
   float distance_unit = 1.0f;
   float distance_offset = 0.0f;
   float height_unit = 1.0f;
+  float height_offset = 0.0f;
   /// Where the vehicle's aim point (look_height above it) sits on the screen, as a share of
   /// the screen's height from the top: 0.5 looks straight at it, more puts it lower and
   /// shows more of the way ahead. Needs the Camera on the same object for its field of view

@@ -50,7 +50,8 @@ TEST_F(VehicleCamera, PutsTheCarWhereAskedOnTheScreenAtDistancesInItsUnits) {
   auto& cam = eye.add<FollowCamera>();
   cam.distance_offset = 3.3f;
   cam.distance_unit = 3.17f;
-  cam.height_unit = 0.8f;
+  cam.height_offset = 2.85f;
+  cam.height_unit = 0.477f;
   cam.target_on_screen = 0.72f;
   cam.set_target(car.transform());
   // Set in the frame the target came, the values are taken at once.
@@ -60,7 +61,7 @@ TEST_F(VehicleCamera, PutsTheCarWhereAskedOnTheScreenAtDistancesInItsUnits) {
   engine.run_for(1.0);
   const Vec3 c = car.transform().position(), p = eye.transform().position();
   EXPECT_NEAR(c.z - p.z, 3.3f + 3.17f * 1.48f, 0.02f);
-  EXPECT_NEAR(p.y - c.y, 0.8f * 4.93f, 0.02f);
+  EXPECT_NEAR(p.y - c.y, 2.85f + 0.477f * 4.93f, 0.02f);
   const Vec2 screen(1280.0f, 720.0f);
   const Vec3 aim = lens.world_to_screen(c + Vec3(0.0f, cam.look_height, 0.0f), screen);
   EXPECT_NEAR(aim.x, 640.0f, 1.0f);
