@@ -45,9 +45,12 @@ using axle::SceneObject;
 using axle::TextAlign;
 using ui::Box;
 
-// The objective's strip under the top row, and its text box inside it (two lines).
-constexpr Box kBannerBox{24, 122, 1232, 72};
-constexpr Box kBannerText{20, 8, 1140, 56};
+// The objective's strip under the top row, and its text box inside it (two lines, with room
+// to spare: the whole text and the typed part over it must be drawn at the same size, so the
+// whole one must never need to shrink). The strip is the control that puts it away, so it is
+// a thumb high.
+constexpr Box kBannerBox{24, 122, 1232, 96};
+constexpr Box kBannerText{20, 16, 1140, 64};
 constexpr float kBannerFont = 28.0f;
 
 // The speed of the driven vehicle, in whole km/h.
@@ -269,12 +272,14 @@ void objective_banner(SceneObject& root, GameplayHud& hud) {
   // render test measures each). A tap anywhere on it puts it away.
   axle::Image& banner = ui::card(root, "ObjectiveBanner", kBannerBox, Color(0.05f, 0.07f, 0.12f, 0.6f), false);
   SceneObject& b = banner.object();
+  // Across, it stretches with the screen, its margins kept; up and down it keeps its place
+  // among the display's boxes as the kit spreads them.
   if (auto* rect = b.get<axle::UiRect>()) {
-    rect->anchor_min = {0.0f, 0.0f};
-    rect->anchor_max = {1.0f, 0.0f};
-    rect->pivot = {0.5f, 0.0f};
-    rect->anchored_position = {0.0f, kBannerBox.y};
-    rect->size_delta = {kBannerBox.w - ui::kWidth, kBannerBox.h};
+    rect->anchor_min.x = 0.0f;
+    rect->anchor_max.x = 1.0f;
+    rect->pivot.x = 0.5f;
+    rect->anchored_position.x = 0.0f;
+    rect->size_delta.x = kBannerBox.w - ui::kWidth;
   }
   const Box text_box = kBannerText;
   const Color dim(1.0f, 1.0f, 1.0f, 0.5f);

@@ -49,7 +49,7 @@ expect speed above 5
 # them: a touch to the right), then skip the level.
 key down up
 key down right
-wait 0.3
+wait 0.5
 key up right
 wait until active GameplayHud/Fail/Offers 10
 expect text GameplayHud/Fail/Offers/Card/Cause "You drove onto a mine"
