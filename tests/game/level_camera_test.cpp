@@ -1,12 +1,15 @@
 // The chase camera as the player sees it at 1280 x 720: at the start of every career level,
 // and at 60 km/h on a straight in the start view and each of the camera button's three, the
 // road 40 m ahead of the car along the course's route is on the screen, above the car and
-// below the display's top row and the objective's strip; the car sits in the lower third.
+// below the display's top row and the objective's strip; the car sits in the lower third. The
+// starts again on a wide phone, a tablet and an upright phone, whose views are taller.
 #include "level_fixture.h"
 
 #include "level/CourseRoot.h"
 #include "level/courses.h"
 #include "platform/fx/camera.h"
+#include "platform/fx/fx.h"
+#include "platform/input/input.h"
 #include "platform/ui/rect.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -88,7 +91,7 @@ class ChaseCamera : public LevelTest {
     const axle::Camera* camera = axle::Camera::main(engine);
     ASSERT_NE(camera, nullptr);
     const Vec2 screen = camera->screen_size();
-    ASSERT_EQ(screen, Vec2(1280.0f, 720.0f));
+    ASSERT_EQ(screen, screen_) << when;
     const Vec3 at = car().transform().position();
     const Vec3 ahead = along_route(route_of(course()), at, kAhead);
     const Vec3 p = camera->world_to_screen(ahead, screen);
@@ -104,15 +107,26 @@ class ChaseCamera : public LevelTest {
     EXPECT_LT(c.y, screen.y) << when;
   }
 
+  // The screen the level is laid out on and drawn for, from the next start on.
+  void use_screen(const Vec2& size) {
+    screen_ = size;
+    engine.get<axle::Input>()->set_screen_size(size);
+    engine.get<axle::Fx>()->set_screen_size(size);
+  }
+
   int level_ = 0;
+  Vec2 screen_{1280.0f, 720.0f};
 };
 
 TEST_F(ChaseCamera, ShowsTheRoadFortyMetresAheadAtTheStartOfEveryCareerLevel) {
-  for (level_ = 0; level_ < 5; ++level_) {
-    SCOPED_TRACE("career " + std::to_string(level_ + 1));
-    start(kCareer, level_);
-    run(0.5);
-    expect_road_ahead_in_view("at the start");
+  for (const Vec2 size : {Vec2(1280, 720), Vec2(2400, 1080), Vec2(1024, 768), Vec2(720, 1280)}) {
+    use_screen(size);
+    for (level_ = 0; level_ < 5; ++level_) {
+      SCOPED_TRACE("career " + std::to_string(level_ + 1) + " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+      start(kCareer, level_);
+      run(0.5);
+      expect_road_ahead_in_view("at the start");
+    }
   }
 }
 

@@ -164,9 +164,13 @@ void FollowCamera::late_update() {
   placed_ = true;
 }
 
+// The view's height as the screen shows it: taller than the camera's field of view on a
+// screen narrower than the shape whose sides it keeps (a tablet, an upright phone).
 float FollowCamera::vertical_fov_radians() const {
   const Camera* camera = object().get<Camera>();
-  return glm::radians(camera && camera->projection == Projection::Perspective ? camera->field_of_view : 60.0f);
+  if (!camera || camera->projection != Projection::Perspective) return glm::radians(60.0f);
+  const float tan_half = std::tan(glm::radians(camera->field_of_view) * 0.5f) * camera->height_gain(camera->screen_size());
+  return 2.0f * std::atan(tan_half);
 }
 
 Vec3 FollowCamera::wanted_heading(const Transform& t) {

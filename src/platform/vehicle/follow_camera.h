@@ -71,8 +71,8 @@ class FollowCamera : public Behaviour {
   float height_offset = 0.0f;
   /// Where the vehicle's aim point (look_height above it) sits on the screen, as a share of
   /// the screen's height from the top: 0.5 looks straight at it, more puts it lower and
-  /// shows more of the way ahead. Needs the Camera on the same object for its field of view
-  /// (60 degrees without one).
+  /// shows more of the way ahead, on any shape of screen. Needs the Camera on the same object
+  /// for its field of view (60 degrees without one).
   float target_on_screen = 0.5f;
   /// How far along the path it looks (m), how far off the path the vehicle may be for the
   /// path to count (m), and the path's share of the heading when the vehicle is on it.
