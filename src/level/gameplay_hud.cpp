@@ -374,7 +374,7 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   wallet.coinPrice.emplace_back(balance);
 
   SceneObject& fail = ui::layer(root, "Fail");
-  ui::Dialog offers = ui::dialog(fail, "Offers", 720, 540, "LEVEL FAILED");
+  ui::Dialog offers = ui::dialog(fail, "Offers", 720, 500, "LEVEL FAILED");
   // With no video to show, the press says so rather than go unanswered. Whether one is ready is
   // asked before the request: once an ad is on screen none is ready any more.
   // Under the title, what ended the run.
