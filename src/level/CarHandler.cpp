@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/fx/animation.h"
 #include "platform/fx/animator.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/follow_camera.h"
 #include "state/Options.h"
@@ -107,11 +108,7 @@ void CarHandler::ShakeCamera(float metres, float seconds) {
 }
 
 void CarHandler::Blast(axle::SceneObject& mine) {
-  // One throw per mine going off: landing back in its trigger does not throw the car again.
-  const double now = engine().time().time();
-  if (lastBlast_.get() == &mine && now - lastBlastAt_ < 2.0) return;
-  lastBlast_ = mine;
-  lastBlastAt_ = now;
+  start_routine(SpendMine(mine));
   ShakeCamera(0.7f, 1.4f);
   auto* body = object().get<axle::RigidBody>();
   if (!body || body->is_kinematic()) return;
@@ -137,6 +134,15 @@ void CarHandler::Knock(const axle::SceneObject& hurdle) {
   body->set_velocity(-flat * 0.25f + axle::Vec3(0.0f, std::max(v.y, 0.0f) + 1.5f, 0.0f));
   const float side = glm::dot(hurdle.transform().position() - transform().position(), transform().right()) >= 0.0f ? -1.0f : 1.0f;
   body->set_angular_velocity(body->angular_velocity() + axle::Vec3(0.0f, side * 1.6f, 0.0f));
+}
+
+// A mine goes off once. The car it throws up comes down on it again, which would set it off a
+// second time (another blast, another failed run); from the next frame, once everything on
+// the mine has heard the car arrive, it is spent and no longer a trigger.
+axle::Routine CarHandler::SpendMine(axle::Ref<axle::SceneObject> mine) {
+  co_await axle::next_frame();
+  if (axle::SceneObject* m = mine.get())
+    if (auto* trigger = m->get<axle::BoxCollider>()) trigger->set_enabled(false);
 }
 
 axle::Routine CarHandler::CompleteRoutine() {

@@ -47,6 +47,7 @@ class CarHandler : public axle::Behaviour {
   axle::Routine CompleteRoutine();
   axle::Routine FailRoutine();
   axle::Routine LivesRoutine();
+  axle::Routine SpendMine(axle::Ref<axle::SceneObject> mine);
   void SetKinematic(bool kinematic);
   void Vibrate();
   /// The blast of a mine: the vehicle thrown up with most of its speed gone, the camera shaken.
@@ -57,6 +58,4 @@ class CarHandler : public axle::Behaviour {
   void ShakeCamera(float metres, float seconds);
 
   axle::Vec3 speedBefore_{0.0f};  // the body's velocity before the latest physics step
-  axle::Ref<axle::SceneObject> lastBlast_;  // the mine that threw the vehicle last, and when
-  double lastBlastAt_ = -1e9;
 };

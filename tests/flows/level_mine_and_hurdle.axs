@@ -15,6 +15,8 @@ expect active GameplayHud/Fail false
 wait 0.2
 expect active GameplayHud/Fail/Offers true
 expect text GameplayHud/Fail/Offers/Card/Cause "You drove onto a mine"
+# It went off once: the car came down on it again, and a spent mine sets nothing off.
+expect sound explosion started 1
 key up up
 expect event QVT_LevelFailed_Career QVT_Current_Level QVT_Current_Level_0
 set pref int "Current Level" 2

@@ -5,6 +5,7 @@
 #include "level_fixture.h"
 
 #include "level/RunOutcome.h"
+#include "platform/physics/collider.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -78,13 +79,12 @@ TEST_F(LevelTest, AThrownCarComesDownOnItsWheelsBeforeThePanel) {
   run(1.1);
   body().set_velocity(Vec3(0.0f, 0.0f, 20.0f));
   engine.run_frames(1);
-  rules().on_trigger_enter(*find("Levels/Career/Level05/Mine1"));
-  // It lands again on the same mine's trigger: no second throw.
-  run(0.3);
-  const float rising = body().velocity().y;
-  rules().on_trigger_enter(*find("Levels/Career/Level05/Mine1"));
-  EXPECT_LT(body().velocity().y, rising + 0.5f);
-  run(1.6);
+  axle::SceneObject& mine = *find("Levels/Career/Level05/Mine1");
+  rules().on_trigger_enter(mine);
+  // It comes down on the same mine, which went off once and is spent: no second blast.
+  run(0.1);
+  EXPECT_FALSE(mine.get<axle::BoxCollider>()->enabled());
+  run(1.8);
   EXPECT_GT(glm::dot(car().transform().up(), Vec3(0.0f, 1.0f, 0.0f)), 0.9f);
   EXPECT_TRUE(car().get<axle::VehicleController>()->grounded());
 }
