@@ -1,21 +1,44 @@
 #include "level/CarHandler.h"
 
 #include "level/CourseTags.h"
+#include "level/FailCause.h"
 #include "level/GamePlay.h"
 #include "level/RunOutcome.h"
 #include "level/UIHandler.h"
+#include "level/course_builder.h"
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
 #include "platform/fx/animation.h"
 #include "platform/fx/animator.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/vehicle/follow_camera.h"
 #include "state/Options.h"
 
+#include <glm/geometric.hpp>
+
+#include <string>
+
 using namespace CourseTags;
+
+namespace {
+
+std::string_view cause_of(const axle::SceneObject& danger) {
+  const auto* cause = danger.get<FailCause>();
+  return cause ? std::string_view(cause->text) : std::string_view();
+}
+
+}  // namespace
 
 void CarHandler::start() {
   lives = 1;
   isShowingAd = false;
+}
+
+// A contact is told after the step that made it, when the hit has already taken the speed:
+// the knock goes by the speed the vehicle came with.
+void CarHandler::fixed_update() {
+  if (auto* body = object().get<axle::RigidBody>()) speedBefore_ = body->velocity();
 }
 
 void CarHandler::SetKinematic(bool kinematic) {
@@ -52,7 +75,8 @@ void CarHandler::on_trigger_enter(axle::SceneObject& other) {
     onRamp = !onRamp;
   }
   if (other.compare_tag(kMine)) {
-    RunOutcome::Lose();
+    RunOutcome::Lose(cause_of(other));
+    Blast(other);
     start_routine(FailRoutine());
   }
 }
@@ -66,16 +90,60 @@ void CarHandler::on_collision_enter(axle::SceneObject& other) {
   if (isShowingAd || onRamp) return;
   if (auto* a = other.get<axle::Animator>()) a->set_enabled(true);
   Vibrate();
+  Knock(other);
   if (lives >= 1) {
     --lives;
     if (lives > 0) return;
   }
-  RunOutcome::Lose();
+  RunOutcome::Lose(cause_of(other));
   start_routine(LivesRoutine());
   isShowingAd = true;
 }
 
 void CarHandler::RampBoolToggle() { onRamp = !onRamp; }
+
+void CarHandler::ShakeCamera(float metres, float seconds) {
+  GamePlay* gp = GamePlay::Instance.get();
+  if (axle::FollowCamera* cam = gp ? gp->FollowCam() : nullptr) cam->shake(metres, seconds);
+}
+
+void CarHandler::Blast(axle::SceneObject& mine) {
+  start_routine(SpendMine(mine));
+  ShakeCamera(0.7f, 1.4f);
+  auto* body = object().get<axle::RigidBody>();
+  if (!body || body->is_kinematic()) return;
+  // Up about two and a half metres, a fifth of the speed left, nose up: the car's own hand
+  // levels it in the air, so it comes down on its wheels facing the way it went, and a revive
+  // drives on from there.
+  const axle::Vec3 v = body->velocity();
+  body->set_velocity(axle::Vec3(v.x * 0.2f, 7.0f, v.z * 0.2f));
+  body->set_angular_velocity(transform().right() * -2.2f);
+}
+
+void CarHandler::Knock(const axle::SceneObject& hurdle) {
+  ShakeCamera(0.25f, 0.6f);
+  axle::SceneObject& sparks = engine().instantiate(
+      level::impact_template(), transform().position() + transform().forward() * 2.0f + axle::Vec3(0.0f, 1.0f, 0.0f), axle::kIdentity);
+  engine().destroy(sparks, 2.0);
+  auto* body = object().get<axle::RigidBody>();
+  if (!body || body->is_kinematic()) return;
+  // Bounced back off it at a quarter of the speed it came with, turned away from the side it
+  // was hit on.
+  const axle::Vec3 v = speedBefore_;
+  const axle::Vec3 flat(v.x, 0.0f, v.z);
+  body->set_velocity(-flat * 0.25f + axle::Vec3(0.0f, std::max(v.y, 0.0f) + 1.5f, 0.0f));
+  const float side = glm::dot(hurdle.transform().position() - transform().position(), transform().right()) >= 0.0f ? -1.0f : 1.0f;
+  body->set_angular_velocity(body->angular_velocity() + axle::Vec3(0.0f, side * 1.6f, 0.0f));
+}
+
+// A mine goes off once. The car it throws up comes down on it again, which would set it off a
+// second time (another blast, another failed run); from the next frame, once everything on
+// the mine has heard the car arrive, it is spent and no longer a trigger.
+axle::Routine CarHandler::SpendMine(axle::Ref<axle::SceneObject> mine) {
+  co_await axle::next_frame();
+  if (axle::SceneObject* m = mine.get())
+    if (auto* trigger = m->get<axle::BoxCollider>()) trigger->set_enabled(false);
+}
 
 axle::Routine CarHandler::CompleteRoutine() {
   co_await axle::wait_seconds(kCompleteDelay);

@@ -1,7 +1,9 @@
 // The run rules on every drivable vehicle: the finish clears the level, a mine fails it, a
 // hurdle costs the run's single life; turntables carry the vehicle, ramp checkpoints keep a
 // respawn point and make hurdles harmless while the vehicle is between two of them. Also
-// holds the vehicle's brake and reverse lights for the drive controls.
+// holds the vehicle's brake and reverse lights for the drive controls. What ends a run is
+// seen to: a mine throws the vehicle up and all but stops it, a counted hurdle hit knocks it
+// back, each with the camera shaking, and the run keeps the cause for the fail panel.
 #pragma once
 
 #include "platform/core/behaviour.h"
@@ -39,11 +41,21 @@ class CarHandler : public axle::Behaviour {
 
  protected:
   void start() override;
+  void fixed_update() override;
 
  private:
   axle::Routine CompleteRoutine();
   axle::Routine FailRoutine();
   axle::Routine LivesRoutine();
+  axle::Routine SpendMine(axle::Ref<axle::SceneObject> mine);
   void SetKinematic(bool kinematic);
   void Vibrate();
+  /// The blast of a mine: the vehicle thrown up with most of its speed gone, the camera shaken.
+  void Blast(axle::SceneObject& mine);
+  /// A counted hurdle hit: the vehicle knocked back and turned a little, sparks where it hit,
+  /// the camera shaken.
+  void Knock(const axle::SceneObject& hurdle);
+  void ShakeCamera(float metres, float seconds);
+
+  axle::Vec3 speedBefore_{0.0f};  // the body's velocity before the latest physics step
 };

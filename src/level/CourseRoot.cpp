@@ -13,6 +13,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/graphics.h"
 #include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace level {
 
@@ -31,7 +34,7 @@ using axle::Vec3;
 void CourseRoot::awake() {
   axle::expect_wired(object(), "CourseRoot",
                      {{spawn_point, "spawn_point"}, {timer, "timer"}, {objective_banner, "objective_banner"},
-                      {objective_text, "objective_text"}, {hint_text, "hint_text"}});
+                      {objective_text, "objective_text"}, {objective_goal, "objective_goal"}, {hint_text, "hint_text"}});
   std::string error;
   course_ = course_of(content_index, level_index, &error);
   if (!course_) course_ = std::make_shared<const Course>(stand_in_course(error));
@@ -45,7 +48,9 @@ void CourseRoot::awake() {
   }
   if (axle::Text* t = hint_text.get()) t->text = c.objective;
   if (axle::Text* t = objective_text.get()) t->text = c.objective;
-  // The banner types its text out from the moment it is first active.
+  if (axle::Text* t = objective_goal.get()) t->text = c.objective;
+  // The banner shows the whole text at once and types it out from the moment it is first
+  // active.
   if (SceneObject* b = objective_banner.get()) b->set_active(true);
 }
 
@@ -65,6 +70,13 @@ void CourseRoot::start() {
     // Switched on already (a script's "autopilot on" on the level's first frame) it stays on.
     if (autopilot) pilot->driving = true;
   }
+  // The camera looks along the way to the finish, from the spawn point on.
+  if (GamePlay* gp = GamePlay::Instance.get(); gp && gp->cam)
+    if (auto* follow = gp->cam->get<axle::FollowCamera>()) {
+      std::vector<Vec3> path{ground(c.spawn)};
+      for (const axle::Waypoint& w : c.route) path.push_back(w.position);
+      follow->set_path(std::move(path));
+    }
   // A wet road: the tyres hold a little less in the rain, so bends want a gentler speed.
   if (controller && content_index == LevelModes::ByGameMode(GameConstants::GameMode::RainMode)->selected_mode) {
     axle::VehicleTuning wet = controller->tuning();

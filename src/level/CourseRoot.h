@@ -34,6 +34,7 @@ class CourseRoot : public axle::Behaviour {
   axle::Ref<TimerGameOverLogic> timer;
   axle::Ref<axle::SceneObject> objective_banner;
   axle::Ref<axle::Text> objective_text;
+  axle::Ref<axle::Text> objective_goal;
   axle::Ref<axle::Text> hint_text;
   /// The autopilot drives the route from the start (axle --autopilot).
   inline static bool autopilot = false;

@@ -1,6 +1,9 @@
 #include "level/RunOutcome.h"
 
-void RunOutcome::Begin() { won_ = lost_ = false; }
+void RunOutcome::Begin() {
+  won_ = lost_ = false;
+  cause_.clear();
+}
 
 bool RunOutcome::ReachFinish() {
   if (lost_) return false;
@@ -8,8 +11,13 @@ bool RunOutcome::ReachFinish() {
   return true;
 }
 
-void RunOutcome::Lose() {
-  if (!won_) lost_ = true;
+void RunOutcome::Lose(std::string_view cause) {
+  if (won_ || lost_) return;
+  lost_ = true;
+  cause_ = cause;
 }
 
-void RunOutcome::Revive() { lost_ = false; }
+void RunOutcome::Revive() {
+  lost_ = false;
+  cause_.clear();
+}

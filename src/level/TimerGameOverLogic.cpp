@@ -1,5 +1,6 @@
 #include "level/TimerGameOverLogic.h"
 
+#include "level/FailCause.h"
 #include "level/RunOutcome.h"
 #include "level/GamePlay.h"
 #include "level/PlayedLevel.h"
@@ -40,11 +41,12 @@ void TimerGameOverLogic::CountDownTimer() {
   if (RunOutcome::Won()) return;
   axle::Text* text = countDownTimerText.get();
   if (countDownStartValue <= 0) {
+    // Time is up, so the level is lost (first, so the panel says why as it opens): the vehicle
+    // stops as a failed run's does, and the finish no longer counts. The rest of the fail
+    // flow is not run.
+    RunOutcome::Lose(FailCauses::kTimeUp);
     if (axle::SceneObject* panel = failPanel.get()) panel->set_active(true);
     if (text) text->text = "GameOver!";
-    // Time is up, so the level is lost: the vehicle stops as a failed run's does, and the
-    // finish no longer counts. The rest of the fail flow is not run.
-    RunOutcome::Lose();
     if (axle::SceneObject* car = GamePlay::DrivenCar())
       if (auto* body = car->get<axle::RigidBody>()) body->set_kinematic(true);
     return;

@@ -2,6 +2,7 @@
 
 #include "level/CourseTags.h"
 #include "level/ExplosionPartiales.h"
+#include "level/FailCause.h"
 #include "level/RampAnimation.h"
 #include "level/RedPipeHurdles.h"
 #include "level/Rotation.h"
@@ -30,6 +31,7 @@
 #include <map>
 #include <utility>
 #include <string>
+#include <vector>
 
 namespace level {
 namespace {
@@ -52,6 +54,8 @@ const Color kPole = axle::rgb(0x4A505C);
 const Color kLampGlow = axle::rgb(0xFFE7A8);
 const Color kPlaza = axle::rgb(0x4A4E55);
 constexpr float kLampHeight = 6.0f;
+// m from the road's edge to a gate's posts (and so to its lifted arms).
+constexpr float kGateStandOff = 1.2f;
 
 // A barrier that has been hit lies flat on the road once it has tipped over: it no longer
 // blocks, so a revived run is not left wedged on it.
@@ -112,15 +116,25 @@ class Scenery {
       for (float z = std::floor(lo.y / kTile) * kTile; z < hi.y; z += kTile)
         add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, kGrass);
   }
+  /// A tree the car and the camera meet: its trunk and crown are solid, so a car on the
+  /// grass stops against it and the chase camera is pulled in front of it, never into it.
+  void solid_tree(const Vec3& at, float size) { trees_.push_back({at, size}); }
   void build(SceneObject& root) {
     for (auto& [key, builder] : tiles_) {
       SceneObject& o = root.engine().create_object("Scenery", &root);
       o.add<axle::MeshRenderer>(axle::share(builder.build()), axle::make_material(axle::kWhite));
     }
+    for (const auto& [at, size] : trees_) {
+      SceneObject& o = root.engine().create_object("Tree", &root);
+      o.transform().set_local_position(at);
+      o.add<axle::CapsuleCollider>(0.25f * size, 2.0f * size).set_center(Vec3(0.0f, size, 0.0f));
+      o.add<axle::SphereCollider>(1.4f * size).set_center(Vec3(0.0f, 3.0f * size, 0.0f));
+    }
   }
 
  private:
   std::map<std::pair<int, int>, axle::MeshBuilder> tiles_;
+  std::vector<std::pair<Vec3, float>> trees_;
 };
 
 void road(Scenery& s, const Road& r) {
@@ -151,6 +165,7 @@ void road(Scenery& s, const Road& r) {
 void tree(Scenery& s, const Vec3& at, float size, bool dark) {
   s.add(m::cylinder(0.22f * size, 2.0f * size, 8), at + Vec3(0.0f, size, 0.0f), 0.0f, kTrunk);
   s.add(m::sphere(1.5f * size, 10, 8), at + Vec3(0.0f, 3.0f * size, 0.0f), 0.0f, dark ? kLeavesDark : kLeaves);
+  s.solid_tree(at, size);
 }
 
 // A few trees round the course where no road runs, placed the same way every time.
@@ -315,19 +330,21 @@ void turntable(SceneObject& root, Scenery& s, const Piece& p, int n) {
 void mine(SceneObject& root, const Piece& p, int n) {
   SceneObject& o = child(root, "Mine" + std::to_string(n), ground(p.at), p.heading);
   o.set_tag(CourseTags::kMine);
+  o.add<FailCause>(FailCauses::kMine);
   trigger(o, Vec3(1.6f, 1.6f, 1.6f), Vec3(0.0f, 0.8f, 0.0f));
   draw(child(o, "Shell", Vec3(0.0f, 0.08f, 0.0f)), m::cylinder(0.6f, 0.16f, 20), pal::kNight);
   SceneObject& light = child(o, "Blink", Vec3(0.0f, 0.22f, 0.0f));
   light.add<axle::MeshRenderer>(axle::share(m::sphere(0.14f, 10, 8)), glowing(pal::kRed));
   light.add<axle::Animator>(axle::Motion::Pulse, 2.0f, 0.6f);
   auto& boom = o.add<ExplosionPartiales>();
-  boom.explosionMaterials = explosion_template();
+  boom.explosionMaterials = mine_blast_template();
   boom.explosionPosition = o.transform();
 }
 
 void hurdle(SceneObject& root, const Piece& p, int n) {
   SceneObject& o = child(root, "Hurdle" + std::to_string(n), ground(p.at), p.heading);
   o.set_tag(CourseTags::kHurdles);
+  o.add<FailCause>(FailCauses::kBarrier);
   o.add<axle::BoxCollider>(Vec3(p.width, 1.2f, 0.4f), Vec3(0.0f, 0.6f, 0.0f));
   // It tips over backwards when hit.
   o.add<axle::Animator>(axle::Motion::Tip, 2.5f, 80.0f, Vec3(1.0f, 0.0f, 0.0f)).set_enabled(false);
@@ -343,30 +360,45 @@ void hurdle(SceneObject& root, const Piece& p, int n) {
   o.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
 }
 
-void gate(SceneObject& root, const Piece& p, int n) {
-  // Two boom arms from the road's sides that meet in the middle; they lift (a quarter turn
-  // about the road's direction) when the vehicle reaches the trigger before them, and cost
-  // the run if hit while down.
+// How far across from a gate's middle its posts stand: beyond its width, and off the road
+// it stands on by kGateStandOff on both sides, however much wider than the gate the road is.
+float gate_post_distance(const Course& course, const Piece& p) {
+  const Vec3 across = right_of(p.heading);
+  const auto off = [&](float d, float side) {
+    const Vec3 at = ground(p.at) + across * (side * d);
+    return off_the_roads(course, Vec2(at.x, at.z));
+  };
+  float d = p.width * 0.5f + kGateStandOff;
+  for (int i = 0; i < 80 && (off(d, 1.0f) < kGateStandOff || off(d, -1.0f) < kGateStandOff); ++i) d += 0.25f;
+  return d;
+}
+
+void gate(SceneObject& root, const Course& course, const Piece& p, int n) {
+  // Two boom arms from posts that stand off the road's sides and meet in the middle; they
+  // lift (a quarter turn about the road's direction) when the vehicle reaches the trigger
+  // before them, and cost the run if hit while down. Lifted, they stand clear of the road:
+  // even part way up, what is left over the road is above a car's roof.
   SceneObject& g = child(root, "Gate" + std::to_string(n), ground(p.at), p.heading);
-  const float half = p.width * 0.5f;
+  const float arm = gate_post_distance(course, p);
   SceneObject* wings[2] = {};
   for (int i = 0; i < 2; ++i) {
     const float side = i == 0 ? 1.0f : -1.0f;  // Gate1 on the right lifts by -90, Gate2 on the left by +90
-    SceneObject& pivot = child(g, i == 0 ? "Gate1" : "Gate2", Vec3(side * (half + 0.3f), 1.0f, 0.0f));
-    SceneObject& arm = child(pivot, "Arm", Vec3(-side * half * 0.5f, 0.0f, 0.0f));
-    arm.set_tag(CourseTags::kHurdles);
-    arm.add<axle::BoxCollider>(Vec3(half, 0.25f, 0.25f));
+    SceneObject& pivot = child(g, i == 0 ? "Gate1" : "Gate2", Vec3(side * arm, 1.0f, 0.0f));
+    SceneObject& a = child(pivot, "Arm", Vec3(-side * arm * 0.5f, 0.0f, 0.0f));
+    a.set_tag(CourseTags::kHurdles);
+    a.add<FailCause>(FailCauses::kGate);
+    a.add<axle::BoxCollider>(Vec3(arm, 0.25f, 0.25f));
     axle::MeshBuilder b;
     const int stripes = 4;
     for (int k = 0; k < stripes; ++k)
-      b.add(m::box(Vec3(half / stripes, 0.22f, 0.22f)), Vec3(-half * 0.5f + half / stripes * (static_cast<float>(k) + 0.5f), 0, 0),
+      b.add(m::box(Vec3(arm / stripes, 0.22f, 0.22f)), Vec3(-arm * 0.5f + arm / stripes * (static_cast<float>(k) + 0.5f), 0, 0),
             axle::kIdentity, Vec3(1), k % 2 ? kPaint : kKerbRed);
-    arm.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
-    draw(child(g, "Post", Vec3(side * (half + 0.3f), 0.55f, 0.0f)), m::box(Vec3(0.4f, 1.1f, 0.4f)), kPole);
+    a.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+    draw(child(g, "Post", Vec3(side * arm, 0.55f, 0.0f)), m::box(Vec3(0.4f, 1.1f, 0.4f)), kPole);
     wings[i] = &pivot;
   }
   SceneObject& t = child(root, "GateTrigger" + std::to_string(n), ground(p.at) - heading_direction(p.heading) * p.distance, p.heading);
-  trigger(t, Vec3(p.width + 4.0f, 4.0f, 2.0f), Vec3(0.0f, 2.0f, 0.0f));
+  trigger(t, Vec3(2.0f * arm + 1.6f, 4.0f, 2.0f), Vec3(0.0f, 2.0f, 0.0f));
   auto& stop = t.add<StopHurdle>();
   stop.Gate1 = *wings[0];
   stop.Gate2 = *wings[1];
@@ -386,6 +418,7 @@ void pipe(SceneObject& root, const Piece& p, int n) {
 
   SceneObject& bar = child(g, "Crusher", Vec3(0.0f, 3.2f, 0.0f));
   bar.set_tag(CourseTags::kHurdles);
+  bar.add<FailCause>(FailCauses::kCrusher);
   bar.add<axle::RigidBody>().set_kinematic(true);
   bar.add<axle::BoxCollider>(Vec3(p.width, kCrusherThickness, kCrusherThickness));
   SceneObject& tube = child(bar, "Tube", Vec3(0.0f));
@@ -532,7 +565,7 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
       case PieceType::Turntable: turntable(root, scenery, p, n); break;
       case PieceType::Mine: mine(root, p, n); break;
       case PieceType::Hurdle: hurdle(root, p, n); break;
-      case PieceType::Gate: gate(root, p, n); break;
+      case PieceType::Gate: gate(root, course, p, n); break;
       case PieceType::Pipe: pipe(root, p, n); break;
       case PieceType::Explosion: explosion(root, p, n); break;
       case PieceType::Prop: prop(root, scenery, p, n); break;
@@ -601,6 +634,71 @@ axle::Template explosion_template() {
             root.transform().set_local_position(Vec3(0.0f, 0.8f, 0.0f));
             root.add<axle::ParticleEffect>(fire);
             auto& bang = root.add<axle::AudioSource>(std::string(axle::clips::kExplosion));
+            bang.set_play_on_enable(true);
+          }};
+}
+
+namespace {
+
+axle::ParticleSettings burst(int count, axle::Range lifetime, axle::Range speed, axle::Range size, float end_size,
+                             const Color& from, const Color& to, const Vec3& gravity, float cone) {
+  axle::ParticleSettings s;
+  s.looping = false;
+  s.rate = 0.0f;
+  s.burst = count;
+  s.max_particles = count;
+  s.duration = lifetime.max;
+  s.lifetime = lifetime;
+  s.speed = speed;
+  s.size = size;
+  s.end_size = end_size;
+  s.color = from;
+  s.end_color = to;
+  s.gravity = gravity;
+  s.shape = cone > 0.0f ? axle::EmitShape::Cone : axle::EmitShape::Point;
+  s.cone_angle = cone;
+  return s;
+}
+
+void effect(SceneObject& root, const char* name, const axle::ParticleSettings& s) {
+  root.engine().create_object(name, &root).add<axle::ParticleEffect>(s);
+}
+
+}  // namespace
+
+axle::Template mine_blast_template() {
+  return {"Explosion", [](SceneObject& root) {
+            root.transform().set_local_position(Vec3(0.0f, 0.6f, 0.0f));
+            // A white-hot flash bigger than a car, a fireball that swallows it and climbs,
+            // black smoke that hangs on, and earth thrown up that falls back. The fire starts
+            // above the car's roof, so the car in the middle of it does not hide it.
+            SceneObject& ball = root.engine().create_object("Ball", &root);
+            ball.transform().set_local_position(Vec3(0.0f, 1.4f, 0.0f));
+            // Many particles of a few metres, not a few big ones: the renderer leaves out a
+            // particle within three of its sizes of the camera, which is where the car is.
+            effect(ball, "Flash", burst(36, {0.15f, 0.3f}, {3.0f, 7.0f}, {2.2f, 2.8f}, 1.2f, Color(1.0f, 0.98f, 0.85f, 1.0f),
+                                        Color(1.0f, 0.6f, 0.2f, 0.0f), Vec3(0.0f), 0.0f));
+            effect(ball, "Core", burst(60, {0.6f, 1.0f}, {2.0f, 6.0f}, {1.8f, 2.6f}, 1.3f, Color(1.0f, 0.85f, 0.35f, 1.0f),
+                                       Color(0.9f, 0.3f, 0.05f, 0.0f), Vec3(0.0f, 3.0f, 0.0f), 0.0f));
+            effect(root, "Fire", burst(100, {0.7f, 1.3f}, {4.0f, 11.0f}, {1.2f, 2.0f}, 1.5f, Color(1.0f, 0.6f, 0.15f, 1.0f),
+                                       Color(0.35f, 0.1f, 0.05f, 0.0f), Vec3(0.0f, 2.5f, 0.0f), 70.0f));
+            effect(root, "Smoke", burst(50, {2.0f, 3.5f}, {2.0f, 6.0f}, {1.6f, 2.2f}, 1.6f, Color(0.2f, 0.19f, 0.19f, 0.9f),
+                                        Color(0.3f, 0.3f, 0.3f, 0.0f), Vec3(0.0f, 1.5f, 0.0f), 50.0f));
+            effect(root, "Debris", burst(30, {1.0f, 1.6f}, {8.0f, 15.0f}, {0.18f, 0.32f}, 1.0f, Color(0.2f, 0.15f, 0.1f, 1.0f),
+                                         Color(0.2f, 0.15f, 0.1f, 1.0f), Vec3(0.0f, -12.0f, 0.0f), 40.0f));
+            auto& bang = root.add<axle::AudioSource>(std::string(axle::clips::kExplosion));
+            bang.set_play_on_enable(true);
+          }};
+}
+
+axle::Template impact_template() {
+  return {"Impact", [](SceneObject& root) {
+            // Thrown up high enough to be seen over the car's roof from behind.
+            effect(root, "Sparks", burst(50, {0.5f, 0.9f}, {5.0f, 10.0f}, {0.2f, 0.35f}, 0.5f, Color(1.0f, 0.9f, 0.45f, 1.0f),
+                                         Color(1.0f, 0.4f, 0.1f, 0.0f), Vec3(0.0f, -9.8f, 0.0f), 70.0f));
+            effect(root, "Dust", burst(20, {0.6f, 1.1f}, {1.0f, 3.0f}, {0.8f, 1.4f}, 1.8f, Color(0.75f, 0.72f, 0.68f, 0.75f),
+                                       Color(0.75f, 0.72f, 0.68f, 0.0f), Vec3(0.0f, 0.5f, 0.0f), 60.0f));
+            auto& bang = root.add<axle::AudioSource>(std::string(axle::clips::kCrash));
             bang.set_play_on_enable(true);
           }};
 }

@@ -48,6 +48,10 @@ void build_course_lights(axle::SceneObject& root, const Course& course);
 
 /// A burst of fire and smoke with its bang, placed at its parent, gone by itself.
 axle::Template explosion_template();
+/// A mine going off: a flash, a fireball, smoke and thrown earth, and the bang.
+axle::Template mine_blast_template();
+/// A vehicle hitting a barrier, a gate or a crusher: sparks, dust and the crash.
+axle::Template impact_template();
 
 /// What a level without a usable course file gets: a short road to a finish, and an
 /// objective that says why. (The reason also goes to the error log.)

@@ -5,6 +5,7 @@
 #include "kit/hud_icons.h"
 #include "state/Keymap.h"
 #include "level/Replays.h"
+#include "level/RunOutcome.h"
 #include "level/RunRecorder.h"
 #include "kit/ui_kit.h"
 #include "platform/core/engine.h"
@@ -483,8 +484,11 @@ void DriveInput::fixed_update() {
   sc.wheel_degrees = static_cast<float>(step.wheel) / 64.0f;
   sc.tilt_degrees = static_cast<float>(step.tilt) / 64.0f;
   input_.steer = steering.update(sc, static_cast<float>(axle::kFixedStep), switches_of(step.scheme));
-  input_.throttle = (step.held & ReplayStep::kGas) ? 1.0f : 0.0f;
-  input_.brake = (step.held & ReplayStep::kBrake) ? 1.0f : 0.0f;
+  // A run that is lost (a mine, a crash, the clock) has stalled the engine: the car rolls to
+  // a stop on its brakes until the fail panel, and drives again only after a revive.
+  const bool stalled = RunOutcome::Lost();
+  input_.throttle = (step.held & ReplayStep::kGas) && !stalled ? 1.0f : 0.0f;
+  input_.brake = (step.held & ReplayStep::kBrake) || stalled ? 1.0f : 0.0f;
   input_.reverse = (step.held & ReplayStep::kReverse) != 0;
   car->set_input(input_);
 }
@@ -508,7 +512,20 @@ axle::FollowCamera& add_chase_camera(axle::Engine& engine) {
   auto& camera = eye.add<axle::Camera>();
   camera.field_of_view = 60.0f;
   camera.far_clip = 600.0f;
-  return eye.add<axle::FollowCamera>();
+  // A chase view. The display's camera settings are in units of the vehicles' scale: the
+  // start view (1.48, 4.93) is 8 m behind and 5.2 m up, the camera button's three are 12.8 m
+  // behind and 10 m up (high), 16 m and 7.6 m (far) and 12.8 m and 6.7 m (near). The car sits
+  // low on the screen and the road ahead fills the rest up to a horizon about a quarter of
+  // the way down (sky costs a software renderer as much as road, and shows nothing); the
+  // camera looks along the course's route where the car follows it.
+  auto& follow = eye.add<axle::FollowCamera>();
+  follow.distance_offset = 3.3f;
+  follow.distance_unit = 3.17f;
+  follow.height_offset = 2.85f;
+  follow.height_unit = 0.477f;
+  follow.target_on_screen = 0.72f;
+  follow.look_height = 0.8f;
+  return follow;
 }
 
 // --- AutopilotHands -----------------------------------------------------------------------------

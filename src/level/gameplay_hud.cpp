@@ -13,6 +13,7 @@
 #include "kit/ui_kit.h"
 #include "level/BrakeLight.h"
 #include "level/GamePlay.h"
+#include "level/RunOutcome.h"
 #include "level/TextTyper.h"
 #include "level/Replays.h"
 #include "level/SoundCaptions.h"
@@ -43,6 +44,14 @@ using axle::Color;
 using axle::SceneObject;
 using axle::TextAlign;
 using ui::Box;
+
+// The objective's strip under the top row, and its text box inside it (two lines, with room
+// to spare: the whole text and the typed part over it must be drawn at the same size, so the
+// whole one must never need to shrink). The strip is the control that puts it away, so it is
+// a thumb high.
+constexpr Box kBannerBox{24, 122, 1232, 96};
+constexpr Box kBannerText{20, 16, 1140, 64};
+constexpr float kBannerFont = 28.0f;
 
 // The speed of the driven vehicle, in whole km/h.
 class SpeedDisplay : public axle::Behaviour {
@@ -83,6 +92,18 @@ class BannerTimeout : public axle::Behaviour {
  private:
   std::string last_;
   double still_ = 0.0;
+};
+
+// The fail panel says what ended the run each time it opens (a mine, a barrier, a gate, a
+// crusher, the clock).
+class FailReason : public axle::Behaviour {
+ public:
+  axle::Ref<axle::Text> cause;
+
+ protected:
+  void on_enable() override {
+    if (axle::Text* t = cause.get()) t->text = RunOutcome::Cause();
+  }
 };
 
 // The complete panel's balance is brought up to date each time the panel opens, the clear's
@@ -245,20 +266,34 @@ void assists(SceneObject& root, UIHandler& ui) {
 }
 
 void objective_banner(SceneObject& root, GameplayHud& hud) {
-  // Four lines of text: every course's objective fits them (a render test measures each).
-  axle::Image& banner = glass(root, "ObjectiveBanner", {300, 128, 680, 148});
+  // A thin strip under the top row, over the sky, as wide as the screen: the objective in full
+  // from the level's first frame, its letters lighting up as the typer reaches them (the typed
+  // text over a dim copy of the whole). Two lines: every course's objective fits them (a
+  // render test measures each). A tap anywhere on it puts it away.
+  axle::Image& banner = ui::card(root, "ObjectiveBanner", kBannerBox, Color(0.05f, 0.07f, 0.12f, 0.6f), false);
   SceneObject& b = banner.object();
+  // Across, it stretches with the screen, its margins kept; up and down it keeps its place
+  // among the display's boxes as the kit spreads them.
+  if (auto* rect = b.get<axle::UiRect>()) {
+    rect->anchor_min.x = 0.0f;
+    rect->anchor_max.x = 1.0f;
+    rect->pivot.x = 0.5f;
+    rect->anchored_position.x = 0.0f;
+    rect->size_delta.x = kBannerBox.w - ui::kWidth;
+  }
+  const Box text_box = kBannerText;
+  const Color dim(1.0f, 1.0f, 1.0f, 0.5f);
+  axle::Text& goal = ui::label(b, "Goal", text_box, "", kBannerFont, dim, TextAlign::TopLeft, true);
   SceneObject& box = ui::layer(b, "Box");
-  axle::Text& text = ui::label(box, "Text", {32, 14, 540, 120}, "", 28.0f, ui::kText, TextAlign::Left, true);
-  SceneObject& x = ui::group(box, "Close", {578, 26, ui::kTouch, ui::kTouch});
-  x.add<axle::Image>(axle::kWhite, hud_sprite(root.engine(), HudIcon::RoundPad));
-  Button& close = x.add<Button>();
-  ui::label(close.object(), "X", {0, 0, ui::kTouch, ui::kTouch}, "\u2715", 38.0f, ui::kText, TextAlign::Centre, true);
+  axle::Text& text = ui::label(box, "Text", text_box, "", kBannerFont, ui::kText, TextAlign::TopLeft, true);
+  axle::Text& x = ui::label(b, "X", {kBannerBox.w - 60.0f, 0, 48, kBannerBox.h}, "\u2715", kBannerFont, dim, TextAlign::Centre, true);
+  if (auto* rect = x.object().get<axle::UiRect>()) rect->place({1.0f, 0.5f}, {1.0f, 0.5f}, {-12.0f, 0.0f}, {48.0f, kBannerBox.h});
   box.set_active(false);
   auto& typer = b.add<TextTyper>();
   typer.SetTextPannel(b);
   typer.txt = text;
   typer.Panel = box;
+  Button& close = b.add<Button>();
   close.on_click.add(typer, &TextTyper::DisableBtn);
   auto& timeout = b.add<BannerTimeout>();
   timeout.text = text;
@@ -266,6 +301,7 @@ void objective_banner(SceneObject& root, GameplayHud& hud) {
   b.set_active(false);  // until its course gives it a text
   hud.objective_banner = b;
   hud.objective_text = text;
+  hud.objective_goal = goal;
 }
 
 void controls(axle::Engine& engine, UIHandler& ui, GameplayHud& hud) {
@@ -338,15 +374,18 @@ void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle
   wallet.coinPrice.emplace_back(balance);
 
   SceneObject& fail = ui::layer(root, "Fail");
-  ui::Dialog offers = ui::dialog(fail, "Offers", 720, 540, "LEVEL FAILED");
+  ui::Dialog offers = ui::dialog(fail, "Offers", 720, 500, "LEVEL FAILED");
   // With no video to show, the press says so rather than go unanswered. Whether one is ready is
   // asked before the request: once an ad is on screen none is ready any more.
-  Button& revive = ui::button(*offers.card, "Revive", {40, 100, 310, ui::kTouch}, "\u25B6 REVIVE", S::Reward);
-  Button& skip = ui::button(*offers.card, "Skip", {370, 100, 310, ui::kTouch}, "\u25B6 SKIP LEVEL", S::Reward);
-  Button& restart = panel_button(*offers.card, "Restart", {40, 216, 310, ui::kTouch}, "RESTART", S::Primary, ui, &UIHandler::Restart);
+  // Under the title, what ended the run.
+  fail.add<FailReason>().cause = ui::label(*offers.card, "Cause", {40, 88, 640, 44}, "", ui::kBodySize, ui::kAccent,
+                                           TextAlign::Centre, true);
+  Button& revive = ui::button(*offers.card, "Revive", {40, 144, 310, ui::kTouch}, "\u25B6 REVIVE", S::Reward);
+  Button& skip = ui::button(*offers.card, "Skip", {370, 144, 310, ui::kTouch}, "\u25B6 SKIP LEVEL", S::Reward);
+  Button& restart = panel_button(*offers.card, "Restart", {40, 256, 310, ui::kTouch}, "RESTART", S::Primary, ui, &UIHandler::Restart);
   defaults.emplace_back(restart);
-  panel_button(*offers.card, "Home", {370, 216, 310, ui::kTouch}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
-  Button& goal = ui::button(*offers.card, "Goal", {200, 332, 320, ui::kTouch}, "THE GOAL", S::Secondary);
+  panel_button(*offers.card, "Home", {370, 256, 310, ui::kTouch}, "HOME", S::Secondary, ui, &UIHandler::OnHome);
+  Button& goal = ui::button(*offers.card, "Goal", {200, 368, 320, ui::kTouch}, "THE GOAL", S::Secondary);
   ui.SkipBtn = skip.object();
 
   ui::Dialog no_video = ui::dialog(fail, "NoVideo", 640, 380, "NO VIDEO RIGHT NOW");

@@ -219,12 +219,7 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   // goes.
 
   // The camera the vehicle controller follows with, and the rain that falls round it.
-  // The display's camera settings are in units of the vehicles' own scale: a unit is 3 m
-  // here, so the starting view (1.48, 4.93) sits 4.4 m behind and 15 m up, looking at the
-  // road a little ahead of the vehicle.
   axle::FollowCamera& follow = add_chase_camera(engine);
-  follow.unit = 3.0f;
-  follow.look_ahead = 4.0f;
   SceneObject& eye = follow.object();
   loader.cam = eye;
   SceneObject& rain = engine.create_object("Rain", &eye);
@@ -373,6 +368,7 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
       course.timer = timer;
       course.objective_banner = hud.objective_banner;
       course.objective_text = hud.objective_text;
+      course.objective_goal = hud.objective_goal;
       course.hint_text = hud.hint_text;
       root.set_active(false);
       loader.LevelRoots(m).emplace_back(root.transform());

@@ -21,7 +21,8 @@ struct GameplayHud {
   UIHandler* ui = nullptr;
   DriveControls* controls = nullptr;
   axle::Ref<axle::SceneObject> objective_banner;  // inactive until its course gives it a text
-  axle::Ref<axle::Text> objective_text;
+  axle::Ref<axle::Text> objective_text;  // typed
+  axle::Ref<axle::Text> objective_goal;  // the whole objective, shown at once under the typed text
   axle::Ref<axle::Text> hint_text;  // the fail panel's reminder of the objective
   axle::Ref<axle::Text> timer_text;
   axle::Ref<axle::SceneObject> gap_panel;  // the time to the ghost of the best run, while it drives

@@ -1,6 +1,7 @@
 # flags: --level career 1
 # The first level ever played: the objective panel holds the game (the panel covers the
-# controls, and nothing moves) until OK; then the banner types the level's objective out letter by letter, a tick for each.
+# controls, and nothing moves) until OK. The strip under the top row shows the level's
+# objective in full from the start, and its letters light up one by one, a tick for each.
 expect scene 4
 frames 2
 expect active GameplayHud/Objective true
@@ -12,6 +13,7 @@ wait 2
 key up up
 expect near 0 0 0 0.3
 expect active GameplayHud/ObjectiveBanner true
+expect text GameplayHud/ObjectiveBanner/Goal "Hold the pedal on the right to drive. Reach the chequered finish at the end of the road."
 expect active GameplayHud/ObjectiveBanner/Box false
 expect text GameplayHud/ObjectiveBanner/Box/Text ""
 expect sound letter_tick started 0

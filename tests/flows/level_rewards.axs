@@ -45,9 +45,14 @@ expect active GameplayHud/Fail false
 expect event QVT_Revive_Click
 hold DriveControls/Pedals/Drive 1.5
 expect speed above 5
-# Fail again on the next mines, then skip the level.
+# Fail again on the next mines (the blast left the car in the middle of the road, between
+# them: a touch to the right), then skip the level.
 key down up
+key down right
+wait 0.5
+key up right
 wait until active GameplayHud/Fail/Offers 10
+expect text GameplayHud/Fail/Offers/Card/Cause "You drove onto a mine"
 key up up
 wait 1.5
 # A video closed before its end skips nothing; the offers are back, and no "no video" notice

@@ -1,6 +1,6 @@
 # flags: --level timer 1
 # A timer level left standing: the clock counts its 32 seconds down, then "GameOver!" and the
-# fail panel, and the vehicle can no longer be driven.
+# fail panel saying so, and the vehicle can no longer be driven.
 set pref int Obj 1
 frames 1
 expect active GameplayHud/Timer true
@@ -18,3 +18,4 @@ wait 2
 key up up
 expect speed below 0.5
 expect speed above -0.5
+expect text GameplayHud/Fail/Offers/Card/Cause "Time is up"

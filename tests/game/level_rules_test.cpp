@@ -366,9 +366,10 @@ TEST_F(LevelTest, TheObjectiveIsTypedLetterByLetterWithATickEachAfterThePanels) 
   const std::string objective = "Hold the pedal on the right to drive. Reach the chequered finish at the end of the road.";
   auto& audio = *engine.get<axle::Audio>();
   auto ticks = [&] { return audio.recorder()->play_count("letter_tick"); };
-  // Held by the objective panel: the banner is out but nothing is typed.
+  // Held by the objective panel: the strip shows the whole objective, but nothing is typed.
   run(1.0);
   EXPECT_TRUE(active("GameplayHud/ObjectiveBanner"));
+  EXPECT_EQ(text("GameplayHud/ObjectiveBanner/Goal"), objective);
   EXPECT_FALSE(active("GameplayHud/ObjectiveBanner/Box"));
   EXPECT_EQ(text("GameplayHud/ObjectiveBanner/Box/Text"), "");
   ui().OK();

@@ -8,6 +8,7 @@
 #include "course_drive.h"
 
 #include "level/CourseRoot.h"
+#include "level/course_builder.h"
 #include "level/courses.h"
 #include "state/LevelModes.h"
 
@@ -200,6 +201,35 @@ TEST_P(ShippedCourse, MakesSenseAndEveryVehicleClearsIt) {
 }
 INSTANTIATE_TEST_SUITE_P(All, ShippedCourse, ::testing::ValuesIn(shipped_courses()),
                          [](const auto& info) { return info.param.name; });
+
+// Every gate's posts (the pivots its arms lift about) stand off the road, so its lifted arms
+// are no danger to a car on the road, however much wider than the gate the road is.
+TEST(ShippedCourses, GatePostsStandOffTheRoad) {
+  axle::log::set_console(false);
+  int gates = 0;
+  for (const LevelModes::LevelMode& m : LevelModes::kModes)
+    for (int i = 0; i < m.level_count; ++i) {
+      const auto c = level::course_of(m.selected_mode, i);
+      if (!c || std::none_of(c->pieces.begin(), c->pieces.end(), [](const level::Piece& p) { return p.type == level::PieceType::Gate; }))
+        continue;
+      axle::Engine engine;
+      content::install_game(engine, {});
+      axle::SceneObject& root = engine.create_object("Level");
+      level::build_course(root, *c, nullptr);
+      root.visit([&](axle::SceneObject& o) {
+        bool pivot = false;
+        for (std::size_t k = 0; k < o.child_count(); ++k) pivot = pivot || o.child(k).name() == "Arm";
+        if (!pivot) return true;
+        ++gates;
+        const axle::Vec3 at = o.transform().position();
+        EXPECT_GE(level::off_the_roads(*c, Vec2(at.x, at.z)), 1.0f) << course_drive::level_name(m.selected_mode, i) << ": "
+                                                                    << o.parent()->name() << "/" << o.name() << " stands on the road or by its edge";
+        return true;
+      });
+      engine.shut_down();
+    }
+  EXPECT_GT(gates, 10);
+}
 
 // The whole set: every level of every mode has its course, and each has its own title,
 // objective and layout (the way its roads turn and the order of its pieces, not only its

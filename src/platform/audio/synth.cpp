@@ -248,6 +248,11 @@ Samples chime(double length, std::initializer_list<int> notes, double spacing, d
   return s;
 }
 
+// A low knock whose pitch falls from base + drop to base as it dies away.
+double thump(double t, double decay, double base, double drop, double drop_time) {
+  return std::exp(-t / decay) * std::sin(kTwoPi * (base + drop * std::exp(-t / drop_time)) * t);
+}
+
 Samples explosion(double length) {
   Samples s(sample_count(length), 0.0f);
   Noise n(5);
@@ -259,11 +264,29 @@ Samples explosion(double length) {
     const float a = 1.0f - static_cast<float>(std::exp(-kTwoPi * cutoff / kRate));
     y += a * (n.next() - y);
     const double env = std::min(1.0, t / 0.003) * std::exp(-t / 0.45);
-    const double thump = std::exp(-t / 0.18) * std::sin(kTwoPi * (30.0 + 40.0 * std::exp(-t / 0.1)) * t);
-    s[i] = static_cast<float>(env * (1.6 * y) + 0.8 * thump);
+    s[i] = static_cast<float>(env * (1.6 * y) + 0.8 * thump(t, 0.18, 30.0, 40.0, 0.1));
   }
   fade_ends(s, 0.001, 0.1);
   normalize(s, 0.9f);
+  return s;
+}
+
+Samples crash(double length) {
+  Samples s(sample_count(length), 0.0f);
+  Noise n(9);
+  float prev = 0.0f;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const float white = n.next();
+    const double bang = std::exp(-t / 0.04) * (white - 0.6 * prev);  // bright, high-passed
+    prev = white;
+    // A panel ringing: a few partials that do not make a chord.
+    const double ring = std::exp(-t / 0.22) *
+                        (std::sin(kTwoPi * 523.0 * t) + 0.6 * std::sin(kTwoPi * 1247.0 * t) + 0.4 * std::sin(kTwoPi * 1871.0 * t));
+    s[i] = static_cast<float>(std::min(1.0, t / 0.001) * (1.2 * bang + thump(t, 0.09, 45.0, 60.0, 0.05) + 0.25 * ring));
+  }
+  fade_ends(s, 0.0005, 0.08);
+  normalize(s, 0.85f);
   return s;
 }
 
@@ -313,6 +336,7 @@ std::vector<AudioClip> game_clips() {
                           [](double l) { return chime(l, {93}, 0.0, 0.05); }));  // A6
   out.push_back(make_clip(clips::kFinish, 1.2, false,
                           [](double l) { return chime(l, {72, 76, 79, 84, 88}, 0.1, 0.35); }));  // C5 up to E6
+  out.push_back(make_clip(clips::kCrash, 0.7, false, crash));
   return out;
 }
 

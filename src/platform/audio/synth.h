@@ -1,5 +1,5 @@
 // The game's sounds, all synthesised in code: an engine loop to pitch by speed, clicks and
-// ticks for the UI, rain, chimes for buying and merging, the reverse beep, an explosion and a
+// ticks for the UI, rain, chimes for buying and merging, the reverse beep, an explosion, a crash and a
 // short menu music loop. Registering them tells every backend their lengths (the recording
 // backend of headless runs included); a mixing backend renders the samples once, at start.
 #pragma once
@@ -37,6 +37,8 @@ inline constexpr std::string_view kExplosion = "explosion";
 inline constexpr std::string_view kCountdownBeep = "countdown_beep";
 /// A rising fanfare as the finish is reached.
 inline constexpr std::string_view kFinish = "finish";
+/// A hard knock of metal on metal: a bang, a thump and a short ring.
+inline constexpr std::string_view kCrash = "crash";
 
 }  // namespace clips
 

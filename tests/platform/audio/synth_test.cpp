@@ -30,6 +30,7 @@ const Expected kClips[] = {
     {clips::kMenuMusic, 8.0, true},    {clips::kClick, 0.06, false},  {clips::kLetterTick, 0.025, false},
     {clips::kBuy, 0.7, false},         {clips::kMerge, 0.9, false},   {clips::kGarageOpen, 1.0, false},
     {clips::kExplosion, 1.6, false},   {clips::kCountdownBeep, 0.18, false}, {clips::kFinish, 1.2, false},
+    {clips::kCrash, 0.7, false},
 };
 
 std::vector<float> samples_of(const AudioClip& clip) {

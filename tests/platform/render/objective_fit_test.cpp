@@ -1,5 +1,6 @@
-// Every course's objective is typed onto the driving level's banner: drawn in the banner's own
-// font, size and width, it must fit the banner's text box, or the end of the lesson is cut off.
+// Every course's objective is shown on the driving level's strip under the top row: drawn in
+// the strip's own font, size and width, it must fit the strip's two lines, or the end of the
+// lesson is cut off.
 #include "render_fixture.h"
 
 #include "platform/render/text_renderer.h"
@@ -16,11 +17,10 @@ namespace {
 
 using RenderObjectives = RenderFixture;
 
-// The banner's text box in src/level/gameplay_hud.cpp (canvas units, drawn 1:1 at
-// 1280x720).
+// The strip's text box in src/level/gameplay_hud.cpp (canvas units, drawn 1:1 at 1280x720).
 constexpr float kFontSize = 28.0f;
-constexpr int kBoxWidth = 548;
-constexpr int kBoxHeight = 120;
+constexpr int kBoxWidth = 1140;
+constexpr int kBoxHeight = 56;
 
 TEST_F(RenderObjectives, EveryCoursesObjectiveFitsTheBanner) {
   const char* assets = std::getenv("AXLE_ASSETS_DIR");
