@@ -3,6 +3,7 @@
 #include "content/scenes.h"
 #include "content/services.h"
 #include "kit/assets.h"
+#include "kit/focus_words.h"
 #include "kit/settings_rules.h"
 #include "level/CourseTags.h"
 #include "level/courses.h"
@@ -84,6 +85,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   device.clock_file_read_only = kept.data_dir.empty();
   axle::install_device_services(engine, device);
   axle::UiSystem::install(engine);  // and the input it reads
+  kit::install_focus_words(engine);
   engine.emplace_system<axle::Tweens>(engine);
   // Without a device what plays is recorded; either way every clip is known with its length.
   axle::Audio& audio =

@@ -5,6 +5,7 @@
 #include "platform/core/time.h"
 #include "platform/fx/camera.h"
 #include "platform/script/script.h"
+#include "platform/ui/assistive_text.h"
 #include "platform/ui/ui_driver.h"
 
 namespace axle {
@@ -145,6 +146,16 @@ void add_ui_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "PATH TEXT");
+  runner.add_command(
+      "expect spoken",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 1) return std::string("expected: expect spoken TEXT  (quote TEXT with blanks)");
+        const auto* words = engine.get<AssistiveText>();
+        const std::string said = words ? words->spoken() : std::string();
+        if (said != a.words[0]) return "a screen reader is told \"" + said + "\"";
+        return std::nullopt;
+      },
+      "TEXT  (what a screen reader is told of the focused control: \"Settings, button\")");
 }
 
 }  // namespace axle
