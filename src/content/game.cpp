@@ -27,6 +27,7 @@
 #include "frontend/Main.h"
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
+#include "state/Options.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 #include "state/SceneIndex.h"
@@ -93,6 +94,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   axle::register_game_clips(audio);
   engine.emplace_system<axle::Fx>();
   lay_out_at_window_size(engine);
+  Options::Apply();  // the player's text size and contrast, before the first screen
   engine.emplace_system<axle::PhysicsWorld>();
   install_ad_and_analytics_sdks(engine, kept);
   // Runs are kept where the saves are (not in a store that keeps nothing).

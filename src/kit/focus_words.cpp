@@ -68,9 +68,15 @@ std::string spoken_label(const axle::Selectable& control) {
     return field->text().empty() ? name : name + ": " + field->text();
   const std::string texts = shown_texts(control.object());
   if (texts.empty()) return name;
-  // "ON" says nothing of what is on; "PLAY" says all that "Play" would.
+  // "ON" says nothing of what is on; "PLAY" says all that "Play" would. A row of the
+  // settings names its control by the caption beside it ("TEXT SIZE: LARGE").
   const std::string first_word = lower(name.substr(0, name.find(' ')));
   if (lower(texts).find(first_word) != std::string::npos) return texts;
+  if (const axle::SceneObject* row = control.object().parent()) {
+    const axle::SceneObject* caption = row->find("Caption");
+    const axle::Text* said = caption ? caption->get<axle::Text>() : nullptr;
+    if (said && !said->text.empty()) return said->text + ": " + texts;
+  }
   return name + ": " + texts;
 }
 
