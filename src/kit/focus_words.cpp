@@ -64,8 +64,12 @@ class FocusWords final : public axle::System {
 
 std::string spoken_label(const axle::Selectable& control) {
   const std::string name = words_of(control.object().name());
-  if (const auto* field = dynamic_cast<const axle::InputField*>(&control))
-    return field->text().empty() ? name : name + ": " + field->text();
+  if (const auto* field = dynamic_cast<const axle::InputField*>(&control)) {
+    // A field is called what its placeholder asks for ("Your name").
+    const axle::Text* asks = field->placeholder.get();
+    const std::string called = asks && !asks->text.empty() ? asks->text : name;
+    return field->text().empty() ? called : called + ": " + field->text();
+  }
   const std::string texts = shown_texts(control.object());
   if (texts.empty()) return name;
   // "ON" says nothing of what is on; "PLAY" says all that "Play" would. A row of the
