@@ -118,7 +118,7 @@ glm::vec4 UiRenderer::contrast_fill(const glm::vec4& c) const {
   // Dark panels go darker and all but opaque, so what is on them stands out and the world
   // behind does not show through; bright faces (the actions) keep their colour. Faint
   // glows stay faint.
-  if (luminance(c) >= 0.2f || c.a < 0.3f) return c;
+  if (luminance(c) >= 0.25f || c.a < 0.3f) return c;
   return {glm::vec3(c) * 0.45f, std::max(c.a, 0.94f)};
 }
 
