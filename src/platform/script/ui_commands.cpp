@@ -6,6 +6,7 @@
 #include "platform/fx/camera.h"
 #include "platform/script/script.h"
 #include "platform/ui/assistive_text.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/ui_driver.h"
 
 namespace axle {
@@ -146,6 +147,18 @@ void add_ui_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "PATH TEXT");
+  runner.add_command(
+      "expect picture",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 2) return std::string("expected: expect picture PATH NAME");
+        const SceneObject* object = engine.find(a.words[0]);
+        if (!object) return "no object at \"" + a.words[0] + "\"";
+        const auto* image = object->get<Image>();
+        if (!image) return "\"" + a.words[0] + "\" has no image";
+        if (image->sprite != a.words[1]) return "it shows \"" + image->sprite + "\"";
+        return std::nullopt;
+      },
+      "PATH NAME  (the image shows the registered picture NAME)");
   runner.add_command(
       "expect spoken",
       [](Engine& engine, const ScriptArgs& a) -> Failure {
