@@ -326,10 +326,12 @@ void UiRenderer::draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen) {
       greyed_ = false;
       const bool focused = focus && &focus->object() == item.object;
       if (high_contrast_ && !focused && !item.disabled) {
-        // Every control that can be used has an edge, so a slate button does not melt into
-        // the slate card it sits on.
+        // A dark control has an edge, so a slate button does not melt into the slate card it
+        // sits on (bright faces and pictures with rims of their own stand out already).
         const auto* control = item.object->get<Selectable>();
-        if (control && control->enabled() && control->interactable())
+        const auto* face = item.object->get<Image>();
+        const bool dark = face && luminance(face->draw_color()) < 0.25f && face->draw_color().a >= 0.3f;
+        if (control && control->enabled() && control->interactable() && dark)
           ring(item.rect, std::max(1.0f, 2.0f * item.scale.y), palette::kText, cache.white());
       }
       if (focused) {
