@@ -306,6 +306,12 @@ TEST_F(RenderText, ATextTooLargeForItsBoxShrinksBeforeItIsCut) {
   const TextRenderer::Fit& kept = text.shrink_to_fit("bold", 40.0f, 20.0f, "0 : 36", 0, box, high);
   EXPECT_EQ(kept.line_pixels, 40.0f);
   EXPECT_EQ(kept.text, "0 : 36");
+
+  // A wrapping box tall enough for two lines: the wrap would break the word in two, so the
+  // word is drawn smaller instead, on one line.
+  const TextRenderer::Fit& word = text.shrink_to_fit("bold", 40.0f, 20.0f, "GameOver!", box, box, high * 2);
+  EXPECT_EQ(word.text, "GameOver!");
+  EXPECT_LE(text.picture("bold", word.line_pixels, "GameOver!", 0, TextLineAlign::Left).width, box);
 }
 
 }  // namespace
