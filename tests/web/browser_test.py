@@ -5,9 +5,9 @@ headless runner), saving the picture the script asks for; opens a second tab on 
 with tests/web/second_tab.axs, which plays but must keep nothing and say so; then reloads the
 first page with tests/web/after_reload.axs, which finds the coins and the name kept, and none
 of the second tab's changes; then tests/web/screen_reader.axs tabs to the settings, and the
-page's live region must say, in words, the control reached. Prints the figures: the compressed download, the time to the
-first frame and the frame rate at 1280x720; then hides the page mid-level and expects the
-level paused. Last, a browser without WebGL 2 is shown words that say so, and the game does not
+page's live region must say, in words, the control reached. Prints the figures: the
+compressed download, the time to the first frame and the frame rate at 1280x720; then hides
+the page mid-level and expects the level paused. Last, a browser without WebGL 2 is shown words that say so, and the game does not
 start.
 
 Chromium is driven over its DevTools protocol on a pipe (--remote-debugging-pipe), with the
