@@ -7,8 +7,8 @@ first page with tests/web/after_reload.axs, which finds the coins and the name k
 of the second tab's changes; then tests/web/screen_reader.axs tabs to the settings, and the
 page's live region must say, in words, the control reached. Prints the figures: the
 compressed download, the time to the first frame and the frame rate at 1280x720; then hides
-the page mid-level and expects the level paused. Last, a browser without WebGL 2 is shown words that say so, and the game does not
-start.
+the page mid-level and expects the level paused. Last, a browser without WebGL 2 is shown
+words that say so, and the game does not start.
 
 Chromium is driven over its DevTools protocol on a pipe (--remote-debugging-pipe), with the
 standard library only. Usage: tests/web/browser_test.py [--out DIR] [--keep-open]
