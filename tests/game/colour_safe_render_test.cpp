@@ -1,4 +1,5 @@
-// The colour-safe look seen as players with each common colour-vision deficiency see it: the
+// The colour-safe look (and high contrast, which wears the same hazards on a darker road) seen as
+// players with each common colour-vision deficiency see it: the
 // hazards (a mine, a barrier, a gate, the finish) are drawn one at a time on the road by the
 // real course builder under the standard day, photographed from where a driver sees them, and
 // each photograph is passed through the Machado (2009) simulation of protanopia, deuteranopia
@@ -107,6 +108,45 @@ struct Seen {
   int w = 0, h = 0;
 };
 
+float mean_luminance(const std::vector<Color>& pixels, const Vision& v) {
+  double sum = 0.0;
+  for (const Color& c : pixels) sum += luminance(c, v);
+  return pixels.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(pixels.size()));
+}
+
+// A hazard's brightness: that of its brighter quarter of pixels, the colour that catches the
+// eye against the road (its dark stripes and posts are there for the pattern).
+float hazard_luminance(const std::vector<Color>& pixels, const Vision& v) {
+  std::vector<float> l;
+  l.reserve(pixels.size());
+  for (const Color& c : pixels) l.push_back(luminance(c, v));
+  if (l.empty()) return 0.0f;
+  const auto at = l.begin() + static_cast<std::ptrdiff_t>(l.size() * 3 / 4);
+  std::nth_element(l.begin(), at, l.end());
+  return *at;
+}
+
+// The outline's proportions: how wide its bounding box is for its height, and how much of
+// that box it fills.
+struct Outline {
+  float aspect = 0.0f, fill = 0.0f;
+};
+Outline outline_of(const Seen& s) {
+  int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1, n = 0;
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x)
+      if (s.mask[static_cast<std::size_t>(y * s.w + x)]) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+        ++n;
+      }
+  if (n == 0) return {};
+  const float bw = static_cast<float>(x1 - x0 + 1), bh = static_cast<float>(y1 - y0 + 1);
+  return {bw / bh, static_cast<float>(n) / (bw * bh)};
+}
+
 class ColourSafeLook : public axle::test::RenderFixture {
  protected:
   void SetUp() override {
@@ -149,89 +189,62 @@ class ColourSafeLook : public axle::test::RenderFixture {
     return s;
   }
 
+  void check_look(const CourseLook& look, const std::string& name) {
+    const Picture road = photograph(nullptr, look, name + "_road.png");
+    // The road just before the hazards, across the middle of its lane.
+    std::vector<Color> road_pixels;
+    for (int y = road.height - 40; y < road.height - 10; ++y)
+      for (int x = road.width / 2 - 40; x < road.width / 2 + 40; ++x) road_pixels.push_back(road.pixel(x, y));
+
+    std::array<Seen, kHazards.size()> seen;
+    for (std::size_t i = 0; i < kHazards.size(); ++i) {
+      seen[i] = hazard_in(photograph(&kHazards[i], look, name + "_" + kHazards[i].name + ".png"), road);
+      ASSERT_GT(seen[i].pixels.size(), 200u) << kHazards[i].name << " is hardly seen at " << kAhead << " m";
+    }
+
+    for (const Vision& v : kVisions) {
+      const float road_l = mean_luminance(road_pixels, v);
+      std::array<float, kHazards.size()> l{};
+      for (std::size_t i = 0; i < kHazards.size(); ++i) {
+        l[i] = hazard_luminance(seen[i].pixels, v);
+        std::printf("%-12s %-8s luminance %.3f, against the road (%.3f) %.2f:1\n", v.name, kHazards[i].name, l[i], road_l,
+                    ratio(l[i], road_l));
+        EXPECT_GE(ratio(l[i], road_l), kContrast) << kHazards[i].name << " against the road, " << v.name;
+      }
+      for (std::size_t i = 0; i < kHazards.size(); ++i)
+        for (std::size_t j = i + 1; j < kHazards.size(); ++j)
+          EXPECT_GE(ratio(l[i], l[j]), kBrightnessApart)
+              << kHazards[i].name << " and " << kHazards[j].name << " are as bright as each other, " << v.name;
+    }
+
+    // Outlines: no two alike in both their proportions and how full they are.
+    std::array<Outline, kHazards.size()> o;
+    for (std::size_t i = 0; i < kHazards.size(); ++i) {
+      o[i] = outline_of(seen[i]);
+      std::printf("%-8s outline %.2f wide for its height, %.0f %% full\n", kHazards[i].name, o[i].aspect, o[i].fill * 100.0f);
+    }
+    for (std::size_t i = 0; i < kHazards.size(); ++i)
+      for (std::size_t j = i + 1; j < kHazards.size(); ++j) {
+        const bool proportions = std::max(o[i].aspect, o[j].aspect) / std::min(o[i].aspect, o[j].aspect) >= 1.3f;
+        const bool fullness = std::abs(o[i].fill - o[j].fill) >= 0.15f;
+        EXPECT_TRUE(proportions || fullness) << kHazards[i].name << " and " << kHazards[j].name << " have one outline";
+      }
+  }
+
   axle::SceneObject* root = nullptr;
 };
 
-float mean_luminance(const std::vector<Color>& pixels, const Vision& v) {
-  double sum = 0.0;
-  for (const Color& c : pixels) sum += luminance(c, v);
-  return pixels.empty() ? 0.0f : static_cast<float>(sum / static_cast<double>(pixels.size()));
-}
-
-// A hazard's brightness: that of its brighter quarter of pixels, the colour that catches the
-// eye against the road (its dark stripes and posts are there for the pattern).
-float hazard_luminance(const std::vector<Color>& pixels, const Vision& v) {
-  std::vector<float> l;
-  l.reserve(pixels.size());
-  for (const Color& c : pixels) l.push_back(luminance(c, v));
-  if (l.empty()) return 0.0f;
-  const auto at = l.begin() + static_cast<std::ptrdiff_t>(l.size() * 3 / 4);
-  std::nth_element(l.begin(), at, l.end());
-  return *at;
-}
-
-// The outline's proportions: how wide its bounding box is for its height, and how much of
-// that box it fills.
-struct Outline {
-  float aspect = 0.0f, fill = 0.0f;
-};
-Outline outline_of(const Seen& s) {
-  int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1, n = 0;
-  for (int y = 0; y < s.h; ++y)
-    for (int x = 0; x < s.w; ++x)
-      if (s.mask[static_cast<std::size_t>(y * s.w + x)]) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-        ++n;
-      }
-  if (n == 0) return {};
-  const float bw = static_cast<float>(x1 - x0 + 1), bh = static_cast<float>(y1 - y0 + 1);
-  return {bw / bh, static_cast<float>(n) / (bw * bh)};
-}
-
 TEST_F(ColourSafeLook, EveryHazardStandsOffTheRoadAndFromTheOthersInEveryVision) {
-  const CourseLook& look = course_look(false, true);
-  const Picture road = photograph(nullptr, look, "colour_safe_road.png");
-  // The road just before the hazards, across the middle of its lane.
-  std::vector<Color> road_pixels;
-  for (int y = road.height - 40; y < road.height - 10; ++y)
-    for (int x = road.width / 2 - 40; x < road.width / 2 + 40; ++x) road_pixels.push_back(road.pixel(x, y));
-
-  std::array<Seen, kHazards.size()> seen;
-  for (std::size_t i = 0; i < kHazards.size(); ++i) {
-    seen[i] = hazard_in(photograph(&kHazards[i], look, std::string("colour_safe_") + kHazards[i].name + ".png"), road);
-    ASSERT_GT(seen[i].pixels.size(), 200u) << kHazards[i].name << " is hardly seen at " << kAhead << " m";
+  // The colour-safe look, and high contrast, which wears its hazards on a darker road.
+  const struct {
+    const char* name;
+    const CourseLook& look;
+  } looks[] = {{"colour_safe", course_look(false, true)}, {"high_contrast", course_look(true, false)}};
+  for (const auto& [look_name, look] : looks) {
+    SCOPED_TRACE(look_name);
+    std::printf("%s:\n", look_name);
+    check_look(look, look_name);
   }
-
-  for (const Vision& v : kVisions) {
-    const float road_l = mean_luminance(road_pixels, v);
-    std::array<float, kHazards.size()> l{};
-    for (std::size_t i = 0; i < kHazards.size(); ++i) {
-      l[i] = hazard_luminance(seen[i].pixels, v);
-      std::printf("%-12s %-8s luminance %.3f, against the road (%.3f) %.2f:1\n", v.name, kHazards[i].name, l[i], road_l,
-                  ratio(l[i], road_l));
-      EXPECT_GE(ratio(l[i], road_l), kContrast) << kHazards[i].name << " against the road, " << v.name;
-    }
-    for (std::size_t i = 0; i < kHazards.size(); ++i)
-      for (std::size_t j = i + 1; j < kHazards.size(); ++j)
-        EXPECT_GE(ratio(l[i], l[j]), kBrightnessApart)
-            << kHazards[i].name << " and " << kHazards[j].name << " are as bright as each other, " << v.name;
-  }
-
-  // Outlines: no two alike in both their proportions and how full they are.
-  std::array<Outline, kHazards.size()> o;
-  for (std::size_t i = 0; i < kHazards.size(); ++i) {
-    o[i] = outline_of(seen[i]);
-    std::printf("%-8s outline %.2f wide for its height, %.0f %% full\n", kHazards[i].name, o[i].aspect, o[i].fill * 100.0f);
-  }
-  for (std::size_t i = 0; i < kHazards.size(); ++i)
-    for (std::size_t j = i + 1; j < kHazards.size(); ++j) {
-      const bool proportions = std::max(o[i].aspect, o[j].aspect) / std::min(o[i].aspect, o[j].aspect) >= 1.3f;
-      const bool fullness = std::abs(o[i].fill - o[j].fill) >= 0.15f;
-      EXPECT_TRUE(proportions || fullness) << kHazards[i].name << " and " << kHazards[j].name << " have one outline";
-    }
 }
 
 }  // namespace
