@@ -1,13 +1,12 @@
-// The colour-safe look (and high contrast, which wears the same hazards on a darker road) seen as
-// players with each common colour-vision deficiency see it: the
-// hazards (a mine, a barrier, a gate, the finish) are drawn one at a time on the road by the
-// real course builder under the standard day, photographed from where a driver sees them, and
-// each photograph is passed through the Machado (2009) simulation of protanopia, deuteranopia
-// and tritanopia at full severity. In every vision each hazard (the brighter quarter of its
-// pixels) must stand off the road by a luminance contrast ratio of at least 3:1 (WCAG's ratio
-// for the parts of a picture that must be seen), and the hazards must differ from each other
-// in brightness (ratio 1.25 at least, so none can pass for another) and in the shape of their
-// outline.
+// The colour-safe look (and high contrast, which wears the same hazards on a darker road) seen
+// as players with each common colour-vision deficiency see it: the hazards (a mine, a barrier,
+// a gate, the finish) are drawn one at a time on the road by the real course builder under the
+// standard day, photographed from where a driver sees them, and each photograph is passed
+// through the Machado (2009) simulation of protanopia, deuteranopia and tritanopia at full
+// severity. In every vision each hazard (the brighter quarter of its pixels) must stand off the
+// road by a luminance contrast ratio of at least 3:1 (WCAG's ratio for the parts of a picture
+// that must be seen), and the hazards must differ from each other in brightness (ratio 1.25 at
+// least, so none can pass for another) and in the shape of their outline.
 #include "../platform/render/render_fixture.h"
 
 #include "level/course_builder.h"
