@@ -78,7 +78,7 @@ const CourseLook kColourSafeLook{
     .barrier = axle::rgb(0xD8802A), .barrier_band = kStripe,
     .gate = axle::rgb(0x74BEE8), .gate_band = kStripe,
     .finish_dark = kStripe, .finish_light = axle::rgb(0xFFFFFF),
-    .crusher = axle::rgb(0xF0E442),
+    .crusher = axle::rgb(0xD8802A),  // a crusher knocks the car back as a barrier does
     .hazards_unlit = true,
     .domed_mines = true,
     .barrier_board = 0.7f,
