@@ -119,9 +119,9 @@ float SteeringSensitivity() { return 0.5f + static_cast<float>(Step(Id::Steering
 int OneHanded() { return Step(Id::OneHanded); }
 bool AutoGas() { return Step(Id::AutoGas) != 0 || OneHanded() != 0; }
 bool HoldToTap() { return Step(Id::HoldToTap) != 0; }
-// The largest step is as large as every screen still holds at every shape of screen (the
-// layout test runs at each step).
-float TextScale() { return factor(Id::TextSize, {1.0f, 1.15f, 1.3f}); }
+// Every screen holds each step at every shape of screen (the layout tour runs at each): a text
+// grows as far as its box lets it, and shrinks back no further than it would at the first.
+float TextScale() { return factor(Id::TextSize, {1.0f, 1.25f, 1.5f}); }
 bool HighContrast() { return Step(Id::HighContrast) != 0; }
 bool ColourSafe() { return Step(Id::ColourSafe) != 0; }
 bool ReducedMotion() { return Step(Id::ReducedMotion) != 0; }

@@ -215,8 +215,10 @@ const TextRenderer::Fit& fit_text(TextRenderer& renderer, const Text& text, cons
   const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(rect.width()))) : 0;
   const float line = text.font_size * text_scale * scale;
   // Never over the neighbours: a text too large for its rect is drawn smaller, and past that
-  // it ends in an ellipsis.
-  return renderer.shrink_to_fit(text.font, line, line * std::clamp(text.shrink_to, 0.0f, 1.0f), text.text, wrap,
+  // it ends in an ellipsis. Larger text shrinks back as far as its own size allows, so a text
+  // that fits its box at its size fits at every text scale: it grows as far as its box lets it.
+  const float smallest = std::min(line, text.font_size * scale) * std::clamp(text.shrink_to, 0.0f, 1.0f);
+  return renderer.shrink_to_fit(text.font, line, smallest, text.text, wrap,
                                 static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
 }
 

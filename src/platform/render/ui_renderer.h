@@ -25,8 +25,8 @@ class GpuCache;
 }
 
 /// How a text shows in its rect on screen (scale: pixels per canvas unit there): the line
-/// height, drawn at its size times text_scale and shrunk to fit, and the text, cut if it still
-/// does not fit.
+/// height, drawn at its size times text_scale and shrunk to fit (down to Text::shrink_to of its
+/// own size, whatever the text scale), and the text, cut if it still does not fit.
 const TextRenderer::Fit& fit_text(TextRenderer& renderer, const Text& text, const ScreenRect& rect, float scale,
                                   float text_scale);
 
