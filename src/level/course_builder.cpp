@@ -7,6 +7,7 @@
 #include "level/RedPipeHurdles.h"
 #include "level/Rotation.h"
 #include "level/StopHurdle.h"
+#include "state/Options.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
@@ -750,8 +751,11 @@ axle::Template mine_blast_template() {
             ball.transform().set_local_position(Vec3(0.0f, 1.4f, 0.0f));
             // Many particles of a few metres, not a few big ones: the renderer leaves out a
             // particle within three of its sizes of the camera, which is where the car is.
-            effect(ball, "Flash", burst(36, {0.15f, 0.3f}, {3.0f, 7.0f}, {2.2f, 2.8f}, 1.2f, Color(1.0f, 0.98f, 0.85f, 1.0f),
-                                        Color(1.0f, 0.6f, 0.2f, 0.0f), Vec3(0.0f), 0.0f));
+            // The flash fills the screen for a moment: left out for a player who asked for less
+            // motion (the fireball still shows what happened).
+            if (!Options::ReducedMotion())
+              effect(ball, "Flash", burst(36, {0.15f, 0.3f}, {3.0f, 7.0f}, {2.2f, 2.8f}, 1.2f, Color(1.0f, 0.98f, 0.85f, 1.0f),
+                                          Color(1.0f, 0.6f, 0.2f, 0.0f), Vec3(0.0f), 0.0f));
             effect(ball, "Core", burst(60, {0.6f, 1.0f}, {2.0f, 6.0f}, {1.8f, 2.6f}, 1.3f, Color(1.0f, 0.85f, 0.35f, 1.0f),
                                        Color(0.9f, 0.3f, 0.05f, 0.0f), Vec3(0.0f, 3.0f, 0.0f), 0.0f));
             effect(root, "Fire", burst(100, {0.7f, 1.3f}, {4.0f, 11.0f}, {1.2f, 2.0f}, 1.5f, Color(1.0f, 0.6f, 0.15f, 1.0f),
