@@ -103,6 +103,7 @@ void CarHandler::on_collision_enter(axle::SceneObject& other) {
 void CarHandler::RampBoolToggle() { onRamp = !onRamp; }
 
 void CarHandler::ShakeCamera(float metres, float seconds) {
+  if (Options::ReducedMotion()) return;  // a player who asked for less motion: the view holds still
   GamePlay* gp = GamePlay::Instance.get();
   if (axle::FollowCamera* cam = gp ? gp->FollowCam() : nullptr) cam->shake(metres, seconds);
 }

@@ -7,6 +7,7 @@
 #include "level/RedPipeHurdles.h"
 #include "level/Rotation.h"
 #include "level/StopHurdle.h"
+#include "state/Options.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
@@ -56,6 +57,54 @@ const Color kPlaza = axle::rgb(0x4A4E55);
 constexpr float kLampHeight = 6.0f;
 // m from the road's edge to a gate's posts (and so to its lifted arms).
 constexpr float kGateStandOff = 1.2f;
+
+// The looks. Colour-safe: each hazard's colour is from a set that the three common colour
+// vision deficiencies keep apart, at a brightness of its own against the dark road (the
+// barrier the darkest, then the gate, the mine, the finish the brightest), and drawn in
+// that colour whichever way it faces the sun, since a hazard in its own shade is as dark as
+// the road; dark stripes and a mine's dome give each its pattern and shape. High contrast:
+// the same hazards on a darker road with white edges, by darker grass.
+const Color kStripe = axle::rgb(0x1B1B1B);
+const CourseLook kStandardLook{
+    .road = kAsphalt, .paint = kPaint, .grass = kGrass,
+    .mine = pal::kNight, .mine_lamp = pal::kRed,
+    .barrier = kKerbRed, .barrier_band = kPaint,
+    .gate = kKerbRed, .gate_band = kPaint,
+    .finish_dark = pal::kNight, .finish_light = kPaint,
+    .crusher = pal::kAmber,
+};
+const CourseLook kColourSafeLook{
+    .road = kAsphalt, .paint = kPaint, .grass = kGrass,
+    .mine = axle::rgb(0xF0E442), .mine_lamp = kStripe,
+    .barrier = axle::rgb(0xD8802A), .barrier_band = kStripe,
+    .gate = axle::rgb(0x74BEE8), .gate_band = kStripe,
+    .finish_dark = kStripe, .finish_light = axle::rgb(0xFFFFFF),
+    .crusher = axle::rgb(0xD8802A),  // a crusher knocks the car back as a barrier does
+    .hazards_unlit = true,
+    .domed_mines = true,
+    .barrier_board = 0.7f,
+};
+const CourseLook kHighContrastLook = [] {
+  CourseLook l = kColourSafeLook;
+  l.road = axle::rgb(0x202226);
+  l.paint = axle::rgb(0xFFFFFF);
+  l.grass = axle::rgb(0x3E7A2C);
+  return l;
+}();
+
+// The look of the course being built (build_course sets it for the while it builds).
+const CourseLook* g_look = &kStandardLook;
+const CourseLook& look() { return *g_look; }
+
+// A hazard's material: lit as everything is, or in high contrast its own colours in any light.
+axle::MaterialPtr hazard_material(const Color& color = axle::kWhite) {
+  auto mat = axle::make_material(color);
+  mat->unlit = look().hazards_unlit;
+  return mat;
+}
+axle::MeshRenderer& draw_hazard(SceneObject& o, const axle::Mesh& mesh, const Color& color) {
+  return o.add<axle::MeshRenderer>(axle::share(mesh), hazard_material(color));
+}
 
 // A barrier that has been hit lies flat on the road once it has tipped over: it no longer
 // blocks, so a revived run is not left wedged on it.
@@ -114,7 +163,7 @@ class Scenery {
   void grass(const Vec2& lo, const Vec2& hi) {
     for (float x = std::floor(lo.x / kTile) * kTile; x < hi.x; x += kTile)
       for (float z = std::floor(lo.y / kTile) * kTile; z < hi.y; z += kTile)
-        add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, kGrass);
+        add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, look().grass);
   }
   /// A tree the car and the camera meet: its trunk and crown are solid, so a car on the
   /// grass stops against it and the chase camera is pulled in front of it, never into it.
@@ -140,7 +189,7 @@ class Scenery {
 void road(Scenery& s, const Road& r) {
   const float half = r.width * 0.5f;
   // A disc under every point rounds the joins and the ends, so no grass shows at a bend.
-  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, kAsphalt);
+  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, look().road);
   for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
     const Vec3 a = ground(r.points[i]), b = ground(r.points[i + 1]);
     const Vec3 d = b - a;
@@ -152,13 +201,13 @@ void road(Scenery& s, const Road& r) {
     const float part = length / static_cast<float>(pieces);
     for (int k = 0; k < pieces; ++k) {
       const Vec3 mid = a + d * ((static_cast<float>(k) + 0.5f) / static_cast<float>(pieces));
-      s.box(Vec3(r.width, 0.02f, part + 0.02f), mid + Vec3(0.0f, 0.01f, 0.0f), heading, kAsphalt);
+      s.box(Vec3(r.width, 0.02f, part + 0.02f), mid + Vec3(0.0f, 0.01f, 0.0f), heading, look().road);
       for (float side : {-1.0f, 1.0f})
         s.box(Vec3(0.18f, 0.01f, part + 0.02f), mid + right_of(heading) * (side * (half - 0.35f)) + Vec3(0.0f, 0.022f, 0.0f),
-              heading, kPaint);
+              heading, look().paint);
     }
     for (float t = 2.0f; t + 2.0f < length; t += 7.0f)
-      s.box(Vec3(0.2f, 0.01f, 3.0f), a + d * ((t + 1.5f) / length) + Vec3(0.0f, 0.022f, 0.0f), heading, kPaint);
+      s.box(Vec3(0.2f, 0.01f, 3.0f), a + d * ((t + 1.5f) / length) + Vec3(0.0f, 0.022f, 0.0f), heading, look().paint);
   }
 }
 
@@ -212,17 +261,27 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   trigger(gate, Vec3(c.finish_width, 3.0f, 1.5f), Vec3(0.0f, 1.5f, 0.0f));
 
   const Vec3 right = right_of(h), ahead = heading_direction(h);
-  for (float side : {-1.0f, 1.0f}) s.add(m::cylinder(0.25f, 5.5f, 12), at + right * (side * (half + 0.6f)) + Vec3(0, 2.75f, 0), 0.0f, kPaint);
+  // The posts and the banner: part of the still scenery, or, where hazards show their own
+  // colours in any light, a mesh of the gate's own.
+  axle::MeshBuilder own;
+  const auto upright = [&](const axle::Mesh& mesh, const Vec3& local, const Color& col) {
+    if (look().hazards_unlit) own.add(mesh, local, axle::kIdentity, Vec3(1), col);
+    else s.add(mesh, at + right * local.x + Vec3(0.0f, local.y, 0.0f), h, col);
+  };
+  for (float side : {-1.0f, 1.0f})
+    upright(m::cylinder(0.25f, 5.5f, 12), Vec3(side * (half + 0.6f), 2.75f, 0.0f), look().finish_light);
   const int squares = 12;
   const float size = 2.0f * half / static_cast<float>(squares);
   for (int row = 0; row < 2; ++row) {
     for (int i = 0; i < squares; ++i) {
-      const Color col = (i + row) % 2 == 0 ? pal::kNight : kPaint;
-      const Vec3 across = right * (-half + size * (static_cast<float>(i) + 0.5f));
-      s.box(Vec3(size, size, 0.2f), at + across + Vec3(0.0f, 5.0f - size * static_cast<float>(row), 0.0f), h, col);
-      s.box(Vec3(size, 0.01f, size), at + across + ahead * (size * (static_cast<float>(row) - 0.5f)) + Vec3(0, 0.03f, 0), h, col);
+      const Color col = (i + row) % 2 == 0 ? look().finish_dark : look().finish_light;
+      const float across = -half + size * (static_cast<float>(i) + 0.5f);
+      upright(m::box(Vec3(size, size, 0.2f)), Vec3(across, 5.0f - size * static_cast<float>(row), 0.0f), col);
+      s.box(Vec3(size, 0.01f, size), at + right * across + ahead * (size * (static_cast<float>(row) - 0.5f)) + Vec3(0, 0.03f, 0),
+            h, col);
     }
   }
+  if (look().hazards_unlit) child(gate, "Banner", Vec3(0.0f)).add<axle::MeshRenderer>(axle::share(own.build()), hazard_material());
   // The plaza: a wide round apron with a kerb, flags round its far side.
   const Vec3 centre = at + ahead * kPlazaAhead;
   s.add(m::cylinder(kPlazaRadius, 0.03f, 48), centre + Vec3(0.0f, 0.006f, 0.0f), 0.0f, kPlaza);
@@ -332,9 +391,16 @@ void mine(SceneObject& root, const Piece& p, int n) {
   o.set_tag(CourseTags::kMine);
   o.add<FailCause>(FailCauses::kMine);
   trigger(o, Vec3(1.6f, 1.6f, 1.6f), Vec3(0.0f, 0.8f, 0.0f));
-  draw(child(o, "Shell", Vec3(0.0f, 0.08f, 0.0f)), m::cylinder(0.6f, 0.16f, 20), pal::kNight);
-  SceneObject& light = child(o, "Blink", Vec3(0.0f, 0.22f, 0.0f));
-  light.add<axle::MeshRenderer>(axle::share(m::sphere(0.14f, 10, 8)), glowing(pal::kRed));
+  draw_hazard(child(o, "Shell", Vec3(0.0f, 0.08f, 0.0f)), m::cylinder(0.6f, 0.16f, 20), look().mine);
+  float lamp_at = 0.22f;
+  if (look().domed_mines) {
+    SceneObject& dome = child(o, "Dome", Vec3(0.0f, 0.16f, 0.0f));
+    dome.transform().set_local_scale(Vec3(1.0f, 0.7f, 1.0f));
+    draw_hazard(dome, m::sphere(0.5f, 16, 10), look().mine);
+    lamp_at = 0.5f;
+  }
+  SceneObject& light = child(o, "Blink", Vec3(0.0f, lamp_at, 0.0f));
+  light.add<axle::MeshRenderer>(axle::share(m::sphere(0.14f, 10, 8)), glowing(look().mine_lamp));
   light.add<axle::Animator>(axle::Motion::Pulse, 2.0f, 0.6f);
   auto& boom = o.add<ExplosionPartiales>();
   boom.explosionMaterials = mine_blast_template();
@@ -353,11 +419,11 @@ void hurdle(SceneObject& root, const Piece& p, int n) {
   const int stripes = std::max(2, static_cast<int>(p.width / 0.6f));
   const float w = p.width / static_cast<float>(stripes);
   for (int i = 0; i < stripes; ++i)
-    b.add(m::box(Vec3(w, 0.35f, 0.12f)), Vec3(-p.width * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.9f, 0.0f),
-          axle::kIdentity, Vec3(1), i % 2 ? kPaint : kKerbRed);
+    b.add(m::box(Vec3(w, look().barrier_board, 0.12f)), Vec3(-p.width * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.9f, 0.0f),
+          axle::kIdentity, Vec3(1), i % 2 ? look().barrier_band : look().barrier);
   for (float side : {-1.0f, 1.0f})
     b.add(m::box(Vec3(0.12f, 1.1f, 0.5f)), Vec3(side * (p.width * 0.5f - 0.1f), 0.55f, 0.0f), axle::kIdentity, Vec3(1), kPole);
-  o.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+  o.add<axle::MeshRenderer>(axle::share(b.build()), hazard_material());
 }
 
 // How far across from a gate's middle its posts stand: beyond its width, and off the road
@@ -392,8 +458,8 @@ void gate(SceneObject& root, const Course& course, const Piece& p, int n) {
     const int stripes = 4;
     for (int k = 0; k < stripes; ++k)
       b.add(m::box(Vec3(arm / stripes, 0.22f, 0.22f)), Vec3(-arm * 0.5f + arm / stripes * (static_cast<float>(k) + 0.5f), 0, 0),
-            axle::kIdentity, Vec3(1), k % 2 ? kPaint : kKerbRed);
-    a.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+            axle::kIdentity, Vec3(1), k % 2 ? look().gate_band : look().gate);
+    a.add<axle::MeshRenderer>(axle::share(b.build()), hazard_material());
     draw(child(g, "Post", Vec3(side * arm, 0.55f, 0.0f)), m::box(Vec3(0.4f, 1.1f, 0.4f)), kPole);
     wings[i] = &pivot;
   }
@@ -423,7 +489,7 @@ void pipe(SceneObject& root, const Piece& p, int n) {
   bar.add<axle::BoxCollider>(Vec3(p.width, kCrusherThickness, kCrusherThickness));
   SceneObject& tube = child(bar, "Tube", Vec3(0.0f));
   tube.transform().set_local_euler_angles(Vec3(0.0f, 0.0f, 90.0f));  // the cylinder's axis across the road
-  draw(tube, m::cylinder(0.35f, p.width, 16), pal::kAmber);
+  draw_hazard(tube, m::cylinder(0.35f, p.width, 16), look().crusher);
   bar.add<axle::Animator>(axle::Motion::Bob, 1.0f / p.speed, 2.5f, Vec3(0.0f, 1.0f, 0.0f));
 
   SceneObject& zone = child(g, "Zone", Vec3(0.0f));
@@ -514,7 +580,16 @@ std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {
   return t;
 }
 
-void build_course(SceneObject& root, const Course& course, axle::Transform* spawn_point) {
+const CourseLook& course_look(bool high_contrast, bool colour_safe) {
+  return high_contrast ? kHighContrastLook : colour_safe ? kColourSafeLook : kStandardLook;
+}
+
+void build_course(SceneObject& root, const Course& course, axle::Transform* spawn_point, const CourseLook& chosen) {
+  // Every piece below draws in the chosen look; the next course starts from the game's own.
+  struct Wearing {
+    explicit Wearing(const CourseLook& l) { g_look = &l; }
+    ~Wearing() { g_look = &kStandardLook; }
+  } wearing(chosen);
   if (spawn_point) {
     spawn_point->set_local_position(ground(course.spawn));
     spawn_point->set_local_rotation(yaw(course.spawn_heading));
@@ -547,7 +622,7 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
     o.add<axle::BoxCollider>(Vec3(b.x - a.x, 1.0f, b.y - a.y));
     SceneObject& grass = root.engine().create_object("Grass", &o);
     grass.transform().set_local_position(Vec3(0.0f, 0.45f, 0.0f));
-    grass.add<axle::MeshRenderer>(axle::share(m::plane(b - a, 1)), axle::make_material(kGrass)).cast_shadows = false;
+    grass.add<axle::MeshRenderer>(axle::share(m::plane(b - a, 1)), axle::make_material(look().grass)).cast_shadows = false;
   };
   apron(out_lo, Vec2(in_lo.x, out_hi.y));
   apron(Vec2(in_hi.x, out_lo.y), out_hi);
@@ -676,8 +751,11 @@ axle::Template mine_blast_template() {
             ball.transform().set_local_position(Vec3(0.0f, 1.4f, 0.0f));
             // Many particles of a few metres, not a few big ones: the renderer leaves out a
             // particle within three of its sizes of the camera, which is where the car is.
-            effect(ball, "Flash", burst(36, {0.15f, 0.3f}, {3.0f, 7.0f}, {2.2f, 2.8f}, 1.2f, Color(1.0f, 0.98f, 0.85f, 1.0f),
-                                        Color(1.0f, 0.6f, 0.2f, 0.0f), Vec3(0.0f), 0.0f));
+            // The flash fills the screen for a moment: left out for a player who asked for less
+            // motion (the fireball still shows what happened).
+            if (!Options::ReducedMotion())
+              effect(ball, "Flash", burst(36, {0.15f, 0.3f}, {3.0f, 7.0f}, {2.2f, 2.8f}, 1.2f, Color(1.0f, 0.98f, 0.85f, 1.0f),
+                                          Color(1.0f, 0.6f, 0.2f, 0.0f), Vec3(0.0f), 0.0f));
             effect(ball, "Core", burst(60, {0.6f, 1.0f}, {2.0f, 6.0f}, {1.8f, 2.6f}, 1.3f, Color(1.0f, 0.85f, 0.35f, 1.0f),
                                        Color(0.9f, 0.3f, 0.05f, 0.0f), Vec3(0.0f, 3.0f, 0.0f), 0.0f));
             effect(root, "Fire", burst(100, {0.7f, 1.3f}, {4.0f, 11.0f}, {1.2f, 2.0f}, 1.5f, Color(1.0f, 0.6f, 0.15f, 1.0f),

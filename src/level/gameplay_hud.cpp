@@ -331,15 +331,16 @@ Button& panel_button(SceneObject& card, const std::string& name, const Box& box,
 void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle::Ref<Button>>& defaults) {
   using S = ui::Style;
   // The first level ever: how to drive, with the game held until OK.
-  ui::Dialog objective = ui::dialog(root, "Objective", 760, 480, "HOW TO DRIVE");
+  // Each line has room for a second, where the player's larger text needs it.
+  ui::Dialog objective = ui::dialog(root, "Objective", 760, 560, "HOW TO DRIVE");
   const char* lines[] = {"Hold the pedal on the right to drive, the round one to brake.",
                          "Steer with the arrows on the left, or switch to the wheel at the top.",
                          "The small switch changes between drive (D) and reverse (R).",
                          "Reach the chequered finish. Mines and barriers end the run."};
   for (int i = 0; i < 4; ++i)
-    ui::label(*objective.card, "Line" + std::to_string(i + 1), {40, 96 + 62.0f * static_cast<float>(i), 680, 56}, lines[i],
+    ui::label(*objective.card, "Line" + std::to_string(i + 1), {40, 92 + 82.0f * static_cast<float>(i), 680, 78}, lines[i],
               28.0f, ui::kText, TextAlign::Left);
-  defaults.emplace_back(panel_button(*objective.card, "OK", {250, 364, 260, ui::kTouch}, "OK", S::Primary, ui, &UIHandler::OK));
+  defaults.emplace_back(panel_button(*objective.card, "OK", {250, 436, 260, ui::kTouch}, "OK", S::Primary, ui, &UIHandler::OK));
   objective.root->set_active(false);
   ui.Objective = objective.root;
 
