@@ -174,12 +174,14 @@ SceneObject& vehicle(axle::Engine& engine, int index, const StoreVehicle& v, Dri
   rules.carReverseLightR =
       lamp(car, "ReverseLightR", Vec3(half_w * 0.3f, layout.lamp_height - 0.12f, back), reverse_size, axle::kWhite);
 
-  // The headlights: two spot lights ahead and their glowing lamps, for night and rain.
+  // The headlights for night and rain: two spot lights ahead, and the lamps and the rim that
+  // shine, unlit, in one draw, so that even a black vehicle reads on a dark road.
   SceneObject& heads = engine.create_object("FrontLights", &car);
+  SceneObject& glow = engine.create_object("Glow", &heads);
+  auto shine = axle::make_material();
+  shine->unlit = true;
+  glow.add<axle::MeshRenderer>(axle::share(kit::vehicle_glow_mesh(v)), shine).cast_shadows = false;
   for (float side : {-1.0f, 1.0f}) {
-    SceneObject& glow = lamp(heads, side < 0 ? "LampL" : "LampR", Vec3(side * half_w * 0.64f, layout.lamp_height, front),
-                             Vec3(v.size.x * 0.2f, 0.14f, 0.05f), axle::rgb(0xFFF4D0));
-    glow.set_active(true);
     SceneObject& beam = engine.create_object("Beam", &heads);
     beam.transform().set_local_position(Vec3(side * half_w * 0.64f, layout.lamp_height, front + 0.1f));
     beam.transform().set_local_euler_angles(Vec3(8.0f, 0.0f, 0.0f));  // a little down the road
