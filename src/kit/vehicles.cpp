@@ -395,9 +395,9 @@ axle::Mesh vehicle_glow_mesh(const StoreVehicle& v) {
   return b.build();
 }
 
-axle::Mesh contact_shadow_mesh(float opacity) {
-  return disc(1.0f, 6, 32, [opacity](float t) {
-    const float a = 1.0f - t;
+axle::Mesh contact_shadow_mesh(float opacity, float core) {
+  return disc(1.0f, 8, 32, [opacity, core](float t) {
+    const float a = t <= core ? 1.0f : (1.0f - t) / (1.0f - core);
     return axle::Color(0.0f, 0.0f, 0.0f, opacity * a * a);
   });
 }
@@ -597,7 +597,7 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
   shadow.transform().set_position(Vec3(0.0f, 0.405f, 0.0f));
   shadow.transform().set_local_scale(Vec3(2.5f, 1.0f, 2.5f));
   shadow
-      .add<axle::MeshRenderer>(axle::share(contact_shadow_mesh(0.6f)), painted(Color(1.0f, 1.0f, 1.0f, 0.99f)))
+      .add<axle::MeshRenderer>(axle::share(contact_shadow_mesh(0.6f, 0.0f)), painted(Color(1.0f, 1.0f, 1.0f, 0.99f)))
       .cast_shadows = false;
   return s;
 }

@@ -4,6 +4,7 @@
 // with its spawn point (a root builds its course the first time it is activated, so loading
 // the scene builds only the course that is played), the per-level lighting templates, the
 // follow camera with the rain around it, the sounds and the display.
+#include "level/ContactShadow.h"
 #include "level/CourseRoot.h"
 #include "level/CourseTags.h"
 #include "level/course_builder.h"
@@ -162,6 +163,13 @@ SceneObject& vehicle(axle::Engine& engine, int index, const StoreVehicle& v, Dri
     w.add<axle::MeshRenderer>(wheel, axle::make_material());
     controller.set_wheel_visual(i, w.transform());
   }
+
+  // Its shadow on the ground, which stays there when it jumps.
+  SceneObject& shadow = engine.create_object("ContactShadow", &car);
+  auto blob = axle::make_material();
+  blob->unlit = true;
+  shadow.add<axle::MeshRenderer>(axle::share(kit::contact_shadow_mesh(0.85f, 0.55f)), blob).cast_shadows = false;
+  shadow.add<ContactShadow>().half_size = axle::Vec2(v.size.x * 0.72f, v.size.z * 0.62f);
 
   const VehicleLayout layout = vehicle_layout(v);
   const float half_w = v.size.x * 0.5f, back = -v.size.z * 0.5f - 0.04f, front = v.size.z * 0.5f + 0.04f;
