@@ -25,6 +25,7 @@
 #include "platform/ui/palette.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -295,21 +296,45 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   }
 }
 
+// A ramp's solid: the slope, and along both its sides a kerb that rises a little above it
+// toward the top, so that from behind the ramp reads as a block with sides, not a painted
+// patch of road. The kerbs stand beside the slope's width: what a vehicle drives on is the
+// slope alone. Local space: centred, rising toward +z.
+axle::Mesh ramp_solid(const Vec3& size) {
+  constexpr float kKerbWidth = 0.35f, kKerbRise = 0.3f;
+  axle::MeshBuilder b;
+  b.add(m::wedge(size), Vec3(0.0f), axle::kIdentity, Vec3(1.0f), pal::kAmber);
+  for (float side : {-1.0f, 1.0f})
+    b.add(m::wedge(Vec3(kKerbWidth, size.y + kKerbRise, size.z)),
+          Vec3(side * (size.x + kKerbWidth) * 0.5f, kKerbRise * 0.5f, 0.0f), axle::kIdentity, Vec3(1.0f), kKerbRed);
+  return b.build();
+}
+
 void ramp(SceneObject& root, const Piece& p, int n) {
   const Vec3 dir = heading_direction(p.heading);
-  const axle::Mesh wedge = m::wedge(p.size);
+  const axle::Mesh solid = ramp_solid(p.size);
   const Vec3 place = ground(p.at) + dir * (p.size.z * 0.5f) + Vec3(0.0f, p.size.y * 0.5f, 0.0f);
   SceneObject& r = child(root, "Ramp" + std::to_string(n), place, p.heading);
-  draw(r, wedge, pal::kAmber);
-  r.add<axle::MeshCollider>(triangles_of(wedge));
-  // Dark bands across the slope, so its angle reads from behind.
+  r.add<axle::MeshCollider>(triangles_of(solid));
+  // Dark chevrons up the slope, pointing the way over, so its angle and its direction read
+  // from behind; they lie on the slope in the same mesh (one draw for the ramp).
+  axle::MeshBuilder look;
+  look.add(solid, Vec3(0.0f));
   const float slope = std::atan2(p.size.y, p.size.z);
-  for (float f : {0.3f, 0.7f}) {
-    SceneObject& band = r.engine().create_object("Band", &r);
-    band.transform().set_local_position(Vec3(0.0f, -p.size.y * 0.5f + f * p.size.y + 0.01f, -p.size.z * 0.5f + f * p.size.z));
-    band.transform().set_local_rotation(glm::angleAxis(-slope, Vec3(1.0f, 0.0f, 0.0f)));
-    draw(band, m::box(Vec3(p.size.x + 0.02f, 0.01f, 0.6f)), pal::kNight);
+  const glm::mat4 on_slope = glm::rotate(glm::mat4(1.0f), -slope, Vec3(1.0f, 0.0f, 0.0f));
+  for (float f : {0.3f, 0.62f}) {
+    const Vec3 at(0.0f, -p.size.y * 0.5f + f * p.size.y + 0.012f, -p.size.z * 0.5f + f * p.size.z);
+    for (float side : {-1.0f, 1.0f}) {
+      // Each arm runs from the middle out to a side and back down the slope.
+      const float arm = p.size.x * 0.5f;
+      const float angle = glm::radians(side * 28.0f);
+      glm::mat4 place_arm = glm::translate(glm::mat4(1.0f), at) * on_slope *
+                            glm::rotate(glm::mat4(1.0f), angle, Vec3(0.0f, 1.0f, 0.0f)) *
+                            glm::translate(glm::mat4(1.0f), Vec3(side * arm * 0.5f, 0.0f, 0.0f));
+      look.add(m::box(Vec3(arm * 1.02f, 0.01f, 0.55f)), place_arm, pal::kNight);
+    }
   }
+  r.add<axle::MeshRenderer>(axle::share(look.build()), axle::make_material());
   if (p.checkpoint) {
     SceneObject& cp = r.engine().create_object("RampCP", &r);
     cp.set_tag(CourseTags::kRampCP);
