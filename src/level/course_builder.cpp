@@ -3,6 +3,7 @@
 #include "level/CourseTags.h"
 #include "level/ExplosionPartiales.h"
 #include "level/FailCause.h"
+#include "level/FinishCelebration.h"
 #include "level/RampAnimation.h"
 #include "level/RedPipeHurdles.h"
 #include "level/Rotation.h"
@@ -19,6 +20,7 @@
 #include "platform/fx/mesh.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/fx/renderers.h"
+#include "platform/fx/texture.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/tween_animation.h"
@@ -260,24 +262,51 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   SceneObject& gate = child(root, "Finish", at, h);
   gate.set_tag(CourseTags::kFinish);
   trigger(gate, Vec3(c.finish_width, 3.0f, 1.5f), Vec3(0.0f, 1.5f, 0.0f));
+  // Confetti thrown from the chequered bar out over the plaza, where the vehicle rolls to
+  // its stop, when the level is cleared: one effect, one draw.
+  SceneObject& burst = child(gate, "Confetti", Vec3(0.0f, 7.2f, 0.0f));
+  burst.transform().set_local_rotation(glm::angleAxis(glm::radians(25.0f), Vec3(1.0f, 0.0f, 0.0f)));
+  axle::ParticleSettings confetti;
+  confetti.looping = false;
+  confetti.duration = 0.1f;
+  confetti.rate = 0.0f;
+  confetti.burst = 240;
+  confetti.max_particles = 240;
+  confetti.shape = axle::EmitShape::Cone;
+  confetti.radius = c.finish_width * 0.5f;
+  confetti.cone_angle = 35.0f;
+  confetti.speed = {3.0f, 8.0f};
+  confetti.lifetime = {2.0f, 2.8f};
+  confetti.size = {0.5f, 0.8f};
+  confetti.end_size = 0.8f;
+  confetti.gravity = Vec3(0.0f, -4.0f, 0.0f);
+  confetti.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+  confetti.end_color = Color(1.0f, 1.0f, 1.0f, 0.0f);
+  confetti.palette = {pal::kAmber, pal::kRed, pal::kBlue, pal::kGreen, kPaint};
+  confetti.play_on_enable = false;
+  confetti.texture = std::string(axle::textures::kParticleSpark);
+  gate.add<FinishCelebration>().confetti = burst.add<axle::ParticleEffect>(confetti);
 
   const Vec3 right = right_of(h), ahead = heading_direction(h);
   // The posts and the banner: part of the still scenery, or, where hazards show their own
-  // colours in any light, a mesh of the gate's own.
+  // colours in any light, a mesh of the gate's own. The chequered bar stands high enough for
+  // the chase camera to pass under it behind a vehicle rolling out onto the plaza: lower, it
+  // would fill the screen.
+  constexpr float kBar = 7.6f;
   axle::MeshBuilder own;
   const auto upright = [&](const axle::Mesh& mesh, const Vec3& local, const Color& col) {
     if (look().hazards_unlit) own.add(mesh, local, axle::kIdentity, Vec3(1), col);
     else s.add(mesh, at + right * local.x + Vec3(0.0f, local.y, 0.0f), h, col);
   };
   for (float side : {-1.0f, 1.0f})
-    upright(m::cylinder(0.25f, 5.5f, 12), Vec3(side * (half + 0.6f), 2.75f, 0.0f), look().finish_light);
+    upright(m::cylinder(0.25f, kBar + 0.5f, 12), Vec3(side * (half + 0.6f), (kBar + 0.5f) * 0.5f, 0.0f), look().finish_light);
   const int squares = 12;
   const float size = 2.0f * half / static_cast<float>(squares);
   for (int row = 0; row < 2; ++row) {
     for (int i = 0; i < squares; ++i) {
       const Color col = (i + row) % 2 == 0 ? look().finish_dark : look().finish_light;
       const float across = -half + size * (static_cast<float>(i) + 0.5f);
-      upright(m::box(Vec3(size, size, 0.2f)), Vec3(across, 5.0f - size * static_cast<float>(row), 0.0f), col);
+      upright(m::box(Vec3(size, size, 0.2f)), Vec3(across, kBar - size * static_cast<float>(row), 0.0f), col);
       s.box(Vec3(size, 0.01f, size), at + right * across + ahead * (size * (static_cast<float>(row) - 0.5f)) + Vec3(0, 0.03f, 0),
             h, col);
     }
