@@ -101,6 +101,9 @@ struct ShapeParams {
 // Glass a shade darker than its data colour: tinted, it stands off a white or pale body.
 constexpr float kGlassShade = 0.72f;
 
+// A truck's box behind its cab: shares of the length and the height.
+constexpr float kCargoLength = 0.62f, kCargoHeight = 0.95f;
+
 axle::Color shaded(const axle::Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 // The roof a touch lighter than the body, as if it caught the sky: it reads as a panel of its
 // own apart from the bonnet and the boot.
@@ -305,9 +308,9 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v, bool with_wheels) {
           axle::kIdentity, Vec3(1), lightened(v.colors.body, 0.16f));
   }
   if (p.cargo) {
-    const float box_l = l * 0.62f;
-    b.add(m::box(Vec3(bw, h * 0.95f - y1, box_l)),
-          Vec3(0, y1 + (h * 0.95f - y1) * 0.5f, -l * 0.5f + box_l * 0.5f + 0.05f), axle::kIdentity, Vec3(1),
+    const float box_l = l * kCargoLength, top = h * kCargoHeight;
+    b.add(m::box(Vec3(bw, top - y1, box_l)),
+          Vec3(0, y1 + (top - y1) * 0.5f, -l * 0.5f + box_l * 0.5f + 0.05f), axle::kIdentity, Vec3(1),
           v.colors.trim);
   }
   if (p.bed) {
@@ -389,6 +392,17 @@ axle::Mesh vehicle_glow_mesh(const StoreVehicle& v) {
             Vec3(1), rim);
   }
   b.add(m::box(Vec3(f.bw, edge, edge)), Vec3(0.0f, f.y1, -l * 0.5f), axle::kIdentity, Vec3(1), rim);
+  if (p.cargo) {
+    // A truck's box hides the body's edges behind it: its own top and back edges instead.
+    const float box_l = l * kCargoLength, top = f.h * kCargoHeight, z = -l * 0.5f + box_l * 0.5f + 0.05f;
+    const float back = z - box_l * 0.5f;
+    for (float sx : {-1.0f, 1.0f}) {
+      b.add(m::box(Vec3(edge, edge, box_l)), Vec3(sx * f.bw * 0.5f, top, z), axle::kIdentity, Vec3(1), rim);
+      b.add(m::box(Vec3(edge, top - f.y1, edge)), Vec3(sx * f.bw * 0.5f, (top + f.y1) * 0.5f, back), axle::kIdentity,
+            Vec3(1), rim);
+    }
+    b.add(m::box(Vec3(f.bw, edge, edge)), Vec3(0.0f, top, back), axle::kIdentity, Vec3(1), rim);
+  }
   if (!p.cage)
     b.add(m::box(Vec3(f.roof_w * 1.04f, edge, edge)), Vec3(0.0f, f.h, f.roof_z - f.roof_l * 0.52f), axle::kIdentity,
           Vec3(1), rim);
