@@ -1,5 +1,6 @@
 #include "level/FinishCelebration.h"
 
+#include "kit/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/fx/particle_effect.h"
@@ -47,7 +48,7 @@ namespace {
 // the chip stays a moment after the last, then goes (the panel comes after the whole two
 // seconds).
 constexpr float kStagger = 0.08f, kFlight = 0.55f, kLead = 0.15f, kHold = 0.45f;
-constexpr axle::Vec2 kDesign{1280.0f, 720.0f};
+constexpr axle::Vec2 kDesign{kit::ui::kWidth, kit::ui::kHeight};
 }  // namespace
 
 void CoinFlight::awake() { Instance = this; }
