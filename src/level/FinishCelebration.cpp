@@ -24,12 +24,12 @@ void FinishCelebration::Celebrate(axle::SceneObject& vehicle, const axle::Vec3& 
   vehicle_ = vehicle;
   from_ = vehicle.transform().position();
   along_ = flat / speed_;
-  seconds_ = std::min(speed_ / braking, longest_roll);
+  seconds_ = std::min({speed_ / braking, longest_roll, 2.0f * farthest / speed_});
   started_ = engine().time().time();
 }
 
 float FinishCelebration::RollDistance(float speed) const {
-  return speed * std::min(speed / braking, longest_roll) * 0.5f;
+  return speed * std::min({speed / braking, longest_roll, 2.0f * farthest / speed}) * 0.5f;
 }
 
 // Braking evenly from the speed it crossed at to nothing in seconds_: a function of the time

@@ -21,10 +21,12 @@ namespace level {
 class FinishCelebration : public axle::Behaviour {
  public:
   axle::Ref<axle::ParticleEffect> confetti;
-  /// How hard the vehicle brakes to its stop (m/s²), and the longest the roll may last (s),
-  /// so that a fast vehicle still stops well inside the plaza before the panel comes.
+  /// How hard the vehicle brakes to its stop (m/s²), the longest the roll may last (s), and
+  /// the farthest it may go past the gate (m): the chase camera, some metres behind, stays
+  /// this side of the chequered bar, which would fill the screen from just behind it.
   float braking = 9.0f;
   float longest_roll = 1.8f;
+  float farthest = 6.0f;
 
   /// The vehicle (held still by the physics by now) crossed the finish at velocity.
   void Celebrate(axle::SceneObject& vehicle, const axle::Vec3& velocity);

@@ -264,7 +264,7 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   trigger(gate, Vec3(c.finish_width, 3.0f, 1.5f), Vec3(0.0f, 1.5f, 0.0f));
   // Confetti thrown from the chequered bar out over the plaza, where the vehicle rolls to
   // its stop, when the level is cleared: one effect, one draw.
-  SceneObject& burst = child(gate, "Confetti", Vec3(0.0f, 7.2f, 0.0f));
+  SceneObject& burst = child(gate, "Confetti", Vec3(0.0f, 5.4f, 0.0f));
   burst.transform().set_local_rotation(glm::angleAxis(glm::radians(25.0f), Vec3(1.0f, 0.0f, 0.0f)));
   axle::ParticleSettings confetti;
   confetti.looping = false;
@@ -289,10 +289,8 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
 
   const Vec3 right = right_of(h), ahead = heading_direction(h);
   // The posts and the banner: part of the still scenery, or, where hazards show their own
-  // colours in any light, a mesh of the gate's own. The chequered bar stands high enough for
-  // the chase camera to pass under it behind a vehicle rolling out onto the plaza: lower, it
-  // would fill the screen.
-  constexpr float kBar = 7.6f;
+  // colours in any light, a mesh of the gate's own.
+  constexpr float kBar = 5.0f;
   axle::MeshBuilder own;
   const auto upright = [&](const axle::Mesh& mesh, const Vec3& local, const Color& col) {
     if (look().hazards_unlit) own.add(mesh, local, axle::kIdentity, Vec3(1), col);

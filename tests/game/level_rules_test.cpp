@@ -63,8 +63,9 @@ TEST_F(LevelTest, TheFinishRollsTheVehicleToAStopAlongItsWayBeforeThePanel) {
   EXPECT_TRUE(party.confetti->is_alive());
   run(0.5);
   const float early = glm::dot(car().transform().position() - from, ahead);
-  EXPECT_GT(early, 5.0f);  // still going at most of its speed
+  EXPECT_GT(early, 3.0f);  // well on its way, not frozen where it crossed
   run(1.4);
+  EXPECT_NEAR(party.RollDistance(15.0f), party.farthest, 1e-4f);  // fast: cut short this side of the bar
   const axle::Vec3 stop = car().transform().position();
   EXPECT_NEAR(glm::dot(stop - from, ahead), party.RollDistance(15.0f), 0.05f);
   EXPECT_NEAR(glm::length(stop - from), party.RollDistance(15.0f), 0.05f);  // straight on
