@@ -3,6 +3,7 @@
 #include "level/CourseTags.h"
 #include "level/ExplosionPartiales.h"
 #include "level/FailCause.h"
+#include "level/FinishCelebration.h"
 #include "level/RampAnimation.h"
 #include "level/RedPipeHurdles.h"
 #include "level/Rotation.h"
@@ -19,12 +20,14 @@
 #include "platform/fx/mesh.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/fx/renderers.h"
+#include "platform/fx/texture.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/palette.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
@@ -259,24 +262,49 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   SceneObject& gate = child(root, "Finish", at, h);
   gate.set_tag(CourseTags::kFinish);
   trigger(gate, Vec3(c.finish_width, 3.0f, 1.5f), Vec3(0.0f, 1.5f, 0.0f));
+  // Confetti thrown from the chequered bar out over the plaza, where the vehicle rolls to
+  // its stop, when the level is cleared: one effect, one draw.
+  SceneObject& burst = child(gate, "Confetti", Vec3(0.0f, 5.4f, 0.0f));
+  burst.transform().set_local_rotation(glm::angleAxis(glm::radians(25.0f), Vec3(1.0f, 0.0f, 0.0f)));
+  axle::ParticleSettings confetti;
+  confetti.looping = false;
+  confetti.duration = 0.1f;
+  confetti.rate = 0.0f;
+  confetti.burst = 240;
+  confetti.max_particles = 240;
+  confetti.shape = axle::EmitShape::Cone;
+  confetti.radius = c.finish_width * 0.5f;
+  confetti.cone_angle = 35.0f;
+  confetti.speed = {3.0f, 8.0f};
+  confetti.lifetime = {2.0f, 2.8f};
+  confetti.size = {0.5f, 0.8f};
+  confetti.end_size = 0.8f;
+  confetti.gravity = Vec3(0.0f, -4.0f, 0.0f);
+  confetti.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+  confetti.end_color = Color(1.0f, 1.0f, 1.0f, 0.0f);
+  confetti.palette = {pal::kAmber, pal::kRed, pal::kBlue, pal::kGreen, kPaint};
+  confetti.play_on_enable = false;
+  confetti.texture = std::string(axle::textures::kParticleSpark);
+  gate.add<FinishCelebration>().confetti = burst.add<axle::ParticleEffect>(confetti);
 
   const Vec3 right = right_of(h), ahead = heading_direction(h);
   // The posts and the banner: part of the still scenery, or, where hazards show their own
   // colours in any light, a mesh of the gate's own.
+  constexpr float kBar = 5.0f;
   axle::MeshBuilder own;
   const auto upright = [&](const axle::Mesh& mesh, const Vec3& local, const Color& col) {
     if (look().hazards_unlit) own.add(mesh, local, axle::kIdentity, Vec3(1), col);
     else s.add(mesh, at + right * local.x + Vec3(0.0f, local.y, 0.0f), h, col);
   };
   for (float side : {-1.0f, 1.0f})
-    upright(m::cylinder(0.25f, 5.5f, 12), Vec3(side * (half + 0.6f), 2.75f, 0.0f), look().finish_light);
+    upright(m::cylinder(0.25f, kBar + 0.5f, 12), Vec3(side * (half + 0.6f), (kBar + 0.5f) * 0.5f, 0.0f), look().finish_light);
   const int squares = 12;
   const float size = 2.0f * half / static_cast<float>(squares);
   for (int row = 0; row < 2; ++row) {
     for (int i = 0; i < squares; ++i) {
       const Color col = (i + row) % 2 == 0 ? look().finish_dark : look().finish_light;
       const float across = -half + size * (static_cast<float>(i) + 0.5f);
-      upright(m::box(Vec3(size, size, 0.2f)), Vec3(across, 5.0f - size * static_cast<float>(row), 0.0f), col);
+      upright(m::box(Vec3(size, size, 0.2f)), Vec3(across, kBar - size * static_cast<float>(row), 0.0f), col);
       s.box(Vec3(size, 0.01f, size), at + right * across + ahead * (size * (static_cast<float>(row) - 0.5f)) + Vec3(0, 0.03f, 0),
             h, col);
     }
@@ -295,21 +323,45 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   }
 }
 
+// A ramp's solid: the slope, and along both its sides a kerb that rises a little above it
+// toward the top, so that from behind the ramp reads as a block with sides, not a painted
+// patch of road. The kerbs stand beside the slope's width: what a vehicle drives on is the
+// slope alone. Local space: centred, rising toward +z.
+axle::Mesh ramp_solid(const Vec3& size) {
+  constexpr float kKerbWidth = 0.35f, kKerbRise = 0.3f;
+  axle::MeshBuilder b;
+  b.add(m::wedge(size), Vec3(0.0f), axle::kIdentity, Vec3(1.0f), pal::kAmber);
+  for (float side : {-1.0f, 1.0f})
+    b.add(m::wedge(Vec3(kKerbWidth, size.y + kKerbRise, size.z)),
+          Vec3(side * (size.x + kKerbWidth) * 0.5f, kKerbRise * 0.5f, 0.0f), axle::kIdentity, Vec3(1.0f), kKerbRed);
+  return b.build();
+}
+
 void ramp(SceneObject& root, const Piece& p, int n) {
   const Vec3 dir = heading_direction(p.heading);
-  const axle::Mesh wedge = m::wedge(p.size);
+  const axle::Mesh solid = ramp_solid(p.size);
   const Vec3 place = ground(p.at) + dir * (p.size.z * 0.5f) + Vec3(0.0f, p.size.y * 0.5f, 0.0f);
   SceneObject& r = child(root, "Ramp" + std::to_string(n), place, p.heading);
-  draw(r, wedge, pal::kAmber);
-  r.add<axle::MeshCollider>(triangles_of(wedge));
-  // Dark bands across the slope, so its angle reads from behind.
+  r.add<axle::MeshCollider>(triangles_of(solid));
+  // Dark chevrons up the slope, pointing the way over, so its angle and its direction read
+  // from behind; they lie on the slope in the same mesh (one draw for the ramp).
+  axle::MeshBuilder look;
+  look.add(solid, Vec3(0.0f));
   const float slope = std::atan2(p.size.y, p.size.z);
-  for (float f : {0.3f, 0.7f}) {
-    SceneObject& band = r.engine().create_object("Band", &r);
-    band.transform().set_local_position(Vec3(0.0f, -p.size.y * 0.5f + f * p.size.y + 0.01f, -p.size.z * 0.5f + f * p.size.z));
-    band.transform().set_local_rotation(glm::angleAxis(-slope, Vec3(1.0f, 0.0f, 0.0f)));
-    draw(band, m::box(Vec3(p.size.x + 0.02f, 0.01f, 0.6f)), pal::kNight);
+  const glm::mat4 on_slope = glm::rotate(glm::mat4(1.0f), -slope, Vec3(1.0f, 0.0f, 0.0f));
+  for (float f : {0.3f, 0.62f}) {
+    const Vec3 at(0.0f, -p.size.y * 0.5f + f * p.size.y + 0.012f, -p.size.z * 0.5f + f * p.size.z);
+    for (float side : {-1.0f, 1.0f}) {
+      // Each arm runs from the middle out to a side and back down the slope.
+      const float arm = p.size.x * 0.5f;
+      const float angle = glm::radians(side * 28.0f);
+      glm::mat4 place_arm = glm::translate(glm::mat4(1.0f), at) * on_slope *
+                            glm::rotate(glm::mat4(1.0f), angle, Vec3(0.0f, 1.0f, 0.0f)) *
+                            glm::translate(glm::mat4(1.0f), Vec3(side * arm * 0.5f, 0.0f, 0.0f));
+      look.add(m::box(Vec3(arm * 1.02f, 0.01f, 0.55f)), place_arm, pal::kNight);
+    }
   }
+  r.add<axle::MeshRenderer>(axle::share(look.build()), axle::make_material());
   if (p.checkpoint) {
     SceneObject& cp = r.engine().create_object("RampCP", &r);
     cp.set_tag(CourseTags::kRampCP);

@@ -12,6 +12,7 @@
 #include "level/gameplay_scene.h"
 #include "kit/ui_kit.h"
 #include "level/BrakeLight.h"
+#include "level/FinishCelebration.h"
 #include "level/GamePlay.h"
 #include "level/RunOutcome.h"
 #include "level/TextTyper.h"
@@ -265,6 +266,24 @@ void assists(SceneObject& root, UIHandler& ui) {
   ui.moreTimeMark = more.object();
 }
 
+// At the finish: the balance under the top row, and the clear's coins flying up into it.
+void finish_coins(SceneObject& root) {
+  SceneObject& layer = ui::group(root, "FinishCoins", {0, 0, ui::kWidth, ui::kHeight});
+  auto& flight = layer.add<CoinFlight>();
+  constexpr Box kChip{490, 168, 300, 80};  // under the timer and its more-time mark
+  axle::Text& amount = ui::coin_balance(layer, "Balance", kChip);
+  flight.amount = amount;
+  flight.chip = *amount.object().parent();
+  flight.to = {kChip.x + 8.0f + (kChip.h - 12.0f) * 0.5f, kChip.y + kChip.h * 0.5f};
+  flight.chip->set_active(false);
+  for (int i = 0; i < 10; ++i) {
+    axle::Image& coin = ui::coin(layer, "Coin" + std::to_string(i), {0, 0, flight.coin_size, flight.coin_size});
+    coin.raycast_target = false;
+    coin.object().set_active(false);
+    flight.coins.emplace_back(coin.object());
+  }
+}
+
 void objective_banner(SceneObject& root, GameplayHud& hud) {
   // A thin strip under the top row, over the sky, as wide as the screen: the objective in full
   // from the level's first frame, its letters lighting up as the typer reaches them (the typed
@@ -448,6 +467,7 @@ GameplayHud build_gameplay_hud(axle::Engine& engine) {
   top_bar(root, ui, hud);
   objective_banner(root, hud);
   assists(root, ui);
+  finish_coins(root);
   std::vector<axle::Ref<Button>> defaults;
   panels(root, ui, hud, defaults);
   replay_view(root, ui, defaults);
