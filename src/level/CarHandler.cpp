@@ -64,6 +64,10 @@ void CarHandler::on_trigger_enter(axle::SceneObject& other) {
     Vibrate();
     if (GamePlay* gp = GamePlay::Instance.get()) gp->PlayCue(axle::clips::kFinish);
     if (auto* party = other.get<level::FinishCelebration>()) party->Celebrate(object(), velocity);
+    // The camera watches the roll from where it is, this side of the arch: following on, it
+    // would stop just behind the chequered bar, which then fills the screen.
+    if (GamePlay* gp = GamePlay::Instance.get())
+      if (axle::FollowCamera* follow = gp->FollowCam()) follow->stay_put();
     if (UIHandler* ui = UIHandler::manager.get()) ui->CountInAward();
     start_routine(CompleteRoutine());
   }

@@ -22,8 +22,8 @@ class FinishCelebration : public axle::Behaviour {
  public:
   axle::Ref<axle::ParticleEffect> confetti;
   /// How hard the vehicle brakes to its stop (m/s²), the longest the roll may last (s), and
-  /// the farthest it may go past the gate (m): the chase camera, some metres behind, stays
-  /// this side of the chequered bar, which would fill the screen from just behind it.
+  /// the farthest it may go past the gate (m): it stays on the plaza, in view of the chase
+  /// camera, which stays put this side of the arch as it rolls.
   float braking = 9.0f;
   float longest_roll = 1.8f;
   float farthest = 6.0f;

@@ -154,6 +154,14 @@ void FollowCamera::snap() {
   place(0.0f, true);
 }
 
+void FollowCamera::stay_put() {
+  if (staying_) return;
+  // Where it was placed last, without the shake of that frame: a shake still going goes on
+  // around this point.
+  stay_at_ = placed_ && target_ ? last_at_ : transform().position();
+  staying_ = true;
+}
+
 void FollowCamera::late_update() {
   const float dt = static_cast<float>(engine().time().real_delta());
   distance_.advance(dt, change_time);
@@ -229,6 +237,8 @@ void FollowCamera::place(float dt, bool instant) {
     }
   }
 
+  if (staying_) at = stay_at_;
+
   // Pitched down so that the aim point, at the damped height (a jump rises on the screen and
   // the horizon holds still), sits target_on_screen down the screen.
   const Vec3 aim(target_pos.x, target_y_ + look_height, target_pos.z);
@@ -244,6 +254,8 @@ void FollowCamera::place(float dt, bool instant) {
     const Vec3 view = dir * std::cos(pitch) + Vec3(0.0f, -std::sin(pitch), 0.0f);
     look = glm::quatLookAtLH(glm::normalize(view), Vec3(0.0f, 1.0f, 0.0f));
   }
+
+  last_at_ = at;
 
   // A shake moves the view across and up and rolls it a little, dying away.
   if (const float s = shake_now(); s > 0.0f) {

@@ -57,6 +57,10 @@ class FollowCamera : public Behaviour {
 
   /// Jump to where the camera wants to be, with no easing or damping.
   void snap();
+  /// Stay where it is from now on, only turning to keep the vehicle where it sits on the
+  /// screen: a vehicle rolling on through an arch is watched from this side of it.
+  void stay_put();
+  bool staying_put() const { return staying_; }
 
   float change_time = 0.6f;       // s for a change of distance or height
   float turn_damping = 3.0f;      // 1/s: how fast it swings round behind the vehicle
@@ -100,6 +104,8 @@ class FollowCamera : public Behaviour {
   float vertical_fov_radians() const;
 
   Ref<Transform> target_;
+  bool staying_ = false;
+  Vec3 stay_at_{0.0f}, last_at_{0.0f};
   Ease distance_{5.0f, 5.0f, 5.0f, 1.0f};
   Ease height_{2.0f, 2.0f, 2.0f, 1.0f};
   float yaw_ = 0.0f;       // radians: the heading the camera looks along
