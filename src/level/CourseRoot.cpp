@@ -39,7 +39,7 @@ void CourseRoot::awake() {
   course_ = course_of(content_index, level_index, &error);
   if (!course_) course_ = std::make_shared<const Course>(stand_in_course(error));
   const Course& c = *course_;
-  build_course(object(), c, spawn_point.get());
+  build_course(object(), c, spawn_point.get(), look_of(content_index));
   ++built;
   if (TimerGameOverLogic* t = timer.get()) {
     auto& limits = t->countDownTimerStartValue;

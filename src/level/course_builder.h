@@ -5,6 +5,7 @@
 #pragma once
 
 #include "level/courses.h"
+#include "level/mode_look.h"
 #include "platform/core/color.h"
 #include "platform/vehicle/autopilot.h"
 
@@ -34,8 +35,10 @@ inline constexpr axle::Color kGrass = axle::rgb(0x6BAF4B);
 /// solid ground, a course's own and round it.
 inline constexpr float kGrassReach = 1500.0f;
 
-/// Builds course under root (a level root at the origin) and puts spawn_point on its spawn.
-void build_course(axle::SceneObject& root, const Course& course, axle::Transform* spawn_point);
+/// Builds course under root (a level root at the origin) in the country of look (the ground,
+/// the road, the scenery beside it) and puts spawn_point on its spawn.
+void build_course(axle::SceneObject& root, const Course& course, axle::Transform* spawn_point,
+                  const ModeLook& look = look_named("plain"));
 
 /// The crushers of course, built under root, as obstacles for the autopilot: each is clear
 /// while its bar is up above a vehicle whose roof is roof metres over the road (with a hand's
@@ -44,7 +47,7 @@ std::vector<axle::TimedObstacle> crusher_obstacles(const axle::SceneObject& root
 
 /// The lamps of a course as point lights: a root whose first child holds one light per lamp
 /// (the child is what night and rain switch on).
-void build_course_lights(axle::SceneObject& root, const Course& course);
+void build_course_lights(axle::SceneObject& root, const Course& course, const ModeLook& look = look_named("plain"));
 
 /// A burst of fire and smoke with its bang, placed at its parent, gone by itself.
 axle::Template explosion_template();

@@ -50,6 +50,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -74,7 +75,8 @@ using axle::textures::kSkyDay;
 using axle::textures::kSkyNight;
 
 
-// Day and night light, chosen by whether the sun shines (the display switches it off at night).
+// Day and night light of the mode's country, chosen by whether the sun shines (the display
+// switches it off at night).
 class SkyAmbient : public axle::Behaviour {
  public:
   axle::Ref<SceneObject> sun;
@@ -84,13 +86,48 @@ class SkyAmbient : public axle::Behaviour {
     auto* fx = engine().get<axle::Fx>();
     if (!fx) return;
     const bool day = sun && sun->active_in_hierarchy();
+    const LevelModes::LevelMode* mode = LevelModes::Current();
+    const ModeLook& look = look_of(mode ? mode->selected_mode : -1);
     axle::RenderSettings& rs = fx->render_settings();
-    rs.ambient = day ? axle::rgb(0x8A9AB0) : axle::rgb(0x2A3350);
+    rs.ambient = day ? look.ambient_day : look.ambient_night;
     rs.fog.enabled = true;
     rs.fog.mode = axle::FogMode::Linear;
-    rs.fog.color = day ? axle::rgb(0xC4DCEA) : axle::rgb(0x0B1226);
-    rs.fog.start = day ? 60.0f : 25.0f;
-    rs.fog.end = day ? 320.0f : 170.0f;
+    rs.fog.color = day ? look.fog_day : look.fog_night;
+    rs.fog.start = day ? look.fog_start_day : look.fog_start_night;
+    rs.fog.end = day ? look.fog_end_day : look.fog_end_night;
+  }
+};
+
+// Spray off a wet road: behind each rear wheel of the driven vehicle, thrown back and up and
+// falling, thicker the faster it goes; none while it stands, is in the air, or the road is dry.
+class WheelSpray : public axle::Behaviour {
+ public:
+  std::array<axle::Ref<axle::ParticleEffect>, 2> jets;
+
+ protected:
+  void update() override {
+    const LevelModes::LevelMode* mode = LevelModes::Current();
+    const bool wet = mode && look_of(mode->selected_mode).wet;
+    SceneObject* car = wet ? GamePlay::DrivenCar() : nullptr;
+    const auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
+    const float speed = controller ? std::abs(controller->speed_kmh()) : 0.0f;
+    const bool spraying = controller && controller->grounded() && speed > 12.0f;
+    for (std::size_t i = 0; i < jets.size(); ++i) {
+      axle::ParticleEffect* jet = jets[i].get();
+      if (!jet) continue;
+      if (!spraying) {
+        if (jet->is_emitting()) jet->stop();
+        continue;
+      }
+      const axle::Transform& t = car->transform();
+      const Vec3 wheel = controller->tuning().wheel_positions[2 + i];
+      const Vec3 back = -t.forward() * (speed > 0.0f && controller->speed_kmh() < 0.0f ? -1.0f : 1.0f);
+      const Vec3 at = t.position() + t.rotation() * Vec3(wheel.x, 0.1f, wheel.z) + back * 0.3f;
+      // The jet's +y is the way the water flies: back, and up off the road.
+      const Vec3 fly = glm::normalize(back + t.up() * 0.55f);
+      jet->transform().set_position_and_rotation(at, axle::Quat(Vec3(0.0f, 1.0f, 0.0f), fly));
+      if (!jet->is_emitting()) jet->play();
+    }
   }
 };
 
@@ -238,6 +275,28 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   rain.add<axle::ParticleEffect>(drops);
   rain.set_active(false);
   ui.rainParticles = rain;
+
+  SceneObject& spray = engine.create_object("Spray");
+  auto& wheels = spray.add<WheelSpray>();
+  for (std::size_t i = 0; i < wheels.jets.size(); ++i) {
+    axle::ParticleSettings water;
+    water.rate = 70.0f;
+    water.max_particles = 90;
+    water.lifetime = {0.35f, 0.6f};
+    water.speed = {3.0f, 6.0f};
+    water.size = {0.25f, 0.45f};
+    water.end_size = 3.2f;
+    water.color = Color(0.78f, 0.82f, 0.88f, 0.4f);
+    water.end_color = Color(0.7f, 0.75f, 0.82f, 0.0f);
+    water.gravity = Vec3(0.0f, -7.0f, 0.0f);
+    water.shape = axle::EmitShape::Cone;
+    water.cone_angle = 28.0f;
+    water.radius = 0.15f;
+    water.play_on_enable = false;
+    water.seed = 7u + static_cast<std::uint32_t>(i);
+    SceneObject& jet = engine.create_object(i == 0 ? "SprayL" : "SprayR", &spray);
+    wheels.jets[i] = jet.add<axle::ParticleEffect>(water);
+  }
 }
 
 // Sounds of the display, each on an object of its own under "Sounds". Made before the
@@ -375,7 +434,7 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
       loader.SpawnPoints(m).emplace_back(spawn.transform());
       lights.Templates(m).push_back({"PointLights", [m, i](SceneObject& lamps_root) {
                                        // A missing course has no lamps (its root says why).
-                                       if (auto c = course_of(m, i)) build_course_lights(lamps_root, *c);
+                                       if (auto c = course_of(m, i)) build_course_lights(lamps_root, *c, look_of(m));
                                        else lamps_root.engine().create_object("Lamps", &lamps_root);
                                      }});
     }
