@@ -179,37 +179,12 @@ axle::Mesh flat_quad(const std::array<Vec2, 4>& corners, float y, Vec3& at) {
   return q;
 }
 
-// A band along a road's centre line, offset across it (metres to the right) and width wide,
-// its pieces mitred where the line bends: consecutive pieces share their corners, so an edge
-// line runs on through a join with neither a gap on the outside of the bend nor a crossing on
-// the inside. Long pieces are cut to 20 m, each in the square of ground it lies on.
+// The band's quads, each in the square of ground it lies on.
 void band(Scenery& s, const std::vector<Vec2>& points, float offset, float width, float y, const Color& c) {
-  std::vector<Vec2> pts;
-  for (const Vec2& p : points)
-    if (pts.empty() || glm::length(p - pts.back()) >= 0.01f) pts.push_back(p);
-  if (pts.size() < 2) return;
-  const auto right = [](const Vec2& d) { return Vec2(d.y, -d.x); };
-  std::vector<Vec2> across(pts.size());
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    const Vec2 in = right(glm::normalize(pts[i] - pts[i > 0 ? i - 1 : 0] + (i == 0 ? pts[1] - pts[0] : Vec2(0.0f))));
-    const Vec2 out = right(glm::normalize(i + 1 < pts.size() ? pts[i + 1] - pts[i] : pts[i] - pts[i - 1]));
-    const Vec2 sum = in + out;
-    // The mitre: as long as it must be for both pieces to keep their width, up to twice (a
-    // hairpin keeps a blunt corner rather than a spike).
-    const Vec2 mitre = glm::length(sum) > 1e-3f ? glm::normalize(sum) : out;
-    across[i] = mitre / std::max(glm::dot(mitre, out), 0.5f);
-  }
-  const float near = offset - width * 0.5f, far = offset + width * 0.5f;
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-    const Vec2 a0 = pts[i] + across[i] * near, a1 = pts[i] + across[i] * far;
-    const Vec2 b0 = pts[i + 1] + across[i + 1] * near, b1 = pts[i + 1] + across[i + 1] * far;
-    const int pieces = std::max(1, static_cast<int>(std::ceil(glm::length(pts[i + 1] - pts[i]) / 20.0f)));
-    for (int k = 0; k < pieces; ++k) {
-      const float t0 = static_cast<float>(k) / static_cast<float>(pieces), t1 = static_cast<float>(k + 1) / static_cast<float>(pieces);
-      Vec3 at;
-      const axle::Mesh q = flat_quad({glm::mix(a0, b0, t0), glm::mix(a0, b0, t1), glm::mix(a1, b1, t1), glm::mix(a1, b1, t0)}, y, at);
-      s.add(q, at, 0.0f, c);
-    }
+  for (const auto& corners : road_band(points, offset, width)) {
+    Vec3 at;
+    const axle::Mesh q = flat_quad(corners, y, at);
+    s.add(q, at, 0.0f, c);
   }
 }
 
@@ -775,6 +750,38 @@ void lamp_post(Scenery& s, const Piece& p) {
 }
 
 }  // namespace
+
+std::vector<std::array<Vec2, 4>> road_band(const std::vector<Vec2>& points, float offset, float width) {
+  std::vector<Vec2> pts;
+  for (const Vec2& p : points)
+    if (pts.empty() || glm::length(p - pts.back()) >= 0.01f) pts.push_back(p);
+  std::vector<std::array<Vec2, 4>> quads;
+  if (pts.size() < 2) return quads;
+  const auto right = [](const Vec2& d) { return Vec2(d.y, -d.x); };
+  std::vector<Vec2> across(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const Vec2 before = i > 0 ? pts[i] - pts[i - 1] : pts[1] - pts[0];
+    const Vec2 after = i + 1 < pts.size() ? pts[i + 1] - pts[i] : before;
+    const Vec2 in = right(glm::normalize(before)), out = right(glm::normalize(after));
+    // The mitre: as long as it must be for both pieces to keep their width, up to twice (a
+    // hairpin keeps a blunt corner rather than a spike).
+    const Vec2 sum = in + out;
+    const Vec2 mitre = glm::length(sum) > 1e-3f ? glm::normalize(sum) : out;
+    across[i] = mitre / std::max(glm::dot(mitre, out), 0.5f);
+  }
+  const float near = offset - width * 0.5f, far = offset + width * 0.5f;
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vec2 a0 = pts[i] + across[i] * near, a1 = pts[i] + across[i] * far;
+    const Vec2 b0 = pts[i + 1] + across[i + 1] * near, b1 = pts[i + 1] + across[i + 1] * far;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(glm::length(pts[i + 1] - pts[i]) / 20.0f)));
+    for (int k = 0; k < pieces; ++k) {
+      const float t0 = static_cast<float>(k) / static_cast<float>(pieces);
+      const float t1 = static_cast<float>(k + 1) / static_cast<float>(pieces);
+      quads.push_back({glm::mix(a0, b0, t0), glm::mix(a0, b0, t1), glm::mix(a1, b1, t1), glm::mix(a1, b1, t0)});
+    }
+  }
+  return quads;
+}
 
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {
   auto t = std::make_shared<axle::TriangleMesh>();

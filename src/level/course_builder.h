@@ -9,6 +9,7 @@
 #include "platform/core/color.h"
 #include "platform/vehicle/autopilot.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ struct Template;
 }  // namespace axle
 
 namespace level {
+
+/// A band along a road's centre line (an edge line, the asphalt), offset metres to its right
+/// and width wide, as quads of four corners on the ground (along its near side, then back
+/// along its far side), cut to 20 m at most. Where the line bends the pieces are mitred:
+/// consecutive quads share their corners, so the band runs on through a join with neither a
+/// gap on the outside of the bend nor a crossing on the inside, and keeps its width up to
+/// bends of 120 degrees.
+std::vector<std::array<axle::Vec2, 4>> road_band(const std::vector<axle::Vec2>& points, float offset, float width);
 
 /// A drawn mesh's own triangles, for a collider that is exactly what is seen.
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh);

@@ -1,6 +1,7 @@
 #include "level/mode_look.h"
 
 #include "level/course_builder.h"
+#include "platform/fx/texture.h"
 #include "state/LevelModes.h"
 
 namespace level {
@@ -24,7 +25,7 @@ const ModeLook kLooks[] = {
     {.name = "storm", .ground = rgb(0x3A5A40), .road = rgb(0x25272B), .wet = true, .backdrop = Backdrop::Forest,
      .ambient_day = rgb(0x6E7A8A), .ambient_night = rgb(0x3A465C), .fog_day = rgb(0x56606C),
      .fog_night = rgb(0x1E2633), .fog_start_day = 20.0f, .fog_end_day = 150.0f, .fog_start_night = 14.0f,
-     .fog_end_night = 110.0f, .lamp_intensity = 1.2f},
+     .fog_end_night = 110.0f, .sky_night = axle::textures::kSkyStorm, .lamp_intensity = 1.2f},
     // A desert: sand to a warm haze.
     {.name = "desert", .ground = rgb(0xD8B878), .road = rgb(0x45474B), .backdrop = Backdrop::Desert,
      .ambient_day = rgb(0x9AA2AE), .ambient_night = rgb(0x2A3350), .fog_day = rgb(0xE6D6B4),

@@ -30,6 +30,8 @@ struct ModeLook {
   axle::Color ambient_day, ambient_night;
   axle::Color fog_day, fog_night;
   float fog_start_day, fog_end_day, fog_start_night, fog_end_night;
+  /// The sky picture after dark, when not the standard night's.
+  std::string_view sky_night = {};
   /// The course's lamps, times their standard brightness.
   float lamp_intensity = 1.6f;
 };
