@@ -360,6 +360,11 @@ void mesas(Scenery& s, const Course& c, Dice& dice) {
 // What stands beside the road in the mode's country.
 void backdrop(Scenery& s, const Course& c, const ModeLook& look) {
   Dice dice(c.title);
+  // The wild countries grow with the course: as thick along a long road as along a short one.
+  float length = 0.0f;
+  for (const Road& r : c.roads)
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) length += glm::length(r.points[i + 1] - r.points[i]);
+  const auto per_road = [&](int count) { return static_cast<int>(static_cast<float>(count) * std::clamp(length / 250.0f, 1.0f, 4.0f)); };
   switch (look.backdrop) {
     case Backdrop::Plain:
       scatter(c, dice, 36, 7.0f, [&](const Vec2& p) { tree(s, ground(p), dice.in(0.8f, 1.3f), dice.next() > 0.5f); });
@@ -369,14 +374,14 @@ void backdrop(Scenery& s, const Course& c, const ModeLook& look) {
       scatter(c, dice, 14, 7.0f, [&](const Vec2& p) { tree(s, ground(p), dice.in(0.7f, 1.1f), true); });
       break;
     case Backdrop::Forest:
-      scatter(c, dice, 70, 6.0f, [&](const Vec2& p) { pine(s, ground(p), dice.in(0.9f, 1.6f), dice.next() > 0.4f); });
-      scatter(c, dice, 18, 5.0f, [&](const Vec2& p) {
+      scatter(c, dice, per_road(60), 6.0f, [&](const Vec2& p) { pine(s, ground(p), dice.in(0.9f, 1.6f), dice.next() > 0.4f); });
+      scatter(c, dice, per_road(14), 5.0f, [&](const Vec2& p) {
         rock(s, ground(p), dice.in(0.8f, 2.0f), dice.in(0.0f, 180.0f), axle::rgb(0x5E646C));
       });
       break;
     case Backdrop::Desert:
-      scatter(c, dice, 28, 6.0f, [&](const Vec2& p) { cactus(s, ground(p), dice.in(0.8f, 1.3f), dice.in(0.0f, 180.0f)); });
-      scatter(c, dice, 24, 5.0f, [&](const Vec2& p) {
+      scatter(c, dice, per_road(30), 6.0f, [&](const Vec2& p) { cactus(s, ground(p), dice.in(0.8f, 1.3f), dice.in(0.0f, 180.0f)); });
+      scatter(c, dice, per_road(20), 5.0f, [&](const Vec2& p) {
         rock(s, ground(p), dice.in(0.7f, 2.4f), dice.in(0.0f, 180.0f), axle::rgb(0xA7744F));
       });
       mesas(s, c, dice);
@@ -410,35 +415,7 @@ void wet_sheen(Scenery& s, const Course& c, const Vec3& light, const Color& road
   const Vec2 out = at - foot;
   const float reach = best->width * 0.5f - 0.9f;
   const Vec2 centre = foot + (glm::length(out) > reach ? glm::normalize(out) * reach : out);
-  const Vec2 right(along.y, -along.x);
-  const Color shine = axle::rgb(0xE8D2A8);
-  constexpr int kRows = 8;
-  constexpr float kHalfLength = 6.5f, kHalfWidth = 0.8f;
-  axle::Mesh lens;
-  for (int row = 0; row <= kRows; ++row) {
-    const float t = -1.0f + 2.0f * static_cast<float>(row) / kRows;
-    const float w = kHalfWidth * std::sqrt(std::max(0.0f, 1.0f - t * t)) + 0.05f;
-    const float glow = 0.85f * std::pow(1.0f - std::abs(t), 1.5f);
-    for (int k = -1; k <= 1; ++k) {
-      const Vec2 p = along * (t * kHalfLength) + right * (static_cast<float>(k) * w);
-      lens.positions.push_back(Vec3(p.x, 0.0f, p.y));
-      lens.normals.push_back(Vec3(0.0f, 1.0f, 0.0f));
-      lens.uvs.push_back(Vec2(0.0f));
-      lens.colors.push_back(k == 0 ? glm::mix(road, shine, glow) : road);
-    }
-  }
-  for (std::uint32_t row = 0; row < kRows; ++row)
-    for (std::uint32_t k = 0; k < 2; ++k) {
-      const std::uint32_t a = row * 3 + k, b = a + 1, c2 = a + 3, d = a + 4;
-      // Faces up: the cross of the step along (a to c2) and across (a to b) is +y when the
-      // across runs to the right of along.
-      lens.indices.insert(lens.indices.end(), {a, c2, b, b, c2, d});
-    }
-  // Wound the other way round if "right" came out to the left.
-  const Vec3 e1 = lens.positions[3] - lens.positions[0], e2 = lens.positions[1] - lens.positions[0];
-  if (glm::cross(e1, e2).y < 0.0f)
-    for (std::size_t i = 0; i < lens.indices.size(); i += 3) std::swap(lens.indices[i + 1], lens.indices[i + 2]);
-  lens.recompute_bounds();
+  const axle::Mesh lens = sheen_lens(along, 6.5f, 0.8f, glm::mix(road, axle::rgb(0xE8D2A8), 0.85f), road);
   s.add(lens, ground(centre, 0.024f), 0.0f, axle::kWhite);
 }
 
@@ -781,6 +758,36 @@ std::vector<std::array<Vec2, 4>> road_band(const std::vector<Vec2>& points, floa
     }
   }
   return quads;
+}
+
+axle::Mesh sheen_lens(const Vec2& along, float half_length, float half_width, const Color& middle, const Color& edge) {
+  const Vec2 dir = glm::normalize(along);
+  const Vec2 right(dir.y, -dir.x);
+  constexpr int kRows = 8;
+  axle::Mesh lens;
+  for (int row = 0; row <= kRows; ++row) {
+    const float t = -1.0f + 2.0f * static_cast<float>(row) / kRows;
+    const float w = half_width * std::sqrt(std::max(0.0f, 1.0f - t * t)) + 0.05f;
+    const float glow = std::pow(1.0f - std::abs(t), 1.5f);
+    for (int k = -1; k <= 1; ++k) {
+      const Vec2 p = dir * (t * half_length) + right * (static_cast<float>(k) * w);
+      lens.positions.push_back(Vec3(p.x, 0.0f, p.y));
+      lens.normals.push_back(Vec3(0.0f, 1.0f, 0.0f));
+      lens.uvs.push_back(Vec2(0.0f));
+      lens.colors.push_back(k == 0 ? glm::mix(edge, middle, glow) : edge);
+    }
+  }
+  for (std::uint32_t row = 0; row < kRows; ++row)
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      const std::uint32_t a = row * 3 + k, b = a + 1, c = a + 3, d = a + 4;
+      lens.indices.insert(lens.indices.end(), {a, c, b, b, c, d});
+    }
+  // Front faces up, whichever way "right" came out.
+  const Vec3 e1 = lens.positions[3] - lens.positions[0], e2 = lens.positions[1] - lens.positions[0];
+  if (glm::cross(e1, e2).y < 0.0f)
+    for (std::size_t i = 0; i < lens.indices.size(); i += 3) std::swap(lens.indices[i + 1], lens.indices[i + 2]);
+  lens.recompute_bounds();
+  return lens;
 }
 
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {

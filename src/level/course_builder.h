@@ -33,6 +33,12 @@ namespace level {
 /// bends of 120 degrees.
 std::vector<std::array<axle::Vec2, 4>> road_band(const std::vector<axle::Vec2>& points, float offset, float width);
 
+/// The sheen of light on a wet road: a flat lens along the direction along, half_length each
+/// way and half_width across at its middle, in the colour middle along its centre fading to
+/// edge at its ends and sides (in its vertex colours), facing up.
+axle::Mesh sheen_lens(const axle::Vec2& along, float half_length, float half_width, const axle::Color& middle,
+                      const axle::Color& edge);
+
 /// A drawn mesh's own triangles, for a collider that is exactly what is seen.
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh);
 

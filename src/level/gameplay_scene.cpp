@@ -99,7 +99,7 @@ class SkyAmbient : public axle::Behaviour {
 };
 
 // Spray off a wet road: behind each rear wheel of the driven vehicle, thrown back and up and
-// falling, thicker the faster it goes; none while it stands, is in the air, or the road is dry.
+// falling, while it drives on the road; none while it stands, is in the air, or the road is dry.
 class WheelSpray : public axle::Behaviour {
  public:
   std::array<axle::Ref<axle::ParticleEffect>, 2> jets;
