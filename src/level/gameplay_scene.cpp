@@ -98,11 +98,13 @@ class SkyAmbient : public axle::Behaviour {
   }
 };
 
-// Spray off a wet road: behind each rear wheel of the driven vehicle, thrown back and up and
-// falling, while it drives on the road; none while it stands, is in the air, or the road is dry.
-class WheelSpray : public axle::Behaviour {
+// A wet road round the driven vehicle: spray behind each rear wheel, thrown back and up and
+// falling, while it drives on the road, and the glare of its headlights on the road ahead.
+// Nothing while it is in the air, nor when the road is dry.
+class WetRoad : public axle::Behaviour {
  public:
   std::array<axle::Ref<axle::ParticleEffect>, 2> jets;
+  axle::Ref<axle::MeshRenderer> glare;
 
  protected:
   void update() override {
@@ -112,6 +114,19 @@ class WheelSpray : public axle::Behaviour {
     const auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
     const float speed = controller ? std::abs(controller->speed_kmh()) : 0.0f;
     const bool spraying = controller && controller->grounded() && speed > 12.0f;
+    // Shown or hidden by its colour: a renderer that comes and goes with its object would be
+    // made anew each time.
+    if (axle::MeshRenderer* g = glare.get()) {
+      const bool lit = controller && controller->grounded();
+      g->set_color(Color(1.0f, 1.0f, 1.0f, lit ? 0.99f : 0.0f));
+      if (lit) {
+        const axle::Transform& t = car->transform();
+        const Vec3 ahead = glm::normalize(Vec3(t.forward().x, 0.0f, t.forward().z) + Vec3(0.0f, 0.0f, 1e-4f));
+        // On the road's surface, over its markings (the car's own height sits a little lower).
+        const Vec3 at = t.position() + ahead * 9.0f;
+        g->transform().set_position_and_rotation(Vec3(at.x, 0.04f, at.z), glm::quatLookAtLH(ahead, Vec3(0.0f, 1.0f, 0.0f)));
+      }
+    }
     for (std::size_t i = 0; i < jets.size(); ++i) {
       axle::ParticleEffect* jet = jets[i].get();
       if (!jet) continue;
@@ -277,7 +292,17 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   ui.rainParticles = rain;
 
   SceneObject& spray = engine.create_object("Spray");
-  auto& wheels = spray.add<WheelSpray>();
+  auto& wheels = spray.add<WetRoad>();
+  // The glare of the headlights on the wet road ahead: a see-through lens lying on the road.
+  SceneObject& glare = engine.create_object("HeadlightGlare", &spray);
+  auto glass = axle::make_material(axle::kWhite);
+  glass->unlit = true;
+  const Color warm(1.0f, 0.95f, 0.85f, 0.22f);
+  auto& sheen = glare.add<axle::MeshRenderer>(
+      axle::share(sheen_lens(axle::Vec2(0.0f, 1.0f), 5.5f, 1.5f, warm, Color(warm.r, warm.g, warm.b, 0.0f))), glass);
+  sheen.set_color(Color(1.0f, 1.0f, 1.0f, 0.0f));
+  sheen.cast_shadows = false;
+  wheels.glare = sheen;
   for (std::size_t i = 0; i < wheels.jets.size(); ++i) {
     axle::ParticleSettings water;
     water.rate = 70.0f;
