@@ -3,8 +3,7 @@
 // the autopilot), and the demo course by day under a menu-like UI. Every frame of the renderer is followed, in the same state, by a
 // frame of a bare GLES 3 loop drawing the same meshes: one draw call per visible mesh, lit by the
 // same sun, ambient and lamps (per vertex), fogged, with the sun's shadow map when the scene has
-// one (one draw per caster, one tap), into the same anti-aliased target (or through the same
-// FXAA pass). It has no scene graph,
+// one (one draw per caster, one tap), into the same anti-aliased target. It has no scene graph,
 // no batching, no sky, particles or UI. Interleaving the two keeps the ratio fair on a busy
 // machine. Mesa's shader cache is warmed before anything is timed.
 //
@@ -27,7 +26,6 @@
 #include "demo_scene.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/render_system.h"
-#include "platform/render/shaders.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
@@ -152,19 +150,14 @@ class BareLoop {
     glDeleteTextures(1, &shadow_map_);
     if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
     if (target_rb_[0]) glDeleteRenderbuffers(2, target_rb_);
-    if (smooth_texture_) glDeleteTextures(1, &smooth_texture_);
-    if (smooth_depth_) glDeleteRenderbuffers(1, &smooth_depth_);
-    if (screen_vao_) glDeleteVertexArrays(1, &screen_vao_);
   }
 
   /// One frame of the same meshes into the window, finished. samples > 1 draws into a
-  /// multisampled target resolved into the window, as an anti-aliasing renderer must; smooth
-  /// draws into a picture that the same FXAA pass as the renderer's puts on the window.
-  void draw(const axle::Fx& fx, glm::ivec2 size, int samples, bool smooth = false) {
+  /// multisampled target resolved into the window, as an anti-aliasing renderer must.
+  void draw(const axle::Fx& fx, glm::ivec2 size, int samples) {
     const axle::Camera* camera = fx.main_camera();
     if (!camera) return;
     ensure_target(size, samples);
-    if (samples <= 1 && smooth) ensure_smooth_target(size);
     const glm::mat4 view_proj = camera->projection_matrix(axle::Vec2(size)) * camera->view_matrix();
     const glm::vec3 eye = camera->transform().position();
     const axle::RenderSettings& rs = fx.render_settings();
@@ -281,17 +274,7 @@ class BareLoop {
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    if (target_fbo_ == smooth_fbo_ && smooth_fbo_) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glDisable(GL_DEPTH_TEST);
-      fxaa_.use();
-      glUniform1i(fxaa_.uniform("u_texture"), 0);
-      glUniform2f(fxaa_.uniform("u_texel"), 1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y));
-      glBindTexture(GL_TEXTURE_2D, smooth_texture_);
-      glBindVertexArray(screen_vao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindVertexArray(0);
-    } else if (target_fbo_) {
+    if (target_fbo_) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, target_fbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -355,34 +338,8 @@ class BareLoop {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
-  void ensure_smooth_target(glm::ivec2 size) {
-    if (smooth_fbo_) return;
-    glGenTextures(1, &smooth_texture_);
-    glBindTexture(GL_TEXTURE_2D, smooth_texture_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenRenderbuffers(1, &smooth_depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, smooth_depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glGenFramebuffers(1, &smooth_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, smooth_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smooth_texture_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smooth_depth_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGenVertexArrays(1, &screen_vao_);
-    target_fbo_ = smooth_fbo_;
-  }
-
   axle::gl::Program program_;
   axle::gl::Program shadow_;
-  axle::gl::Program fxaa_{"bare fxaa", axle::shaders::kScreenVertex, axle::shaders::kFxaaFragment};
-  GLuint smooth_fbo_ = 0;
-  GLuint smooth_texture_ = 0;
-  GLuint smooth_depth_ = 0;
-  GLuint screen_vao_ = 0;
   GLuint shadow_map_ = 0;
   GLuint shadow_fbo_ = 0;
   GLuint target_fbo_ = 0;
@@ -498,12 +455,11 @@ void RenderScene(benchmark::State& state, Scene scene) {
   BareLoop bare;
   const glm::ivec2 size(1280, 720);
   const int samples = render->scene_renderer().options().samples;
-  const bool smooth = render->scene_renderer().options().fxaa;
   // Warm up: shaders compiled (and in Mesa's cache), meshes and texts uploaded, the menus'
   // entrances played.
   for (int i = 0; i < 90; ++i) {
     engine.run_frame(axle::kHeadlessFrame);
-    bare.draw(*engine.get<axle::Fx>(), size, samples, smooth);
+    bare.draw(*engine.get<axle::Fx>(), size, samples);
   }
   glFinish();
 
@@ -518,7 +474,7 @@ void RenderScene(benchmark::State& state, Scene scene) {
     t.ui += f.ui;
     t.swap += f.swap;
     start = Clock::now();
-    bare.draw(*engine.get<axle::Fx>(), size, samples, smooth);
+    bare.draw(*engine.get<axle::Fx>(), size, samples);
     render->window().swap();
     glFinish();
     t.bare += seconds_since(start);

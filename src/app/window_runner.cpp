@@ -45,7 +45,6 @@ void WindowRunner::start(axle::Engine& engine, bool measure_quality) {
     render_.auto_quality = quality == "auto" && measure_quality;
     if (quality == "high") render_.set_quality(axle::RenderQuality::High);
     if (quality == "low") render_.set_quality(axle::RenderQuality::Low);
-    render_.set_antialias(settings->get_bool("window.antialias", true));
   }
   devices_ = std::make_unique<axle::SdlDevices>(engine, render_);
   // Render every clip now rather than at its first play, in the middle of a scene.

@@ -37,8 +37,6 @@ std::vector<axle::SettingRule> settings_rules() {
       {.path = "window.safe_right", .kind = Kind::WholeNumber, .min = 0, .max = 2000},
       {.path = "window.safe_bottom", .kind = Kind::WholeNumber, .min = 0, .max = 2000},
       {.path = "window.quality", .kind = Kind::Text, .choices = {"auto", "high", "medium", "low"}},
-      // Medium smooths the world's edges on its finished picture; off shows them as drawn.
-      {.path = "window.antialias", .kind = Kind::Flag},
       // Every text's size is multiplied by this (1: as designed); texts still keep to their boxes.
       {.path = "ui.text_scale", .kind = Kind::Number, .min = 0.5, .max = 2},
       {.path = "services.ads", .kind = Kind::Flag},

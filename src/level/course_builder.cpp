@@ -161,15 +161,18 @@ class Scenery {
 };
 
 // A flat quad facing up through four corners on the ground at height y, placed at their middle.
-axle::Mesh flat_quad(const std::array<Vec2, 4>& corners, float y, Vec3& at) {
+// A flat quad facing up through four corners on the ground at height y, placed at their middle,
+// each corner in its own colour.
+axle::Mesh flat_quad(const std::array<Vec2, 4>& corners, const std::array<Color, 4>& colors, float y, Vec3& at) {
   Vec2 mid(0.0f);
   for (const Vec2& c : corners) mid += c * 0.25f;
   at = ground(mid, y);
   axle::Mesh q;
-  for (const Vec2& c : corners) {
-    q.positions.push_back(Vec3(c.x - mid.x, 0.0f, c.y - mid.y));
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    q.positions.push_back(Vec3(corners[i].x - mid.x, 0.0f, corners[i].y - mid.y));
     q.normals.push_back(Vec3(0.0f, 1.0f, 0.0f));
     q.uvs.push_back(Vec2(0.0f));
+    q.colors.push_back(colors[i]);
   }
   // Front faces up whichever way round the corners came.
   const Vec3 a = q.positions[0], b = q.positions[1], c = q.positions[2];
@@ -179,29 +182,36 @@ axle::Mesh flat_quad(const std::array<Vec2, 4>& corners, float y, Vec3& at) {
   return q;
 }
 
-// The band's quads, each in the square of ground it lies on.
-void band(Scenery& s, const std::vector<Vec2>& points, float offset, float width, float y, const Color& c) {
-  for (const auto& corners : road_band(points, offset, width)) {
-    Vec3 at;
-    const axle::Mesh q = flat_quad(corners, y, at);
-    s.add(q, at, 0.0f, c);
-  }
+// A band along a road, its long edges anti-aliased in the geometry: a fringe on either side runs
+// from the band's colour to the colour of what it lies on, so the stair-steps of the band's
+// edge fall between two equal colours and do not show (no blending, no extra pass: the fringes
+// are merged into the cells with the rest). Each quad lies in the square of ground it is on.
+void soft_band(Scenery& s, const std::vector<Vec2>& points, float offset, float width, float fringe, float y,
+               const Color& c, const Color& under) {
+  const auto add = [&](float at, float w, const std::array<Color, 4>& colors) {
+    for (const auto& corners : road_band(points, at, w)) {
+      Vec3 place;
+      s.add(flat_quad(corners, colors, y, place), place, 0.0f, axle::kWhite);
+    }
+  };
+  add(offset, width, {c, c, c, c});
+  // A quad's first two corners run along its left side (nearer the offset's negative side).
+  add(offset - (width + fringe) * 0.5f, fringe, {under, under, c, c});
+  add(offset + (width + fringe) * 0.5f, fringe, {c, c, under, under});
 }
 
 void road(Scenery& s, const Road& r, const ModeLook& look) {
   const float half = r.width * 0.5f;
-  // A disc under every point rounds the joins and the ends, so no grass shows at a bend.
+  // A disc under every point rounds the ends, and the bends too sharp for a mitre.
   for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, look.road);
-  band(s, r.points, 0.0f, r.width, 0.02f, look.road);
-  for (float side : {-1.0f, 1.0f}) band(s, r.points, side * (half - 0.35f), 0.18f, 0.027f, kPaint);
+  soft_band(s, r.points, 0.0f, r.width, 0.14f, 0.02f, look.road, look.ground);
+  for (float side : {-1.0f, 1.0f}) soft_band(s, r.points, side * (half - 0.35f), 0.16f, 0.05f, 0.027f, kPaint, look.road);
   for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
-    const Vec3 a = ground(r.points[i]), b = ground(r.points[i + 1]);
-    const Vec3 d = b - a;
+    const Vec2 a = r.points[i], d = r.points[i + 1] - a;
     const float length = glm::length(d);
     if (length < 0.01f) continue;
-    const float heading = glm::degrees(std::atan2(d.x, d.z));
     for (float t = 2.0f; t + 2.0f < length; t += 7.0f)
-      s.box(Vec3(0.2f, 0.01f, 3.0f), a + d * ((t + 1.5f) / length) + Vec3(0.0f, 0.022f, 0.0f), heading, kPaint);
+      soft_band(s, {a + d * (t / length), a + d * ((t + 3.0f) / length)}, 0.0f, 0.17f, 0.05f, 0.027f, kPaint, look.road);
   }
 }
 

@@ -7,14 +7,21 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/fx/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screenshot.h"
 #include "state/LevelModes.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -60,6 +67,72 @@ TEST(RoadBand, PiecesMeetAtEveryJoinAndKeepTheirWidth) {
   }
   EXPECT_TRUE(level::road_band({{0, 0}}, 0.0f, 8.0f).empty());
   EXPECT_TRUE(level::road_band({{0, 0}, {0, 0.001f}}, 0.0f, 8.0f).empty());
+}
+
+// The road's lines seen from above at the game's look, a slanted road on a 640 x 360 window:
+// where a row of pixels crosses from asphalt onto an edge line or a dash, it passes through
+// colours in between (the fringe), rather than stepping straight from one to the other.
+TEST(RoadBand, LinesHaveSoftEdgesAtMedium) {
+  axle::log::set_console(false);
+  axle::Engine engine;
+  axle::WindowOptions window;
+  window.width = 640;
+  window.height = 360;
+  window.hidden = true;
+  window.vsync = false;
+  axle::RenderSystem* render = nullptr;
+  // A busy virtual display sometimes turns a connection away.
+  for (int attempt = 1; !render; ++attempt) {
+    try {
+      render = &engine.add_system(std::make_unique<axle::RenderSystem>(window));
+    } catch (const std::exception& e) {
+      if (attempt == 5) FAIL() << "needs a display (run under xvfb-run): " << e.what();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+    }
+  }
+  content::install_game(engine, {});
+  level::Course course;
+  course.roads.push_back({8.0f, {Vec2(-3.0f, -30.0f), Vec2(3.0f, 30.0f)}});
+  course.finish = Vec2(200.0f, 200.0f);
+  axle::SceneObject& root = engine.create_object("Level");
+  level::build_course(root, course, nullptr);
+  axle::SceneObject& eye = engine.create_object("Eye");
+  eye.transform().set_position_and_rotation(axle::Vec3(0.0f, 9.0f, 0.0f),
+                                            glm::quatLookAtLH(axle::Vec3(0.0f, -1.0f, 0.0f), axle::Vec3(0.0f, 0.0f, 1.0f)));
+  eye.add<axle::Camera>().set_main(true);
+  axle::Picture picture;
+  for (int i = 0; i < 3; ++i) picture = render->capture(engine);
+  const auto rgb = [&](int x, int y) {
+    const axle::Color c = picture.pixel(x, y);
+    return glm::vec3(c.r, c.g, c.b);
+  };
+  // The darkest and the brightest of the middle row: asphalt and paint as lit.
+  glm::vec3 asphalt(1.0f), paint(0.0f);
+  for (int x = 0; x < picture.width; ++x) {
+    const glm::vec3 c = rgb(x, picture.height / 2);
+    if (c.r + c.g + c.b < asphalt.r + asphalt.g + asphalt.b) asphalt = c;
+    if (c.r + c.g + c.b > paint.r + paint.g + paint.b) paint = c;
+  }
+  ASSERT_GT(glm::length(paint - asphalt), 0.2f) << "no line to be seen";
+  // How far a pixel is from asphalt toward paint (0 to 1), when it is a mix of the two (the
+  // grass beside the road is not).
+  const auto toward_paint = [&](int x, int y) {
+    const glm::vec3 span = paint - asphalt, c = rgb(x, y) - asphalt;
+    const float t = glm::dot(c, span) / glm::dot(span, span);
+    return glm::length(c - span * t) < 0.03f ? t : -1.0f;
+  };
+  int crossings = 0, between = 0;
+  for (int y = 20; y < picture.height - 20; y += 7) {
+    for (int x = 1; x < picture.width; ++x) {
+      const float t = toward_paint(x, y), before = toward_paint(x - 1, y);
+      if (t > 0.15f && t < 0.85f) ++between;
+      if (before >= 0.0f && before < 0.15f && t >= 0.15f) ++crossings;
+    }
+  }
+  ASSERT_GT(crossings, 50);
+  // At least one pixel in between on every way in and out of a line, on average.
+  EXPECT_GT(between, 2 * crossings) << between << " pixels in between over " << crossings << " crossings";
+  engine.shut_down();
 }
 
 // Each mode its own country: ground, road, fog by day and after dark, and what stands by the

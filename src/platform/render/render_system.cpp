@@ -32,9 +32,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 RenderSystem::RenderSystem(const WindowOptions& options)
     : window_(std::make_unique<Window>(options)),
       scene_(std::make_unique<SceneRenderer>()),
-      ui_(std::make_unique<UiRenderer>()) {
-  set_quality(quality_);
-}
+      ui_(std::make_unique<UiRenderer>()) {}
 
 RenderSystem::~RenderSystem() {
   // GL objects go while their context is still there.
@@ -175,13 +173,6 @@ void RenderSystem::set_quality(RenderQuality quality) {
   SceneRenderOptions& o = scene_->options();
   o.samples = quality == RenderQuality::High ? 4 : 1;
   o.shadows = quality != RenderQuality::Low;
-  // Medium smooths its edges on the finished picture; High has its samples, Low saves the pass.
-  o.fxaa = quality == RenderQuality::Medium && antialias_;
-}
-
-void RenderSystem::set_antialias(bool on) {
-  antialias_ = on;
-  set_quality(quality_);
 }
 
 Picture RenderSystem::capture(Engine& engine) {

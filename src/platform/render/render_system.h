@@ -60,9 +60,6 @@ class RenderSystem final : public System {
 
   RenderQuality quality() const { return quality_; }
   void set_quality(RenderQuality quality);
-  /// Whether Medium smooths the world's edges (FXAA); on unless a player or a comparison asks.
-  void set_antialias(bool on);
-  bool antialias() const { return antialias_; }
   /// Let the measured time of whole frames choose the quality (QualityChooser). Only for play
   /// on the real clock: a run of counted frames or a script must draw one quality throughout.
   bool auto_quality = false;
@@ -96,7 +93,6 @@ class RenderSystem final : public System {
   int trim_in_ = 0;
   bool trim_after_load_ = false;
   RenderQuality quality_ = RenderQuality::Medium;
-  bool antialias_ = true;
   QualityChooser chooser_;
 };
 

@@ -200,8 +200,7 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
       shadow_program_{"shadow", shaders::kShadowVertex, shaders::kShadowFragment},
       sky_program_{"sky", shaders::kSkyVertex, shaders::kSkyFragment},
       sprite_program_{"sprite", shaders::kSpriteVertex, shaders::kSpriteFragment},
-      clear_program_{"shadow clear", shaders::kFarQuadVertex, shaders::kShadowFragment},
-      fxaa_program_{"fxaa", shaders::kScreenVertex, shaders::kFxaaFragment} {
+      clear_program_{"shadow clear", shaders::kFarQuadVertex, shaders::kShadowFragment} {
   // A unit quad centred on the origin, as a strip (sprites).
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
   glGenVertexArrays(1, &quad_vao_);
@@ -227,8 +226,6 @@ SceneRenderer::SceneRenderer(SceneRenderOptions options)
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glBindVertexArray(0);
-  // The screen's one triangle is made from the vertex's number: no buffer to read.
-  glGenVertexArrays(1, &screen_vao_);
 
   glGenVertexArrays(1, &sky_vao_);
   glGenBuffers(2, sky_buffers_);
@@ -278,8 +275,6 @@ SceneRenderer::~SceneRenderer() {
   glDeleteSamplers(1, &sky_sampler_);
   if (target_fbo_) glDeleteFramebuffers(1, &target_fbo_);
   if (target_rb_[0]) glDeleteRenderbuffers(2, target_rb_);
-  ensure_smooth_target(glm::ivec2(0));
-  glDeleteVertexArrays(1, &screen_vao_);
   drop_still();
 }
 
@@ -359,7 +354,7 @@ void SceneRenderer::trim() {
   // The plain variant stays: the first frame of any scene wants it.
   std::erase_if(mesh_programs_, [&](const auto& p) { return p.first != 0 && p.second->used != epoch_; });
   std::erase_if(particle_programs_, [&](const auto& p) { return p.second->used != epoch_; });
-  for (LazyProgram* p : {&shadow_program_, &sky_program_, &sprite_program_, &clear_program_, &fxaa_program_})
+  for (LazyProgram* p : {&shadow_program_, &sky_program_, &sprite_program_, &clear_program_})
     if (p->used != epoch_) p->program.reset();
   ++epoch_;
   cache_.trim();
@@ -949,11 +944,7 @@ void SceneRenderer::submit(const Fx& fx) {
   const bool multisampled = has_camera_ && options_.samples > 1;
   // Back from multisampling, its target (tens of megabytes) goes too.
   if (multisampled || target_fbo_) ensure_target(multisampled ? viewport_ : glm::ivec2(0));
-  const bool smoothed = has_camera_ && !multisampled && options_.fxaa;
-  if (smoothed || smooth_fbo_) ensure_smooth_target(smoothed ? viewport_ : glm::ivec2(0));
-  const GLuint target = multisampled && target_fbo_ ? target_fbo_
-                        : smoothed && smooth_fbo_  ? smooth_fbo_
-                                                   : static_cast<GLuint>(framebuffer);
+  const GLuint target = multisampled && target_fbo_ ? target_fbo_ : static_cast<GLuint>(framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, viewport_.x, viewport_.y);
   glDepthMask(GL_TRUE);
@@ -993,68 +984,13 @@ void SceneRenderer::submit(const Fx& fx) {
   glDisable(GL_DEPTH_TEST);
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
-  if (target == smooth_fbo_ && smooth_fbo_) {
-    draw_smoothed(static_cast<GLuint>(framebuffer));
-  } else if (target != static_cast<GLuint>(framebuffer)) {
+  if (target != static_cast<GLuint>(framebuffer)) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glBlitFramebuffer(0, 0, viewport_.x, viewport_.y, 0, 0, viewport_.x, viewport_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     ++stats_.draw_calls;
   }
-}
-
-void SceneRenderer::ensure_smooth_target(glm::ivec2 size) {
-  if (size == smooth_size_ && (smooth_fbo_ || size.x == 0)) return;
-  if (smooth_fbo_) glDeleteFramebuffers(1, &smooth_fbo_);
-  if (smooth_texture_) glDeleteTextures(1, &smooth_texture_);
-  if (smooth_depth_) glDeleteRenderbuffers(1, &smooth_depth_);
-  smooth_fbo_ = smooth_texture_ = smooth_depth_ = 0;
-  smooth_size_ = size;
-  if (size.x <= 0 || size.y <= 0) return;
-  GLint bound = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-  glGenTextures(1, &smooth_texture_);
-  glBindTexture(GL_TEXTURE_2D, smooth_texture_);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
-  // Read between pixels on purpose: the blend along an edge is the bilinear filter's.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glGenRenderbuffers(1, &smooth_depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, smooth_depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-  glGenFramebuffers(1, &smooth_fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, smooth_fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smooth_texture_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smooth_depth_);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-  if (!complete) {
-    // Drawn straight on this driver, without the smoothing, rather than not at all.
-    ensure_smooth_target(glm::ivec2(0));
-    options_.fxaa = false;
-  }
-}
-
-void SceneRenderer::draw_smoothed(GLuint framebuffer) {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, viewport_.x, viewport_.y);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  gl::Program& p = use(fxaa_program_);
-  glUniform1i(p.uniform("u_texture"), 0);
-  glUniform2f(p.uniform("u_texel"), 1.0f / static_cast<float>(viewport_.x), 1.0f / static_cast<float>(viewport_.y));
-  glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, 0);
-  glBindTexture(GL_TEXTURE_2D, smooth_texture_);
-  glBindVertexArray(screen_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  ++stats_.draw_calls;
 }
 
 void SceneRenderer::draw_shadow_map() {

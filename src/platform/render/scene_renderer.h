@@ -69,10 +69,6 @@ struct SceneRenderOptions {
   /// Samples per pixel of the scene (multisampled anti-aliasing); 1 draws straight into the
   /// framebuffer. Mesa's software rasteriser pays more than the rest of a frame for 2 or 4.
   int samples = 1;
-  /// Smooths the stair-steps of the world's edges on its finished picture (FXAA) when it is not
-  /// multisampled: the world is drawn into a picture of its own, then onto the screen through
-  /// one pass that blends only across sharp edges. A fraction of what multisampling costs.
-  bool fxaa = false;
 };
 
 class SceneRenderer {
@@ -179,8 +175,6 @@ class SceneRenderer {
   void draw_sprites(const Fx& fx);
   void draw_particles(const Fx& fx);
   void ensure_target(glm::ivec2 size);
-  void ensure_smooth_target(glm::ivec2 size);
-  void draw_smoothed(GLuint framebuffer);
 
   SceneRenderOptions options_;
   gl::GpuCache cache_;
@@ -238,13 +232,6 @@ class SceneRenderer {
   GLuint target_rb_[2] = {0, 0};
   glm::ivec2 target_size_{0, 0};
   int target_samples_ = 0;
-  // The world's picture before its edges are smoothed, with its depth; 0 when not smoothing.
-  GLuint smooth_fbo_ = 0;
-  GLuint smooth_texture_ = 0;
-  GLuint smooth_depth_ = 0;
-  glm::ivec2 smooth_size_{0, 0};
-  GLuint screen_vao_ = 0;
-  LazyProgram fxaa_program_;
 
   // The world's picture while it stands still.
   GLuint still_fbo_ = 0;

@@ -263,47 +263,6 @@ void main() {
 }
 )";
 
-// Anti-aliasing of the finished world (FXAA): one triangle over the screen reads the world's
-// picture and, only where the brightness changes sharply, blends along the edge it finds. Flat
-// areas (most of the sky, grass and road) leave after five reads of the picture.
-inline constexpr const char* kScreenVertex = R"(
-out vec2 v_uv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_uv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-inline constexpr const char* kFxaaFragment = R"(
-in vec2 v_uv;
-uniform sampler2D u_texture;
-uniform vec2 u_texel;  // one pixel, in uvs
-out vec4 frag;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-  vec3 m = texture(u_texture, v_uv).rgb;
-  float lm = luma(m);
-  float nw = luma(textureOffset(u_texture, v_uv, ivec2(-1, -1)).rgb);
-  float ne = luma(textureOffset(u_texture, v_uv, ivec2(1, -1)).rgb);
-  float sw = luma(textureOffset(u_texture, v_uv, ivec2(-1, 1)).rgb);
-  float se = luma(textureOffset(u_texture, v_uv, ivec2(1, 1)).rgb);
-  float lo = min(lm, min(min(nw, ne), min(sw, se)));
-  float hi = max(lm, max(max(nw, ne), max(sw, se)));
-  // Too little contrast to be a stair-step: the pixel as it is.
-  if (hi - lo < max(0.05, hi * 0.125)) {
-    frag = vec4(m, 1.0);
-    return;
-  }
-  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * u_texel;
-  vec3 a = 0.5 * (texture(u_texture, v_uv - dir * (1.0 / 6.0)).rgb + texture(u_texture, v_uv + dir * (1.0 / 6.0)).rgb);
-  vec3 b = a * 0.5 + 0.25 * (texture(u_texture, v_uv - dir * 0.5).rgb + texture(u_texture, v_uv + dir * 0.5).rgb);
-  float lb = luma(b);
-  frag = vec4(lb < lo || lb > hi ? a : b, 1.0);
-}
-)";
-
 inline constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec2 a_corner;
 uniform mat4 u_mvp;

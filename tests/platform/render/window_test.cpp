@@ -319,11 +319,11 @@ TEST(RenderQualityChooser, ComesBackWhenFramesLeaveRoomAndNeverFlickers) {
   EXPECT_EQ(q, RenderQuality::Medium);
 }
 
-// High multisamples the world and Medium smooths its finished picture: either way an edge
-// between two colours gets in-between pixels, which the picture as drawn has none of.
+// High multisamples the world: an edge between two colours gets in-between pixels, which
+// Medium's picture has none of.
 using RenderQualityLook = RenderFixture;
 
-TEST_F(RenderQualityLook, HighAndMediumSmoothEdges) {
+TEST_F(RenderQualityLook, HighSmoothsEdges) {
   SceneObject& eye = engine.create_object("Camera");
   eye.transform().set_position({0, 0, -5});
   eye.add<Camera>().set_main(true);
@@ -343,18 +343,11 @@ TEST_F(RenderQualityLook, HighAndMediumSmoothEdges) {
     return n;
   };
   render->set_quality(RenderQuality::Medium);
-  render->set_antialias(false);
-  const int as_drawn = greys(frame());
-  render->set_antialias(true);
   const int medium = greys(frame());
   render->set_quality(RenderQuality::High);
   const int high = greys(frame());
-  EXPECT_LT(as_drawn, 20);
-  EXPECT_GT(medium, 200);
+  EXPECT_LT(medium, 20);
   EXPECT_GT(high, 200);
-  // Low draws straight, without the pass.
-  render->set_quality(RenderQuality::Low);
-  EXPECT_LT(greys(frame()), 20);
 }
 
 }  // namespace
