@@ -107,8 +107,10 @@ class Scenery {
   static constexpr float kTile = 40.0f;
 
   /// What a part is drawn as: lit by the sun and the lamps; glowing of its own (a lit window);
-  /// or far away (a mesa on the horizon), so it throws no shadow the map would have to reach.
-  enum class Layer { Lit, Glow, Far };
+  /// or lit but throwing no shadow: far away (a mesa on the horizon, which the map would have
+  /// to reach), or scattered all over the view by day (the desert's cacti and boulders, whose
+  /// shadows would have the cells drawn again with the shadow tap over most of the screen).
+  enum class Layer { Lit, Glow, Unshadowed };
 
   void box(const Vec3& size, const Vec3& at, float heading, const Color& c, Layer layer = Layer::Lit) {
     add(m::box(size), at, heading, c, layer);
@@ -282,21 +284,22 @@ void pine(Scenery& s, const Vec3& at, float size, bool dark) {
   s.solid_tree(at, size);
 }
 
-void rock(Scenery& s, const Vec3& at, float size, float heading, const Color& c) {
-  s.add(m::sphere(1.0f, 7, 5), at + Vec3(0.0f, 0.25f * size, 0.0f), heading, c, Scenery::Layer::Lit,
+void rock(Scenery& s, const Vec3& at, float size, float heading, const Color& c, Scenery::Layer layer) {
+  s.add(m::sphere(1.0f, 7, 5), at + Vec3(0.0f, 0.25f * size, 0.0f), heading, c, layer,
         Vec3(1.3f * size, 0.7f * size, 1.0f * size));
 }
 
 void cactus(Scenery& s, const Vec3& at, float size, float heading) {
   const Color green = axle::rgb(0x4F8A4A);
-  s.add(m::cylinder(0.32f * size, 3.6f * size, 8), at + Vec3(0.0f, 1.8f * size, 0.0f), 0.0f, green);
+  const auto none = Scenery::Layer::Unshadowed;
+  s.add(m::cylinder(0.32f * size, 3.6f * size, 8), at + Vec3(0.0f, 1.8f * size, 0.0f), 0.0f, green, none);
   const Vec3 side = heading_direction(heading + 90.0f);
   for (float k : {-1.0f, 1.0f}) {
     const float up = k < 0 ? 1.5f : 2.1f;
     s.add(m::cylinder(0.2f * size, 0.7f * size, 6), at + side * (k * 0.55f * size) + Vec3(0.0f, up * size, 0.0f), 90.0f,
-          green, Scenery::Layer::Lit, Vec3(1.0f));
+          green, none);
     s.add(m::cylinder(0.2f * size, 1.2f * size, 6), at + side * (k * 0.8f * size) + Vec3(0.0f, (up + 0.5f) * size, 0.0f),
-          0.0f, green);
+          0.0f, green, none);
   }
   s.solid_tree(at, size * 0.6f);
 }
@@ -361,13 +364,15 @@ void mesas(Scenery& s, const Course& c, Dice& dice) {
     const float a = glm::radians(40.0f * static_cast<float>(i) + dice.in(0.0f, 25.0f));
     const Vec2 p = centre + Vec2(std::sin(a), std::cos(a)) * (reach + dice.in(0.0f, 80.0f));
     const Vec3 size(dice.in(30.0f, 70.0f), dice.in(14.0f, 32.0f), dice.in(25.0f, 50.0f));
-    s.box(size, ground(p, size.y * 0.5f), dice.in(0.0f, 90.0f), axle::rgb(0xB8754A), Scenery::Layer::Far);
+    s.box(size, ground(p, size.y * 0.5f), dice.in(0.0f, 90.0f), axle::rgb(0xB8754A), Scenery::Layer::Unshadowed);
     s.box(size * Vec3(1.15f, 0.25f, 1.15f), ground(p, size.y * 0.12f), dice.in(0.0f, 90.0f), axle::rgb(0xA5663F),
-          Scenery::Layer::Far);
+          Scenery::Layer::Unshadowed);
   }
 }
 
 // What stands beside the road in the mode's country.
+// Boulders are few and low: a big one by the road fills much of the screen, which a software
+// renderer pays for pixel by pixel.
 void backdrop(Scenery& s, const Course& c, const ModeLook& look) {
   Dice dice(c.title);
   // The wild countries grow with the course: as thick along a long road as along a short one.
@@ -385,14 +390,14 @@ void backdrop(Scenery& s, const Course& c, const ModeLook& look) {
       break;
     case Backdrop::Forest:
       scatter(c, dice, per_road(60), 6.0f, [&](const Vec2& p) { pine(s, ground(p), dice.in(0.9f, 1.6f), dice.next() > 0.4f); });
-      scatter(c, dice, per_road(14), 5.0f, [&](const Vec2& p) {
-        rock(s, ground(p), dice.in(0.8f, 2.0f), dice.in(0.0f, 180.0f), axle::rgb(0x5E646C));
+      scatter(c, dice, 10, 6.0f, [&](const Vec2& p) {
+        rock(s, ground(p), dice.in(0.6f, 1.5f), dice.in(0.0f, 180.0f), axle::rgb(0x5E646C), Scenery::Layer::Lit);
       });
       break;
     case Backdrop::Desert:
       scatter(c, dice, per_road(30), 6.0f, [&](const Vec2& p) { cactus(s, ground(p), dice.in(0.8f, 1.3f), dice.in(0.0f, 180.0f)); });
-      scatter(c, dice, per_road(20), 5.0f, [&](const Vec2& p) {
-        rock(s, ground(p), dice.in(0.7f, 2.4f), dice.in(0.0f, 180.0f), axle::rgb(0xA7744F));
+      scatter(c, dice, 12, 6.0f, [&](const Vec2& p) {
+        rock(s, ground(p), dice.in(0.5f, 1.4f), dice.in(0.0f, 180.0f), axle::rgb(0xA7744F), Scenery::Layer::Unshadowed);
       });
       mesas(s, c, dice);
       break;
