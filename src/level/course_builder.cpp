@@ -337,7 +337,7 @@ void town(Scenery& s, const Course& c, Dice& dice) {
       const float length = glm::length(d);
       if (length < 1.0f) continue;
       const Vec2 along = d / length, right(along.y, -along.x);
-      for (float t = dice.in(2.0f, 8.0f); t < length; t += dice.in(12.0f, 18.0f)) {
+      for (float t = dice.in(2.0f, 8.0f); t < length; t += dice.in(16.0f, 24.0f)) {
         for (float side : {-1.0f, 1.0f}) {
           const float back = r.width * 0.5f + dice.in(9.0f, 13.0f);
           const Vec2 p = a + along * t + right * (side * back);
