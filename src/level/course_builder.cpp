@@ -308,7 +308,7 @@ void cactus(Scenery& s, const Vec3& at, float size, float heading) {
 void house(Scenery& s, const Vec3& at, float heading, Dice& dice) {
   static const Color kWalls[] = {axle::rgb(0xD9C7A3), axle::rgb(0xB7C4CF), axle::rgb(0xC9A18B), axle::rgb(0xE2DCCB)};
   static const Color kRoofs[] = {axle::rgb(0x7A3B33), axle::rgb(0x4A4E5A), axle::rgb(0x5B4636)};
-  const Vec3 size(dice.in(6.0f, 9.0f), dice.in(3.6f, 6.8f), dice.in(6.0f, 8.0f));
+  const Vec3 size(dice.in(5.5f, 8.0f), dice.in(3.4f, 6.2f), dice.in(5.0f, 6.5f));
   const Color walls = kWalls[static_cast<int>(dice.next() * 4.0f) % 4];
   const Color roof = kRoofs[static_cast<int>(dice.next() * 3.0f) % 3];
   const Vec3 front = heading_direction(heading), right = heading_direction(heading + 90.0f);
@@ -319,7 +319,7 @@ void house(Scenery& s, const Vec3& at, float heading, Dice& dice) {
     s.add(m::wedge(slope), at + front * (k * slope.z * 0.5f) + Vec3(0.0f, size.y + slope.y * 0.5f, 0.0f),
           heading + (k > 0 ? 180.0f : 0.0f), roof);
   const Color glass = axle::rgb(0xFFD27A);
-  const int floors = size.y > 5.5f ? 2 : 1;
+  const int floors = size.y > 5.2f ? 2 : 1;
   for (int f = 0; f < floors; ++f)
     for (float k : {-0.3f, 0.3f})
       s.box(Vec3(1.2f, 1.1f, 0.08f), at + front * (size.z * 0.5f + 0.03f) + right * (k * size.x) + Vec3(0.0f, 1.8f + 2.6f * f, 0.0f),
@@ -339,7 +339,7 @@ void town(Scenery& s, const Course& c, Dice& dice) {
       const Vec2 along = d / length, right(along.y, -along.x);
       for (float t = dice.in(2.0f, 8.0f); t < length; t += dice.in(16.0f, 24.0f)) {
         for (float side : {-1.0f, 1.0f}) {
-          const float back = r.width * 0.5f + dice.in(9.0f, 13.0f);
+          const float back = r.width * 0.5f + dice.in(11.0f, 15.0f);
           const Vec2 p = a + along * t + right * (side * back);
           if (!clear_of_roads(c, p, 7.5f)) continue;
           bool crowded = false;
