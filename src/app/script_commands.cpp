@@ -9,6 +9,8 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_system.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace app {
@@ -58,6 +60,29 @@ void add_layout_script_commands(axle::ScriptRunner& runner) {
         return out;
       },
       "[NAME]  (every control on screen, clear of the safe area, thumb-sized, uncovered; every text whole)");
+  runner.add_command(
+      "expect text size",
+      [fonts](Engine& engine, const ScriptArgs& a) -> std::optional<std::string> {
+        if (a.words.size() != 2) return std::string("expected: expect text size PATH UNITS");
+        const std::optional<double> wanted = axle::parse_number(a.words[1]);
+        if (!wanted) return "not a number of canvas units: " + a.words[1];
+        const auto* ui = engine.get<axle::UiSystem>();
+        if (!ui) return std::string("this game has no UI");
+        const axle::SceneObject* object = engine.find(a.words[0]);
+        if (!object) return "no object at \"" + a.words[0] + "\"";
+        if (!*fonts) *fonts = std::make_unique<axle::TextRenderer>();
+        for (const axle::UiDrawItem& item : ui->draw_list()) {
+          const axle::Text* t = item.object->get<axle::Text>();
+          if (!t || item.object != object) continue;
+          const float units = axle::fit_text(**fonts, *t, item.rect, item.scale.y, ui->text_scale).line_pixels /
+                              std::max(item.scale.y, 1e-6f);
+          (*fonts)->end_frame();
+          if (std::abs(units - *wanted) > 0.5) return "it is drawn " + std::to_string(units) + " units high";
+          return std::nullopt;
+        }
+        return "no text drawn at \"" + a.words[0] + "\"";
+      },
+      "PATH UNITS  (the text is drawn this many canvas units high: its size times the text scale, shrunk to fit)");
 }
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
 #include "platform/script/script.h"
+#include "platform/ui/assistive_text.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_system.h"
@@ -21,6 +22,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +60,7 @@ struct Game {
   std::unique_ptr<app::WindowRunner> window;
   axle::ScriptRunner runner;
   std::unique_ptr<axle::ScriptRunner::Session> script;
+  std::uint64_t spoken = 0;  // the assistive text's version the page's live region shows
   std::string synced;  // the data folder's signature when it last went to IndexedDB
   axle::FrameClock clock{0.0};  // the page's frames, in whole milliseconds
   bool ended = false;
@@ -106,6 +109,15 @@ void follow_text_editing(Game& game) {
   }
 }
 
+// The focused control in words goes to the page's live region (web/pre.js), which a screen
+// reader reads out whenever it changes.
+void follow_assistive_text(Game& game) {
+  const auto* words = game.engine.get<axle::AssistiveText>();
+  if (!words || words->version() == game.spoken) return;
+  game.spoken = words->version();
+  EM_ASM({ Module.axleSay(UTF8ToString($0)); }, words->spoken().c_str());
+}
+
 // The page's safe-area insets (a notch, rounded corners: env(safe-area-inset-*), on the page's
 // hidden #safe element) in the canvas's pixels, so the game keeps its controls clear of them.
 void follow_safe_area(Game& game) {
@@ -141,6 +153,7 @@ void frame(void* arg) {
     game.engine.run_frame(game.clock.tick(now));
   }
   follow_text_editing(game);
+  follow_assistive_text(game);
   EM_ASM(Module.axleFrame(););
   sync_data(game);
   if (game.engine.quit_requested()) end_game(game);

@@ -3,6 +3,7 @@
 #include "content/scenes.h"
 #include "content/services.h"
 #include "kit/assets.h"
+#include "kit/focus_words.h"
 #include "kit/settings_rules.h"
 #include "level/CourseTags.h"
 #include "level/courses.h"
@@ -26,6 +27,7 @@
 #include "frontend/Main.h"
 #include "state/GameConstants.h"
 #include "state/LevelModes.h"
+#include "state/Options.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
 #include "state/SceneIndex.h"
@@ -84,6 +86,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   device.clock_file_read_only = kept.data_dir.empty();
   axle::install_device_services(engine, device);
   axle::UiSystem::install(engine);  // and the input it reads
+  kit::install_focus_words(engine);
   engine.emplace_system<axle::Tweens>(engine);
   // Without a device what plays is recorded; either way every clip is known with its length.
   axle::Audio& audio =
@@ -91,6 +94,7 @@ void install_game(axle::Engine& engine, const GameOptions& options) {
   axle::register_game_clips(audio);
   engine.emplace_system<axle::Fx>();
   lay_out_at_window_size(engine);
+  Options::Apply();  // the player's text size and contrast, before the first screen
   engine.emplace_system<axle::PhysicsWorld>();
   install_ad_and_analytics_sdks(engine, kept);
   // Runs are kept where the saves are (not in a store that keeps nothing).

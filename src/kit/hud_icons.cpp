@@ -1,5 +1,7 @@
 #include "kit/hud_icons.h"
 
+#include "platform/ui/ui_system.h"
+
 #include "kit/sdf_shapes.h"
 #include "platform/core/engine.h"
 #include "platform/fx/fx.h"
@@ -67,7 +69,12 @@ float icon_distance(HudIcon icon, Vec2 p) {
 }  // namespace
 
 std::string hud_sprite(axle::Engine& engine, HudIcon icon) {
-  const std::string name = name_of(icon);
+  // For a player who asked for high contrast the glass is all but opaque and darker, so the
+  // world does not show through behind the letters and icons on it.
+  const auto* ui = engine.get<axle::UiSystem>();
+  const bool glass = icon == HudIcon::Pad || icon == HudIcon::RoundPad;
+  const bool solid = glass && ui && ui->high_contrast;
+  const std::string name = std::string(name_of(icon)) + (solid ? "/solid" : "");
   auto* fx = engine.get<axle::Fx>();
   if (!fx || fx->textures().contains(name)) return name;
   const int size = 128;
@@ -75,14 +82,14 @@ std::string hud_sprite(axle::Engine& engine, HudIcon icon) {
   std::function<Color(float, float)> paint;
   if (icon == HudIcon::Pad || icon == HudIcon::RoundPad || icon == HudIcon::Knob) {
     // Dark glass with a light rim: the face is see-through, the rim marks the edge.
-    paint = [icon, px](float u, float v) {
+    paint = [icon, px, solid](float u, float v) {
       const Vec2 p(u * 2.0f - 1.0f, v * 2.0f - 1.0f);
       const float d = icon == HudIcon::Pad ? rounded(p, Vec2(0.97f), 0.3f) : circle(p, 0.97f);
       if (icon == HudIcon::Knob) return Color(1.0f, 1.0f, 1.0f, cover(d, px));
       const float inside = cover(d, px);
       const float rim = cover(std::abs(d + 0.05f) - 0.035f, px);
-      const float shade = 0.08f + 0.1f * (1.0f - v);  // a little lighter at the top
-      Color face(shade, shade + 0.02f, shade + 0.06f, 0.6f * inside);
+      const float shade = (solid ? 0.02f : 0.08f) + 0.1f * (1.0f - v);  // a little lighter at the top
+      Color face(shade, shade + 0.02f, shade + 0.06f, (solid ? 0.92f : 0.6f) * inside);
       return Color(face.r + (1.0f - face.r) * rim, face.g + (1.0f - face.g) * rim, face.b + (1.0f - face.b) * rim,
                    std::max(face.a, 0.85f * rim));
     };

@@ -78,6 +78,8 @@ StoreVehicle read_vehicle(const Reader& r, const json& v, const std::string& pat
   return out;
 }
 
+axle::Mesh disc(float radius, int rings, int segments, const std::function<axle::Color(float)>& color_at);
+
 // --- The model ------------------------------------------------------------------------------
 
 struct ShapeParams {
@@ -92,7 +94,53 @@ struct ShapeParams {
   int roof_lights = 0;  // 1: a police light bar, 2: a row of rally lamps
   bool scoop = false;
   float clearance = 0.55f;  // underside height, as a share of the wheel radius
+  float front_rake = 0.3f;  // how far the windscreen slopes back, as a share of the cabin's length
+  float rear_rake = 0.22f;  // and the rear window forward
 };
+
+// Glass a shade darker than its data colour: tinted, it stands off a white or pale body.
+constexpr float kGlassShade = 0.72f;
+
+// A truck's box behind its cab: shares of the length and the height.
+constexpr float kCargoLength = 0.62f, kCargoHeight = 0.95f;
+
+axle::Color shaded(const axle::Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+// The roof a touch lighter than the body, as if it caught the sky: it reads as a panel of its
+// own apart from the bonnet and the boot.
+axle::Color lightened(const axle::Color& c, float f) {
+  return {c.r + (1.0f - c.r) * f, c.g + (1.0f - c.g) * f, c.b + (1.0f - c.b) * f, c.a};
+}
+
+// Where the model's body, cabin and roof lie: the model and its night glow are made from
+// the same figures.
+struct BodyFrame {
+  float y0, y1, body_h;                  // the body's underside and top
+  float bw;                              // the body's width
+  float cabin_h, cabin_l, cabin_z, cabin_w;
+  float roof_l, roof_w, roof_z, roof_t;  // the roof panel: length, width, centre, thickness
+  float h, l;
+};
+
+BodyFrame frame_of(const StoreVehicle& v, const ShapeParams& p) {
+  BodyFrame f{};
+  f.h = v.size.y;
+  f.l = v.size.z;
+  f.y0 = v.wheel_radius * p.clearance;
+  f.body_h = std::max(0.25f, f.h * p.body);
+  f.y1 = f.y0 + f.body_h;
+  // The body is a little narrower than the track, so the tyres show beside it from above.
+  f.bw = v.size.x * 0.88f;
+  f.cabin_h = std::max(0.2f, f.h - f.y1);
+  f.cabin_l = f.l * p.cabin_length;
+  f.cabin_z = f.l * p.cabin_z;
+  f.cabin_w = f.bw * p.cabin_width;
+  const float front_rake = f.cabin_l * p.front_rake, rear_rake = f.cabin_l * p.rear_rake;
+  f.roof_l = std::max(f.cabin_l * 0.3f, f.cabin_l - front_rake - rear_rake);
+  f.roof_w = f.cabin_w * 0.76f;
+  f.roof_z = f.cabin_z + (rear_rake - front_rake) * 0.5f;
+  f.roof_t = std::min(0.08f, f.cabin_h * 0.2f);
+  return f;
+}
 
 ShapeParams params_of(VehicleShape shape) {
   ShapeParams p;
@@ -100,6 +148,7 @@ ShapeParams params_of(VehicleShape shape) {
     case VehicleShape::Hatchback:
       p.cabin_length = 0.55f;
       p.cabin_z = -0.12f;
+      p.rear_rake = 0.12f;
       break;
     case VehicleShape::Sedan:
       p.body = 0.42f;
@@ -110,23 +159,31 @@ ShapeParams params_of(VehicleShape shape) {
       p.cabin_length = 0.30f;
       p.cabin_z = 0.10f;
       p.bed = true;
+      p.front_rake = 0.22f;
+      p.rear_rake = 0.05f;
       break;
     case VehicleShape::Sports:
       p.body = 0.52f;
       p.cabin_length = 0.36f;
       p.cabin_z = -0.08f;
       p.spoiler = true;
+      p.front_rake = 0.38f;
+      p.rear_rake = 0.3f;
       break;
     case VehicleShape::Suv:
       p.cabin_length = 0.66f;
       p.cabin_z = -0.10f;
       p.cabin_width = 0.92f;
+      p.front_rake = 0.2f;
+      p.rear_rake = 0.08f;
       break;
     case VehicleShape::Van:
       p.body = 0.38f;
       p.cabin_length = 0.82f;
       p.cabin_z = -0.06f;
       p.cabin_width = 0.95f;
+      p.front_rake = 0.16f;
+      p.rear_rake = 0.04f;
       break;
     case VehicleShape::Buggy:
       p.body = 0.30f;
@@ -140,6 +197,8 @@ ShapeParams params_of(VehicleShape shape) {
       p.cabin_z = -0.14f;
       p.spoiler = true;
       p.scoop = true;
+      p.front_rake = 0.36f;
+      p.rear_rake = 0.3f;
       break;
     case VehicleShape::Police:
       p.body = 0.42f;
@@ -152,6 +211,7 @@ ShapeParams params_of(VehicleShape shape) {
       p.cabin_length = 0.40f;
       p.cabin_z = -0.02f;
       p.clearance = 1.05f;
+      p.rear_rake = 0.12f;
       break;
     case VehicleShape::Truck:
       p.body = 0.30f;
@@ -159,6 +219,8 @@ ShapeParams params_of(VehicleShape shape) {
       p.cabin_z = 0.36f;
       p.cargo = true;
       p.cabin_width = 0.96f;
+      p.front_rake = 0.12f;
+      p.rear_rake = 0.02f;
       break;
     case VehicleShape::Racer:
       p.body = 0.58f;
@@ -166,12 +228,15 @@ ShapeParams params_of(VehicleShape shape) {
       p.cabin_z = -0.06f;
       p.cabin_width = 0.6f;
       p.spoiler = true;
+      p.front_rake = 0.4f;
+      p.rear_rake = 0.32f;
       break;
     case VehicleShape::Rally:
       p.cabin_length = 0.55f;
       p.cabin_z = -0.12f;
       p.roof_lights = 2;
       p.spoiler = true;
+      p.rear_rake = 0.12f;
       break;
   }
   return p;
@@ -198,24 +263,20 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v, bool with_wheels) {
   using axle::Vec3;
   namespace m = axle::meshes;
   const ShapeParams p = params_of(v.shape);
-  const float w = v.size.x, h = v.size.y, l = v.size.z, r = v.wheel_radius;
+  const float w = v.size.x, h = v.size.y, l = v.size.z;
   const axle::Color lamp = axle::rgb(0xFFF4D0), tail = axle::rgb(0xD62828);
 
   axle::MeshBuilder b;
-  const float y0 = r * p.clearance;
-  const float body_h = std::max(0.25f, h * p.body);
-  const float y1 = y0 + body_h;
-  b.add(m::box(Vec3(w, body_h, l)), Vec3(0, y0 + body_h * 0.5f, 0), axle::kIdentity, Vec3(1), v.colors.body);
+  const BodyFrame f = frame_of(v, p);
+  const float y0 = f.y0, body_h = f.body_h, y1 = f.y1, bw = f.bw;
+  b.add(m::box(Vec3(bw, body_h, l)), Vec3(0, y0 + body_h * 0.5f, 0), axle::kIdentity, Vec3(1), v.colors.body);
   // Bumpers and a dark sill line give the block its shape.
-  b.add(m::box(Vec3(w * 1.02f, body_h * 0.22f, 0.12f)), Vec3(0, y0 + body_h * 0.15f, l * 0.5f),
+  b.add(m::box(Vec3(bw * 1.02f, body_h * 0.22f, 0.12f)), Vec3(0, y0 + body_h * 0.15f, l * 0.5f),
         axle::kIdentity, Vec3(1), v.colors.trim);
-  b.add(m::box(Vec3(w * 1.02f, body_h * 0.22f, 0.12f)), Vec3(0, y0 + body_h * 0.15f, -l * 0.5f),
+  b.add(m::box(Vec3(bw * 1.02f, body_h * 0.22f, 0.12f)), Vec3(0, y0 + body_h * 0.15f, -l * 0.5f),
         axle::kIdentity, Vec3(1), v.colors.trim);
 
-  const float cabin_h = std::max(0.2f, h - y1);
-  const float cabin_l = l * p.cabin_length;
-  const float cabin_z = l * p.cabin_z;
-  const float cabin_w = w * p.cabin_width;
+  const float cabin_h = f.cabin_h, cabin_l = f.cabin_l, cabin_z = f.cabin_z, cabin_w = f.cabin_w;
   if (p.cage) {
     // Four posts and a roof frame: the driver sits in the open.
     const float t = 0.07f;
@@ -236,34 +297,29 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v, bool with_wheels) {
           Vec3(0, y1 + cabin_h * 0.22f, cabin_z - cabin_l * 0.2f), axle::kIdentity, Vec3(1),
           v.colors.trim);  // the seat
   } else {
-    const float roof = std::min(0.1f, cabin_h * 0.2f);
-    b.add(m::box(Vec3(cabin_w, cabin_h - roof, cabin_l)), Vec3(0, y1 + (cabin_h - roof) * 0.5f, cabin_z),
-          axle::kIdentity, Vec3(1), v.colors.glass);
+    // The glasshouse narrows to the roof, its windscreen and rear window sloping, so that
+    // from the chase camera's height the glass reads round a roof of the body's colour.
+    const float glass_h = cabin_h - f.roof_t;
+    b.add(m::tapered_box(axle::Vec2(cabin_w, cabin_l), axle::Vec2(f.roof_w, f.roof_l), glass_h, f.roof_z - cabin_z),
+          Vec3(0, y1 + glass_h * 0.5f, cabin_z), axle::kIdentity, Vec3(1), shaded(v.colors.glass, kGlassShade));
     // The roof reaches a little down over the glass: a glass edge level with the roof's
     // underside would show through it, flickering, as a dashed line.
-    b.add(m::box(Vec3(cabin_w * 1.01f, roof * 1.4f, cabin_l * 0.96f)), Vec3(0, h - roof * 0.7f, cabin_z),
-          axle::kIdentity, Vec3(1), v.colors.body);
-    // Pillars between the windows, standing a little proud of the glass (a face level with
-    // the glass would flicker through it).
-    for (float sz : {-1.0f, 1.0f}) {
-      b.add(m::box(Vec3(cabin_w * 1.02f, cabin_h - roof, cabin_l * 0.04f + 0.1f)),
-            Vec3(0, y1 + (cabin_h - roof) * 0.5f, cabin_z + sz * cabin_l * 0.48f), axle::kIdentity, Vec3(1),
-            v.colors.body);
-    }
+    b.add(m::box(Vec3(f.roof_w * 1.04f, f.roof_t * 1.5f, f.roof_l * 1.04f)), Vec3(0, h - f.roof_t * 0.75f, f.roof_z),
+          axle::kIdentity, Vec3(1), lightened(v.colors.body, 0.16f));
   }
   if (p.cargo) {
-    const float box_l = l * 0.62f;
-    b.add(m::box(Vec3(w, h * 0.95f - y1, box_l)),
-          Vec3(0, y1 + (h * 0.95f - y1) * 0.5f, -l * 0.5f + box_l * 0.5f + 0.05f), axle::kIdentity, Vec3(1),
+    const float box_l = l * kCargoLength, top = h * kCargoHeight;
+    b.add(m::box(Vec3(bw, top - y1, box_l)),
+          Vec3(0, y1 + (top - y1) * 0.5f, -l * 0.5f + box_l * 0.5f + 0.05f), axle::kIdentity, Vec3(1),
           v.colors.trim);
   }
   if (p.bed) {
     const float bed_l = l * 0.38f, wall = 0.07f, wall_h = cabin_h * 0.35f;
     const float bz = -l * 0.5f + bed_l * 0.5f + 0.05f;
     for (float sx : {-1.0f, 1.0f})
-      b.add(m::box(Vec3(wall, wall_h, bed_l)), Vec3(sx * (w * 0.5f - wall * 0.5f), y1 + wall_h * 0.5f, bz),
+      b.add(m::box(Vec3(wall, wall_h, bed_l)), Vec3(sx * (bw * 0.5f - wall * 0.5f), y1 + wall_h * 0.5f, bz),
             axle::kIdentity, Vec3(1), v.colors.body);
-    b.add(m::box(Vec3(w, wall_h, wall)), Vec3(0, y1 + wall_h * 0.5f, bz - bed_l * 0.5f), axle::kIdentity,
+    b.add(m::box(Vec3(bw, wall_h, wall)), Vec3(0, y1 + wall_h * 0.5f, bz - bed_l * 0.5f), axle::kIdentity,
           Vec3(1), v.colors.body);
   }
   if (p.spoiler) {
@@ -290,12 +346,16 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v, bool with_wheels) {
           Vec3(-cabin_w * 0.3f + cabin_w * 0.2f * static_cast<float>(i), h + 0.1f, cabin_z + cabin_l * 0.4f),
           axle::quat_from_euler(Vec3(90, 0, 0)), Vec3(1), lamp);
   }
-  // Lamps front and back.
+  // Lamps front and back, each wrapping over the edge of the bonnet or the boot so that it
+  // shows from above as well as from behind.
   for (float sx : {-1.0f, 1.0f}) {
-    b.add(m::box(Vec3(w * 0.2f, body_h * 0.2f, 0.05f)),
-          Vec3(sx * w * 0.32f, y1 - body_h * 0.3f, l * 0.5f + 0.02f), axle::kIdentity, Vec3(1), lamp);
-    b.add(m::box(Vec3(w * 0.2f, body_h * 0.18f, 0.05f)),
-          Vec3(sx * w * 0.32f, y1 - body_h * 0.3f, -l * 0.5f - 0.02f), axle::kIdentity, Vec3(1), tail);
+    for (float sz : {1.0f, -1.0f}) {
+      const axle::Color c = sz > 0.0f ? lamp : tail;
+      b.add(m::box(Vec3(w * 0.22f, body_h * 0.24f, 0.05f)),
+            Vec3(sx * w * 0.3f, y1 - body_h * 0.28f, sz * (l * 0.5f + 0.02f)), axle::kIdentity, Vec3(1), c);
+      b.add(m::box(Vec3(w * 0.22f, 0.03f, 0.14f)), Vec3(sx * w * 0.3f, y1 + 0.005f, sz * (l * 0.5f - 0.06f)),
+            axle::kIdentity, Vec3(1), c);
+    }
   }
   if (with_wheels) {
     const VehicleLayout layout = vehicle_layout(v);
@@ -303,6 +363,57 @@ axle::Mesh vehicle_mesh(const StoreVehicle& v, bool with_wheels) {
     for (const Vec3& c : layout.wheels) b.add(wheel, c);
   }
   return b.build();
+}
+
+axle::Mesh vehicle_glow_mesh(const StoreVehicle& v) {
+  using axle::Vec3;
+  namespace m = axle::meshes;
+  const ShapeParams p = params_of(v.shape);
+  const BodyFrame f = frame_of(v, p);
+  const float w = v.size.x, l = f.l, edge = 0.045f;
+  axle::MeshBuilder b;
+  // The lamps, a little proud of the model's own.
+  for (float sx : {-1.0f, 1.0f}) {
+    for (float sz : {1.0f, -1.0f}) {
+      const axle::Color c = sz > 0.0f ? axle::rgb(0xFFF6DA) : axle::rgb(0xFF3030);
+      b.add(m::box(Vec3(w * 0.23f, f.body_h * 0.25f, 0.04f)),
+            Vec3(sx * w * 0.3f, f.y1 - f.body_h * 0.28f, sz * (l * 0.5f + 0.035f)), axle::kIdentity, Vec3(1), c);
+      b.add(m::box(Vec3(w * 0.23f, 0.02f, 0.15f)), Vec3(sx * w * 0.3f, f.y1 + 0.025f, sz * (l * 0.5f - 0.06f)),
+            axle::kIdentity, Vec3(1), c);
+    }
+  }
+  // The rim: the body's and the roof's upper edges caught in a cool light, so that a dark
+  // vehicle keeps its outline on an unlit road.
+  const axle::Color rim = axle::rgb(0x7F97C4);
+  for (float sx : {-1.0f, 1.0f}) {
+    b.add(m::box(Vec3(edge, edge, l * 0.98f)), Vec3(sx * f.bw * 0.5f, f.y1, 0.0f), axle::kIdentity, Vec3(1), rim);
+    if (!p.cage)
+      b.add(m::box(Vec3(edge, edge, f.roof_l * 1.04f)), Vec3(sx * f.roof_w * 0.52f, f.h, f.roof_z), axle::kIdentity,
+            Vec3(1), rim);
+  }
+  b.add(m::box(Vec3(f.bw, edge, edge)), Vec3(0.0f, f.y1, -l * 0.5f), axle::kIdentity, Vec3(1), rim);
+  if (p.cargo) {
+    // A truck's box hides the body's edges behind it: its own top and back edges instead.
+    const float box_l = l * kCargoLength, top = f.h * kCargoHeight, z = -l * 0.5f + box_l * 0.5f + 0.05f;
+    const float back = z - box_l * 0.5f;
+    for (float sx : {-1.0f, 1.0f}) {
+      b.add(m::box(Vec3(edge, edge, box_l)), Vec3(sx * f.bw * 0.5f, top, z), axle::kIdentity, Vec3(1), rim);
+      b.add(m::box(Vec3(edge, top - f.y1, edge)), Vec3(sx * f.bw * 0.5f, (top + f.y1) * 0.5f, back), axle::kIdentity,
+            Vec3(1), rim);
+    }
+    b.add(m::box(Vec3(f.bw, edge, edge)), Vec3(0.0f, top, back), axle::kIdentity, Vec3(1), rim);
+  }
+  if (!p.cage)
+    b.add(m::box(Vec3(f.roof_w * 1.04f, edge, edge)), Vec3(0.0f, f.h, f.roof_z - f.roof_l * 0.52f), axle::kIdentity,
+          Vec3(1), rim);
+  return b.build();
+}
+
+axle::Mesh contact_shadow_mesh(float opacity, float core) {
+  return disc(1.0f, 8, 32, [opacity, core](float t) {
+    const float a = t <= core ? 1.0f : (1.0f - t) / (1.0f - core);
+    return axle::Color(0.0f, 0.0f, 0.0f, opacity * a * a);
+  });
 }
 
 std::vector<StoreVehicle> parse_store_vehicles(std::string_view text, std::string_view origin) {
@@ -498,13 +609,9 @@ Showroom build_showroom(axle::Engine& engine, const std::string& name, const axl
   // The contact shadow lies on the podium's top and does not turn (it is round).
   axle::SceneObject& shadow = engine.create_object("ContactShadow", s.root);
   shadow.transform().set_position(Vec3(0.0f, 0.405f, 0.0f));
+  shadow.transform().set_local_scale(Vec3(2.5f, 1.0f, 2.5f));
   shadow
-      .add<axle::MeshRenderer>(axle::share(disc(2.5f, 6, 40,
-                                               [](float t) {
-                                                 const float a = 1.0f - t;
-                                                 return Color(0.0f, 0.0f, 0.0f, 0.6f * a * a);
-                                               })),
-                               painted(Color(1.0f, 1.0f, 1.0f, 0.99f)))
+      .add<axle::MeshRenderer>(axle::share(contact_shadow_mesh(0.6f, 0.0f)), painted(Color(1.0f, 1.0f, 1.0f, 0.99f)))
       .cast_shadows = false;
   return s;
 }

@@ -70,6 +70,13 @@ const std::vector<StoreVehicle>& store_vehicles();
 /// The vehicle's body, cabin, lamps and wheels as one mesh: facing +z, wheels standing on
 /// y = 0, centred on the origin, at its true size.
 axle::Mesh vehicle_mesh(const StoreVehicle& vehicle, bool with_wheels = true);
+/// What of the vehicle shines at night, as one mesh in the model's space to draw unlit: its
+/// head and tail lamps, and a rim of cool light along the upper edges of its body and roof.
+axle::Mesh vehicle_glow_mesh(const StoreVehicle& vehicle);
+/// A soft dark disc of radius 1 facing up, of opacity out to core (a share of the radius) and
+/// fading from there to clear at the rim: the shadow a vehicle stands in (draw it see-through
+/// and unlit, scaled to its footprint).
+axle::Mesh contact_shadow_mesh(float opacity, float core);
 /// The vehicle's model from simple solids, as a new child of parent named name: facing +z,
 /// wheels standing on local y = 0, centred on the origin, at its true size. Without its
 /// wheels for a vehicle whose wheels are objects of their own (vehicle_wheel_mesh).

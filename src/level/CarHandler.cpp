@@ -2,6 +2,7 @@
 
 #include "level/CourseTags.h"
 #include "level/FailCause.h"
+#include "level/FinishCelebration.h"
 #include "level/GamePlay.h"
 #include "level/RunOutcome.h"
 #include "level/UIHandler.h"
@@ -55,9 +56,15 @@ void CarHandler::on_trigger_enter(axle::SceneObject& other) {
     // driving on to the finish wins nothing (until a revive).
     if (!RunOutcome::ReachFinish()) return;
     other.set_tag("Untagged");
+    // Held by the physics from here; the celebration rolls it to a stop along the way it
+    // was going, filling the wait for the panel.
+    auto* body = object().get<axle::RigidBody>();
+    const axle::Vec3 velocity = body ? body->velocity() : axle::Vec3(0.0f);
     SetKinematic(true);
     Vibrate();
     if (GamePlay* gp = GamePlay::Instance.get()) gp->PlayCue(axle::clips::kFinish);
+    if (auto* party = other.get<level::FinishCelebration>()) party->Celebrate(object(), velocity);
+    if (UIHandler* ui = UIHandler::manager.get()) ui->CountInAward();
     start_routine(CompleteRoutine());
   }
   if (other.compare_tag(kTurnTable)) {
@@ -103,6 +110,7 @@ void CarHandler::on_collision_enter(axle::SceneObject& other) {
 void CarHandler::RampBoolToggle() { onRamp = !onRamp; }
 
 void CarHandler::ShakeCamera(float metres, float seconds) {
+  if (Options::ReducedMotion()) return;  // a player who asked for less motion: the view holds still
   GamePlay* gp = GamePlay::Instance.get();
   if (axle::FollowCamera* cam = gp ? gp->FollowCam() : nullptr) cam->shake(metres, seconds);
 }

@@ -3,6 +3,7 @@
 #include "level/UIHandler.h"
 
 #include "analytics/AnalyticsConnection.h"
+#include "level/FinishCelebration.h"
 #include "level/GamePlay.h"
 #include "level/PlayedLevel.h"
 #include "level/UIHandlerShared.h"
@@ -71,6 +72,12 @@ void UIHandler::AdvanceProgress(const LevelModes::LevelMode& mode, int level, in
   GameConstants::Current_Level(level + 1);
   advancedLevel_ = true;
   nextLevel_ = level + 1;
+}
+
+void UIHandler::CountInAward() {
+  if (Watching() || Prefs::GetInt(PrefKeys::RewardedLevelPlay) == 1) return;
+  if (level::CoinFlight* flight = level::CoinFlight::Instance.get())
+    flight->Fly(Coins::Balance(), uihandler::Award(PlayedLevel::Index()));
 }
 
 void UIHandler::OnComplete() {

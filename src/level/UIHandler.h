@@ -66,6 +66,9 @@ class UIHandler : public axle::Behaviour {
 
   // Outcome
   void OnComplete();
+  /// At the finish, before OnComplete: the clear's coins fly into the display's balance
+  /// (none on a rewarded try or in a replay, which pay nothing).
+  void CountInAward();
   void OnNext();
   void OnFail();
   void Updatereward();

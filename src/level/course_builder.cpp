@@ -3,10 +3,12 @@
 #include "level/CourseTags.h"
 #include "level/ExplosionPartiales.h"
 #include "level/FailCause.h"
+#include "level/FinishCelebration.h"
 #include "level/RampAnimation.h"
 #include "level/RedPipeHurdles.h"
 #include "level/Rotation.h"
 #include "level/StopHurdle.h"
+#include "state/Options.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synth.h"
 #include "platform/core/engine.h"
@@ -18,12 +20,14 @@
 #include "platform/fx/mesh.h"
 #include "platform/fx/particle_effect.h"
 #include "platform/fx/renderers.h"
+#include "platform/fx/texture.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/tween/tween_animation.h"
 #include "platform/ui/palette.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <array>
@@ -58,6 +62,55 @@ const Color kPlaza = axle::rgb(0x4A4E55);
 constexpr float kLampHeight = 6.0f;
 // m from the road's edge to a gate's posts (and so to its lifted arms).
 constexpr float kGateStandOff = 1.2f;
+
+// The looks. Colour-safe: each hazard's colour is from a set that the three common colour
+// vision deficiencies keep apart, at a brightness of its own against the dark road (the
+// barrier the darkest, then the gate, the mine, the finish the brightest), and drawn in
+// that colour whichever way it faces the sun, since a hazard in its own shade is as dark as
+// the road; dark stripes and a mine's dome give each its pattern and shape. High contrast:
+// the same hazards on a darker road with white edges, by darker grass.
+const Color kStripe = axle::rgb(0x1B1B1B);
+const CourseLook kStandardLook{
+    .road = kAsphalt, .paint = kPaint, .grass = kGrass,
+    .mine = pal::kNight, .mine_lamp = pal::kRed,
+    .barrier = kKerbRed, .barrier_band = kPaint,
+    .gate = kKerbRed, .gate_band = kPaint,
+    .finish_dark = pal::kNight, .finish_light = kPaint,
+    .crusher = pal::kAmber,
+};
+const CourseLook kColourSafeLook{
+    .road = kAsphalt, .paint = kPaint, .grass = kGrass,
+    .mine = axle::rgb(0xF0E442), .mine_lamp = kStripe,
+    .barrier = axle::rgb(0xD8802A), .barrier_band = kStripe,
+    .gate = axle::rgb(0x74BEE8), .gate_band = kStripe,
+    .finish_dark = kStripe, .finish_light = axle::rgb(0xFFFFFF),
+    .crusher = axle::rgb(0xD8802A),  // a crusher knocks the car back as a barrier does
+    .hazards_unlit = true,
+    .domed_mines = true,
+    .barrier_board = 0.7f,
+};
+const CourseLook kHighContrastLook = [] {
+  CourseLook l = kColourSafeLook;
+  l.road = axle::rgb(0x202226);
+  l.paint = axle::rgb(0xFFFFFF);
+  l.grass = axle::rgb(0x3E7A2C);
+  l.own_ground = true;
+  return l;
+}();
+
+// The look of the course being built (build_course sets it for the while it builds).
+const CourseLook* g_look = &kStandardLook;
+const CourseLook& look() { return *g_look; }
+
+// A hazard's material: lit as everything is, or in high contrast its own colours in any light.
+axle::MaterialPtr hazard_material(const Color& color = axle::kWhite) {
+  auto mat = axle::make_material(color);
+  mat->unlit = look().hazards_unlit;
+  return mat;
+}
+axle::MeshRenderer& draw_hazard(SceneObject& o, const axle::Mesh& mesh, const Color& color) {
+  return o.add<axle::MeshRenderer>(axle::share(mesh), hazard_material(color));
+}
 
 // A barrier that has been hit lies flat on the road once it has tipped over: it no longer
 // blocks, so a revived run is not left wedged on it.
@@ -202,18 +255,19 @@ void soft_band(Scenery& s, const std::vector<Vec2>& points, float offset, float 
   add(offset + (width + fringe) * 0.5f, fringe, {c, c, under, under});
 }
 
-void road(Scenery& s, const Road& r, const ModeLook& look) {
+void road(Scenery& s, const Road& r, const ModeLook& mode) {
   const float half = r.width * 0.5f;
   // A disc under every point rounds the ends, and the bends too sharp for a mitre.
-  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, look.road);
-  soft_band(s, r.points, 0.0f, r.width, 0.14f, 0.02f, look.road, look.ground);
-  for (float side : {-1.0f, 1.0f}) soft_band(s, r.points, side * (half - 0.35f), 0.16f, 0.05f, 0.027f, kPaint, look.road);
+  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, mode.road);
+  soft_band(s, r.points, 0.0f, r.width, 0.14f, 0.02f, mode.road, mode.ground);
+  for (float side : {-1.0f, 1.0f})
+    soft_band(s, r.points, side * (half - 0.35f), 0.16f, 0.05f, 0.027f, look().paint, mode.road);
   for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
     const Vec2 a = r.points[i], d = r.points[i + 1] - a;
     const float length = glm::length(d);
     if (length < 0.01f) continue;
     for (float t = 2.0f; t + 2.0f < length; t += 7.0f)
-      soft_band(s, {a + d * (t / length), a + d * ((t + 3.0f) / length)}, 0.0f, 0.17f, 0.05f, 0.027f, kPaint, look.road);
+      soft_band(s, {a + d * (t / length), a + d * ((t + 3.0f) / length)}, 0.0f, 0.17f, 0.05f, 0.027f, look().paint, mode.road);
   }
 }
 
@@ -441,19 +495,54 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   SceneObject& gate = child(root, "Finish", at, h);
   gate.set_tag(CourseTags::kFinish);
   trigger(gate, Vec3(c.finish_width, 3.0f, 1.5f), Vec3(0.0f, 1.5f, 0.0f));
+  // Confetti thrown from the chequered bar out over the plaza, where the vehicle rolls to
+  // its stop, when the level is cleared: one effect, one draw.
+  SceneObject& burst = child(gate, "Confetti", Vec3(0.0f, 5.4f, 0.0f));
+  burst.transform().set_local_rotation(glm::angleAxis(glm::radians(25.0f), Vec3(1.0f, 0.0f, 0.0f)));
+  axle::ParticleSettings confetti;
+  confetti.looping = false;
+  confetti.duration = 0.1f;
+  confetti.rate = 0.0f;
+  confetti.burst = 240;
+  confetti.max_particles = 240;
+  confetti.shape = axle::EmitShape::Cone;
+  confetti.radius = c.finish_width * 0.5f;
+  confetti.cone_angle = 35.0f;
+  confetti.speed = {3.0f, 8.0f};
+  confetti.lifetime = {2.0f, 2.8f};
+  confetti.size = {0.5f, 0.8f};
+  confetti.end_size = 0.8f;
+  confetti.gravity = Vec3(0.0f, -4.0f, 0.0f);
+  confetti.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+  confetti.end_color = Color(1.0f, 1.0f, 1.0f, 0.0f);
+  confetti.palette = {pal::kAmber, pal::kRed, pal::kBlue, pal::kGreen, kPaint};
+  confetti.play_on_enable = false;
+  confetti.texture = std::string(axle::textures::kParticleSpark);
+  gate.add<FinishCelebration>().confetti = burst.add<axle::ParticleEffect>(confetti);
 
   const Vec3 right = right_of(h), ahead = heading_direction(h);
-  for (float side : {-1.0f, 1.0f}) s.add(m::cylinder(0.25f, 5.5f, 12), at + right * (side * (half + 0.6f)) + Vec3(0, 2.75f, 0), 0.0f, kPaint);
+  // The posts and the banner: part of the still scenery, or, where hazards show their own
+  // colours in any light, a mesh of the gate's own.
+  constexpr float kBar = 5.0f;
+  axle::MeshBuilder own;
+  const auto upright = [&](const axle::Mesh& mesh, const Vec3& local, const Color& col) {
+    if (look().hazards_unlit) own.add(mesh, local, axle::kIdentity, Vec3(1), col);
+    else s.add(mesh, at + right * local.x + Vec3(0.0f, local.y, 0.0f), h, col);
+  };
+  for (float side : {-1.0f, 1.0f})
+    upright(m::cylinder(0.25f, kBar + 0.5f, 12), Vec3(side * (half + 0.6f), (kBar + 0.5f) * 0.5f, 0.0f), look().finish_light);
   const int squares = 12;
   const float size = 2.0f * half / static_cast<float>(squares);
   for (int row = 0; row < 2; ++row) {
     for (int i = 0; i < squares; ++i) {
-      const Color col = (i + row) % 2 == 0 ? pal::kNight : kPaint;
-      const Vec3 across = right * (-half + size * (static_cast<float>(i) + 0.5f));
-      s.box(Vec3(size, size, 0.2f), at + across + Vec3(0.0f, 5.0f - size * static_cast<float>(row), 0.0f), h, col);
-      s.box(Vec3(size, 0.01f, size), at + across + ahead * (size * (static_cast<float>(row) - 0.5f)) + Vec3(0, 0.03f, 0), h, col);
+      const Color col = (i + row) % 2 == 0 ? look().finish_dark : look().finish_light;
+      const float across = -half + size * (static_cast<float>(i) + 0.5f);
+      upright(m::box(Vec3(size, size, 0.2f)), Vec3(across, kBar - size * static_cast<float>(row), 0.0f), col);
+      s.box(Vec3(size, 0.01f, size), at + right * across + ahead * (size * (static_cast<float>(row) - 0.5f)) + Vec3(0, 0.03f, 0),
+            h, col);
     }
   }
+  if (look().hazards_unlit) child(gate, "Banner", Vec3(0.0f)).add<axle::MeshRenderer>(axle::share(own.build()), hazard_material());
   // The plaza: a wide round apron with a kerb, flags round its far side.
   const Vec3 centre = at + ahead * kPlazaAhead;
   s.add(m::cylinder(kPlazaRadius, 0.03f, 48), centre + Vec3(0.0f, 0.006f, 0.0f), 0.0f, kPlaza);
@@ -467,21 +556,45 @@ void finish(SceneObject& root, Scenery& s, const Course& c) {
   }
 }
 
+// A ramp's solid: the slope, and along both its sides a kerb that rises a little above it
+// toward the top, so that from behind the ramp reads as a block with sides, not a painted
+// patch of road. The kerbs stand beside the slope's width: what a vehicle drives on is the
+// slope alone. Local space: centred, rising toward +z.
+axle::Mesh ramp_solid(const Vec3& size) {
+  constexpr float kKerbWidth = 0.35f, kKerbRise = 0.3f;
+  axle::MeshBuilder b;
+  b.add(m::wedge(size), Vec3(0.0f), axle::kIdentity, Vec3(1.0f), pal::kAmber);
+  for (float side : {-1.0f, 1.0f})
+    b.add(m::wedge(Vec3(kKerbWidth, size.y + kKerbRise, size.z)),
+          Vec3(side * (size.x + kKerbWidth) * 0.5f, kKerbRise * 0.5f, 0.0f), axle::kIdentity, Vec3(1.0f), kKerbRed);
+  return b.build();
+}
+
 void ramp(SceneObject& root, const Piece& p, int n) {
   const Vec3 dir = heading_direction(p.heading);
-  const axle::Mesh wedge = m::wedge(p.size);
+  const axle::Mesh solid = ramp_solid(p.size);
   const Vec3 place = ground(p.at) + dir * (p.size.z * 0.5f) + Vec3(0.0f, p.size.y * 0.5f, 0.0f);
   SceneObject& r = child(root, "Ramp" + std::to_string(n), place, p.heading);
-  draw(r, wedge, pal::kAmber);
-  r.add<axle::MeshCollider>(triangles_of(wedge));
-  // Dark bands across the slope, so its angle reads from behind.
+  r.add<axle::MeshCollider>(triangles_of(solid));
+  // Dark chevrons up the slope, pointing the way over, so its angle and its direction read
+  // from behind; they lie on the slope in the same mesh (one draw for the ramp).
+  axle::MeshBuilder look;
+  look.add(solid, Vec3(0.0f));
   const float slope = std::atan2(p.size.y, p.size.z);
-  for (float f : {0.3f, 0.7f}) {
-    SceneObject& band = r.engine().create_object("Band", &r);
-    band.transform().set_local_position(Vec3(0.0f, -p.size.y * 0.5f + f * p.size.y + 0.01f, -p.size.z * 0.5f + f * p.size.z));
-    band.transform().set_local_rotation(glm::angleAxis(-slope, Vec3(1.0f, 0.0f, 0.0f)));
-    draw(band, m::box(Vec3(p.size.x + 0.02f, 0.01f, 0.6f)), pal::kNight);
+  const glm::mat4 on_slope = glm::rotate(glm::mat4(1.0f), -slope, Vec3(1.0f, 0.0f, 0.0f));
+  for (float f : {0.3f, 0.62f}) {
+    const Vec3 at(0.0f, -p.size.y * 0.5f + f * p.size.y + 0.012f, -p.size.z * 0.5f + f * p.size.z);
+    for (float side : {-1.0f, 1.0f}) {
+      // Each arm runs from the middle out to a side and back down the slope.
+      const float arm = p.size.x * 0.5f;
+      const float angle = glm::radians(side * 28.0f);
+      glm::mat4 place_arm = glm::translate(glm::mat4(1.0f), at) * on_slope *
+                            glm::rotate(glm::mat4(1.0f), angle, Vec3(0.0f, 1.0f, 0.0f)) *
+                            glm::translate(glm::mat4(1.0f), Vec3(side * arm * 0.5f, 0.0f, 0.0f));
+      look.add(m::box(Vec3(arm * 1.02f, 0.01f, 0.55f)), place_arm, pal::kNight);
+    }
   }
+  r.add<axle::MeshRenderer>(axle::share(look.build()), axle::make_material());
   if (p.checkpoint) {
     SceneObject& cp = r.engine().create_object("RampCP", &r);
     cp.set_tag(CourseTags::kRampCP);
@@ -563,9 +676,16 @@ void mine(SceneObject& root, const Piece& p, int n) {
   o.set_tag(CourseTags::kMine);
   o.add<FailCause>(FailCauses::kMine);
   trigger(o, Vec3(1.6f, 1.6f, 1.6f), Vec3(0.0f, 0.8f, 0.0f));
-  draw(child(o, "Shell", Vec3(0.0f, 0.08f, 0.0f)), m::cylinder(0.6f, 0.16f, 20), pal::kNight);
-  SceneObject& light = child(o, "Blink", Vec3(0.0f, 0.22f, 0.0f));
-  light.add<axle::MeshRenderer>(axle::share(m::sphere(0.14f, 10, 8)), glowing(pal::kRed));
+  draw_hazard(child(o, "Shell", Vec3(0.0f, 0.08f, 0.0f)), m::cylinder(0.6f, 0.16f, 20), look().mine);
+  float lamp_at = 0.22f;
+  if (look().domed_mines) {
+    SceneObject& dome = child(o, "Dome", Vec3(0.0f, 0.16f, 0.0f));
+    dome.transform().set_local_scale(Vec3(1.0f, 0.7f, 1.0f));
+    draw_hazard(dome, m::sphere(0.5f, 16, 10), look().mine);
+    lamp_at = 0.5f;
+  }
+  SceneObject& light = child(o, "Blink", Vec3(0.0f, lamp_at, 0.0f));
+  light.add<axle::MeshRenderer>(axle::share(m::sphere(0.14f, 10, 8)), glowing(look().mine_lamp));
   light.add<axle::Animator>(axle::Motion::Pulse, 2.0f, 0.6f);
   auto& boom = o.add<ExplosionPartiales>();
   boom.explosionMaterials = mine_blast_template();
@@ -584,11 +704,11 @@ void hurdle(SceneObject& root, const Piece& p, int n) {
   const int stripes = std::max(2, static_cast<int>(p.width / 0.6f));
   const float w = p.width / static_cast<float>(stripes);
   for (int i = 0; i < stripes; ++i)
-    b.add(m::box(Vec3(w, 0.35f, 0.12f)), Vec3(-p.width * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.9f, 0.0f),
-          axle::kIdentity, Vec3(1), i % 2 ? kPaint : kKerbRed);
+    b.add(m::box(Vec3(w, look().barrier_board, 0.12f)), Vec3(-p.width * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.9f, 0.0f),
+          axle::kIdentity, Vec3(1), i % 2 ? look().barrier_band : look().barrier);
   for (float side : {-1.0f, 1.0f})
     b.add(m::box(Vec3(0.12f, 1.1f, 0.5f)), Vec3(side * (p.width * 0.5f - 0.1f), 0.55f, 0.0f), axle::kIdentity, Vec3(1), kPole);
-  o.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+  o.add<axle::MeshRenderer>(axle::share(b.build()), hazard_material());
 }
 
 // How far across from a gate's middle its posts stand: beyond its width, and off the road
@@ -623,8 +743,8 @@ void gate(SceneObject& root, const Course& course, const Piece& p, int n) {
     const int stripes = 4;
     for (int k = 0; k < stripes; ++k)
       b.add(m::box(Vec3(arm / stripes, 0.22f, 0.22f)), Vec3(-arm * 0.5f + arm / stripes * (static_cast<float>(k) + 0.5f), 0, 0),
-            axle::kIdentity, Vec3(1), k % 2 ? kPaint : kKerbRed);
-    a.add<axle::MeshRenderer>(axle::share(b.build()), axle::make_material());
+            axle::kIdentity, Vec3(1), k % 2 ? look().gate_band : look().gate);
+    a.add<axle::MeshRenderer>(axle::share(b.build()), hazard_material());
     draw(child(g, "Post", Vec3(side * arm, 0.55f, 0.0f)), m::box(Vec3(0.4f, 1.1f, 0.4f)), kPole);
     wings[i] = &pivot;
   }
@@ -654,7 +774,7 @@ void pipe(SceneObject& root, const Piece& p, int n) {
   bar.add<axle::BoxCollider>(Vec3(p.width, kCrusherThickness, kCrusherThickness));
   SceneObject& tube = child(bar, "Tube", Vec3(0.0f));
   tube.transform().set_local_euler_angles(Vec3(0.0f, 0.0f, 90.0f));  // the cylinder's axis across the road
-  draw(tube, m::cylinder(0.35f, p.width, 16), pal::kAmber);
+  draw_hazard(tube, m::cylinder(0.35f, p.width, 16), look().crusher);
   bar.add<axle::Animator>(axle::Motion::Bob, 1.0f / p.speed, 2.5f, Vec3(0.0f, 1.0f, 0.0f));
 
   SceneObject& zone = child(g, "Zone", Vec3(0.0f));
@@ -812,7 +932,23 @@ std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {
   return t;
 }
 
-void build_course(SceneObject& root, const Course& course, axle::Transform* spawn_point, const ModeLook& look) {
+const CourseLook& course_look(bool high_contrast, bool colour_safe) {
+  return high_contrast ? kHighContrastLook : colour_safe ? kColourSafeLook : kStandardLook;
+}
+
+void build_course(SceneObject& root, const Course& course, axle::Transform* spawn_point, const ModeLook& mode,
+                  const CourseLook& chosen) {
+  // Every piece below draws in the chosen look; the next course starts from the game's own.
+  struct Wearing {
+    explicit Wearing(const CourseLook& l) { g_look = &l; }
+    ~Wearing() { g_look = &kStandardLook; }
+  } wearing(chosen);
+  // The mode's country, under a look that brings its own road and grass (high contrast).
+  ModeLook look = mode;
+  if (chosen.own_ground) {
+    look.road = chosen.road;
+    look.ground = chosen.grass;
+  }
   if (spawn_point) {
     spawn_point->set_local_position(ground(course.spawn));
     spawn_point->set_local_rotation(yaw(course.spawn_heading));
@@ -977,8 +1113,11 @@ axle::Template mine_blast_template() {
             ball.transform().set_local_position(Vec3(0.0f, 1.4f, 0.0f));
             // Many particles of a few metres, not a few big ones: the renderer leaves out a
             // particle within three of its sizes of the camera, which is where the car is.
-            effect(ball, "Flash", burst(36, {0.15f, 0.3f}, {3.0f, 7.0f}, {2.2f, 2.8f}, 1.2f, Color(1.0f, 0.98f, 0.85f, 1.0f),
-                                        Color(1.0f, 0.6f, 0.2f, 0.0f), Vec3(0.0f), 0.0f));
+            // The flash fills the screen for a moment: left out for a player who asked for less
+            // motion (the fireball still shows what happened).
+            if (!Options::ReducedMotion())
+              effect(ball, "Flash", burst(36, {0.15f, 0.3f}, {3.0f, 7.0f}, {2.2f, 2.8f}, 1.2f, Color(1.0f, 0.98f, 0.85f, 1.0f),
+                                          Color(1.0f, 0.6f, 0.2f, 0.0f), Vec3(0.0f), 0.0f));
             effect(ball, "Core", burst(60, {0.6f, 1.0f}, {2.0f, 6.0f}, {1.8f, 2.6f}, 1.3f, Color(1.0f, 0.85f, 0.35f, 1.0f),
                                        Color(0.9f, 0.3f, 0.05f, 0.0f), Vec3(0.0f, 3.0f, 0.0f), 0.0f));
             effect(root, "Fire", burst(100, {0.7f, 1.3f}, {4.0f, 11.0f}, {1.2f, 2.0f}, 1.5f, Color(1.0f, 0.6f, 0.15f, 1.0f),

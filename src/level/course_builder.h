@@ -46,14 +46,35 @@ std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh);
 inline constexpr axle::Color kAsphalt = axle::rgb(0x3A3D42);
 inline constexpr axle::Color kGrass = axle::rgb(0x6BAF4B);
 
+/// The colours a course is drawn in. Besides the game's own look there is a colour-safe one,
+/// in which a mine, a barrier, a gate and the finish differ in brightness (and, as always, in
+/// shape) as well as in hue, so that no colour vision loses them against the road or each
+/// other; and a high-contrast one, which adds a darker road with bright edges and hazards that
+/// light themselves by night as by day.
+struct CourseLook {
+  axle::Color road, paint, grass;
+  axle::Color mine, mine_lamp;           // the mine's shell and its blinking lamp
+  axle::Color barrier, barrier_band;     // a barrier's board and its stripes
+  axle::Color gate, gate_band;           // a gate's arms and their stripes
+  axle::Color finish_dark, finish_light; // the finish's chequers; its posts are light
+  axle::Color crusher;
+  bool hazards_unlit = false;            // the hazards show their own colours, in sun or shade
+  bool domed_mines = false;              // a mine is a dome, round from every side, not a flat disc
+  float barrier_board = 0.35f;           // how tall a barrier's board is, metres: a wall, not a bar
+  bool own_ground = false;               // its road and grass replace those of the mode's country
+};
+/// The look for the player's options.
+const CourseLook& course_look(bool high_contrast, bool colour_safe);
+
 /// How far from the origin the driving scene's grass reaches, every way: what shows of it is
 /// solid ground, a course's own and round it.
 inline constexpr float kGrassReach = 1500.0f;
 
 /// Builds course under root (a level root at the origin) in the country of look (the ground,
-/// the road, the scenery beside it) and puts spawn_point on its spawn.
+/// the road, the scenery beside it), its hazards in the access look of the player's options
+/// (which may bring its own road and grass), and puts spawn_point on its spawn.
 void build_course(axle::SceneObject& root, const Course& course, axle::Transform* spawn_point,
-                  const ModeLook& look = look_named("plain"));
+                  const ModeLook& look = look_named("plain"), const CourseLook& access = course_look(false, false));
 
 /// The crushers of course, built under root, as obstacles for the autopilot: each is clear
 /// while its bar is up above a vehicle whose roof is roof metres over the road (with a hand's

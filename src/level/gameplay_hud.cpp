@@ -12,6 +12,7 @@
 #include "level/gameplay_scene.h"
 #include "kit/ui_kit.h"
 #include "level/BrakeLight.h"
+#include "level/FinishCelebration.h"
 #include "level/GamePlay.h"
 #include "level/RunOutcome.h"
 #include "level/TextTyper.h"
@@ -265,6 +266,24 @@ void assists(SceneObject& root, UIHandler& ui) {
   ui.moreTimeMark = more.object();
 }
 
+// At the finish: the balance under the top row, and the clear's coins flying up into it.
+void finish_coins(SceneObject& root) {
+  SceneObject& layer = ui::group(root, "FinishCoins", {0, 0, ui::kWidth, ui::kHeight});
+  auto& flight = layer.add<CoinFlight>();
+  constexpr Box kChip{490, 168, 300, 80};  // under the timer and its more-time mark
+  axle::Text& amount = ui::coin_balance(layer, "Balance", kChip);
+  flight.amount = amount;
+  flight.chip = *amount.object().parent();
+  flight.to = {kChip.x + 8.0f + (kChip.h - 12.0f) * 0.5f, kChip.y + kChip.h * 0.5f};
+  flight.chip->set_active(false);
+  for (int i = 0; i < 10; ++i) {
+    axle::Image& coin = ui::coin(layer, "Coin" + std::to_string(i), {0, 0, flight.coin_size, flight.coin_size});
+    coin.raycast_target = false;
+    coin.object().set_active(false);
+    flight.coins.emplace_back(coin.object());
+  }
+}
+
 void objective_banner(SceneObject& root, GameplayHud& hud) {
   // A thin strip under the top row, over the sky, as wide as the screen: the objective in full
   // from the level's first frame, its letters lighting up as the typer reaches them (the typed
@@ -331,15 +350,16 @@ Button& panel_button(SceneObject& card, const std::string& name, const Box& box,
 void panels(SceneObject& root, UIHandler& ui, GameplayHud& hud, std::vector<axle::Ref<Button>>& defaults) {
   using S = ui::Style;
   // The first level ever: how to drive, with the game held until OK.
-  ui::Dialog objective = ui::dialog(root, "Objective", 760, 480, "HOW TO DRIVE");
+  // Each line has room for a second, where the player's larger text needs it.
+  ui::Dialog objective = ui::dialog(root, "Objective", 760, 560, "HOW TO DRIVE");
   const char* lines[] = {"Hold the pedal on the right to drive, the round one to brake.",
                          "Steer with the arrows on the left, or switch to the wheel at the top.",
                          "The small switch changes between drive (D) and reverse (R).",
                          "Reach the chequered finish. Mines and barriers end the run."};
   for (int i = 0; i < 4; ++i)
-    ui::label(*objective.card, "Line" + std::to_string(i + 1), {40, 96 + 62.0f * static_cast<float>(i), 680, 56}, lines[i],
+    ui::label(*objective.card, "Line" + std::to_string(i + 1), {40, 92 + 82.0f * static_cast<float>(i), 680, 78}, lines[i],
               28.0f, ui::kText, TextAlign::Left);
-  defaults.emplace_back(panel_button(*objective.card, "OK", {250, 364, 260, ui::kTouch}, "OK", S::Primary, ui, &UIHandler::OK));
+  defaults.emplace_back(panel_button(*objective.card, "OK", {250, 436, 260, ui::kTouch}, "OK", S::Primary, ui, &UIHandler::OK));
   objective.root->set_active(false);
   ui.Objective = objective.root;
 
@@ -447,6 +467,7 @@ GameplayHud build_gameplay_hud(axle::Engine& engine) {
   top_bar(root, ui, hud);
   objective_banner(root, hud);
   assists(root, ui);
+  finish_coins(root);
   std::vector<axle::Ref<Button>> defaults;
   panels(root, ui, hud, defaults);
   replay_view(root, ui, defaults);

@@ -4,6 +4,7 @@
 // with its spawn point (a root builds its course the first time it is activated, so loading
 // the scene builds only the course that is played), the per-level lighting templates, the
 // follow camera with the rain around it, the sounds and the display.
+#include "level/ContactShadow.h"
 #include "level/CourseRoot.h"
 #include "level/CourseTags.h"
 #include "level/course_builder.h"
@@ -215,6 +216,13 @@ SceneObject& vehicle(axle::Engine& engine, int index, const StoreVehicle& v, Dri
     controller.set_wheel_visual(i, w.transform());
   }
 
+  // Its shadow on the ground, which stays there when it jumps.
+  SceneObject& shadow = engine.create_object("ContactShadow", &car);
+  auto blob = axle::make_material();
+  blob->unlit = true;
+  shadow.add<axle::MeshRenderer>(axle::share(kit::contact_shadow_mesh(0.85f, 0.55f)), blob).cast_shadows = false;
+  shadow.add<ContactShadow>().half_size = axle::Vec2(v.size.x * 0.72f, v.size.z * 0.62f);
+
   const VehicleLayout layout = vehicle_layout(v);
   const float half_w = v.size.x * 0.5f, back = -v.size.z * 0.5f - 0.04f, front = v.size.z * 0.5f + 0.04f;
   auto& rules = car.add<CarHandler>();
@@ -226,12 +234,14 @@ SceneObject& vehicle(axle::Engine& engine, int index, const StoreVehicle& v, Dri
   rules.carReverseLightR =
       lamp(car, "ReverseLightR", Vec3(half_w * 0.3f, layout.lamp_height - 0.12f, back), reverse_size, axle::kWhite);
 
-  // The headlights: two spot lights ahead and their glowing lamps, for night and rain.
+  // The headlights for night and rain: two spot lights ahead, and the lamps and the rim that
+  // shine, unlit, in one draw, so that even a black vehicle reads on a dark road.
   SceneObject& heads = engine.create_object("FrontLights", &car);
+  SceneObject& glow = engine.create_object("Glow", &heads);
+  auto shine = axle::make_material();
+  shine->unlit = true;
+  glow.add<axle::MeshRenderer>(axle::share(kit::vehicle_glow_mesh(v)), shine).cast_shadows = false;
   for (float side : {-1.0f, 1.0f}) {
-    SceneObject& glow = lamp(heads, side < 0 ? "LampL" : "LampR", Vec3(side * half_w * 0.64f, layout.lamp_height, front),
-                             Vec3(v.size.x * 0.2f, 0.14f, 0.05f), axle::rgb(0xFFF4D0));
-    glow.set_active(true);
     SceneObject& beam = engine.create_object("Beam", &heads);
     beam.transform().set_local_position(Vec3(side * half_w * 0.64f, layout.lamp_height, front + 0.1f));
     beam.transform().set_local_euler_angles(Vec3(8.0f, 0.0f, 0.0f));  // a little down the road

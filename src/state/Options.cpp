@@ -5,6 +5,8 @@
 #include "platform/device/vibration.h"
 #include "state/PrefKeys.h"
 #include "state/Prefs.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/ui_system.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,10 +98,19 @@ int Version() { return version; }
 
 void Apply() {
   axle::Engine* engine = axle::Engine::current();
-  if (axle::Audio* audio = engine ? engine->get<axle::Audio>() : nullptr) {
+  if (!engine) return;
+  if (axle::Audio* audio = engine->get<axle::Audio>()) {
     audio->set_group_volume(kMusicGroup, MusicVolume());
     audio->set_group_volume(kEffectsGroup, EffectsVolume());
     audio->set_group_volume(kEngineGroup, EngineVolume());
+  }
+  if (auto* ui = engine->get<axle::UiSystem>()) {
+    // The player's step scales the text size the settings file gives (1 unless a build or a
+    // test asks for another).
+    const auto* settings = engine->get<axle::Settings>();
+    const double base = settings ? settings->get_double("ui.text_scale", 1.0) : 1.0;
+    ui->text_scale = static_cast<float>(base) * TextScale();
+    ui->high_contrast = HighContrast();
   }
 }
 
@@ -108,6 +119,8 @@ float SteeringSensitivity() { return 0.5f + static_cast<float>(Step(Id::Steering
 int OneHanded() { return Step(Id::OneHanded); }
 bool AutoGas() { return Step(Id::AutoGas) != 0 || OneHanded() != 0; }
 bool HoldToTap() { return Step(Id::HoldToTap) != 0; }
+// Every screen holds each step at every shape of screen (the layout tour runs at each): a text
+// grows as far as its box lets it, and shrinks back no further than it would at the first.
 float TextScale() { return factor(Id::TextSize, {1.0f, 1.25f, 1.5f}); }
 bool HighContrast() { return Step(Id::HighContrast) != 0; }
 bool ColourSafe() { return Step(Id::ColourSafe) != 0; }

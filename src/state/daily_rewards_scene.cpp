@@ -14,6 +14,7 @@
 #include "platform/ui/scroll.h"
 #include "state/DailyRewardUI.h"
 #include "state/DailyRewards.h"
+#include "state/Options.h"
 #include "state/DailyRewardsInterface.h"
 
 #include <glm/common.hpp>
@@ -179,7 +180,8 @@ void paint_pictures(axle::Engine& engine) {
   }
 }
 
-// Shows its image's sprites in turn on real time, so the rays turn while the game is paused.
+// Shows its image's sprites in turn on real time, so the rays turn while the game is paused;
+// for a player who asked for less motion they hold still on the first.
 class SpriteFrames : public axle::Behaviour {
  public:
   std::vector<std::string> frames;
@@ -189,6 +191,10 @@ class SpriteFrames : public axle::Behaviour {
   void update() override {
     auto* image = object().get<axle::Image>();
     if (!image || frames.empty()) return;
+    if (Options::ReducedMotion()) {
+      image->sprite = frames.front();
+      return;
+    }
     elapsed_ += engine().time().real_delta();
     const auto i = static_cast<std::size_t>(elapsed_ * frames_per_second) % frames.size();
     image->sprite = frames[i];

@@ -1,7 +1,8 @@
 # flags: --test-course --autopilot
 # The autopilot drives the whole test course through the on-screen controls, played as a
 # level with the game's own rules: up the straight, round the curve, over the ramp, across
-# the turntable and through the finish gate, where the vehicle stops and the level clears.
+# the turntable and through the finish gate, past which the vehicle rolls to a stop (braking
+# evenly from the speed it crossed at: a few metres at this speed) and the level clears.
 set pref int Obj 1
 expect scene 4
 expect active GameplayHud/Complete false
@@ -14,4 +15,4 @@ expect log "test_course.json: finish reached"
 wait until active GameplayHud/Complete 2.1
 expect speed below 0.5
 expect speed above -0.5
-expect near 121 0 85 3
+expect near 126.6 0 85.2 1

@@ -4,6 +4,7 @@
 // 1 s for a hurdle) stand.
 #include "level_fixture.h"
 
+#include "level/ExplosionPartiales.h"
 #include "level/RunOutcome.h"
 #include "platform/physics/collider.h"
 #include "platform/vehicle/follow_camera.h"
@@ -87,6 +88,33 @@ TEST_F(LevelTest, AThrownCarComesDownOnItsWheelsBeforeThePanel) {
   run(1.8);
   EXPECT_GT(glm::dot(car().transform().up(), Vec3(0.0f, 1.0f, 0.0f)), 0.9f);
   EXPECT_TRUE(car().get<axle::VehicleController>()->grounded());
+}
+
+}  // namespace
+
+namespace {
+
+// Less motion: a mine's blast throws the car as before and its fireball shows, but the camera
+// holds still and the blast has no flash.
+TEST_F(LevelTest, WithLessMotionTheCameraHoldsStillAndABlastDoesNotFlash) {
+  for (const bool less : {false, true}) {
+    SCOPED_TRACE(less ? "less motion" : "as made");
+    start(1, 4, [less] { Prefs::SetInt(PrefKeys::ReducedMotion, less ? 1 : 0); });
+    run(1.1);
+    axle::SceneObject* mine = find("Levels/Career/Level05/Mine1");
+    ASSERT_NE(mine, nullptr);
+    body().set_velocity(Vec3(0.0f, 0.0f, 15.0f));
+    engine.run_frames(1);
+    rules().on_trigger_enter(*mine);
+    mine->get<ExplosionPartiales>()->on_trigger_enter(car());
+    engine.run_frames(1);
+    EXPECT_GT(body().velocity().y, 5.0f);  // thrown up all the same
+    EXPECT_NE(find("Levels/Career/Level05/Mine1/Explosion/Ball/Core"), nullptr);
+    EXPECT_EQ(find("Levels/Career/Level05/Mine1/Explosion/Ball/Flash") != nullptr, !less);
+    const float shake = GamePlay::Instance->FollowCam()->shake_now();
+    if (less) EXPECT_EQ(shake, 0.0f);
+    else EXPECT_GT(shake, 0.2f);
+  }
 }
 
 }  // namespace

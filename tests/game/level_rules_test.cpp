@@ -7,6 +7,7 @@
 #include "level/courses.h"
 #include "level/BrakeLight.h"
 #include "level/ExplosionPartiales.h"
+#include "level/FinishCelebration.h"
 #include "level/RedPipeHurdles.h"
 #include "level/Rotation.h"
 #include "level/StopHurdle.h"
@@ -19,6 +20,7 @@
 #include "platform/device/vibration.h"
 #include "platform/fx/animation.h"
 #include "platform/fx/animator.h"
+#include "platform/fx/particle_effect.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_driver.h"
 #include "state/GameConstants.h"
@@ -44,6 +46,33 @@ TEST_F(LevelTest, TheFinishFreezesTheVehicleAtOnceAndClearsTwoSecondsLaterOnlyOn
   EXPECT_TRUE(active("GameplayHud/Complete"));
   rules().on_trigger_enter(finish);  // the tag is gone: nothing more
   EXPECT_EQ(vibrations(engine), 1u);
+}
+
+// Held by the physics at once, as the rule says, but not frozen: the celebration rolls it on
+// the way it was going, braking evenly, to a stop before the panel comes; confetti flies.
+TEST_F(LevelTest, TheFinishRollsTheVehicleToAStopAlongItsWayBeforeThePanel) {
+  start(1, 0);
+  run(1.1);
+  axle::SceneObject& finish = *find("Levels/Career/Level01/Finish");
+  auto& party = *finish.get<level::FinishCelebration>();
+  const axle::Vec3 ahead = car().transform().forward();
+  body().set_velocity(ahead * 15.0f);
+  const axle::Vec3 from = car().transform().position();
+  rules().on_trigger_enter(finish);
+  EXPECT_TRUE(body().is_kinematic());
+  EXPECT_TRUE(party.confetti->is_alive());
+  run(0.5);
+  const float early = glm::dot(car().transform().position() - from, ahead);
+  EXPECT_GT(early, 3.0f);  // well on its way, not frozen where it crossed
+  run(1.4);
+  EXPECT_NEAR(party.RollDistance(15.0f), party.farthest, 1e-4f);  // fast: cut short this side of the bar
+  const axle::Vec3 stop = car().transform().position();
+  EXPECT_NEAR(glm::dot(stop - from, ahead), party.RollDistance(15.0f), 0.05f);
+  EXPECT_NEAR(glm::length(stop - from), party.RollDistance(15.0f), 0.05f);  // straight on
+  EXPECT_FALSE(active("GameplayHud/Complete"));
+  run(0.15);
+  EXPECT_TRUE(active("GameplayHud/Complete"));
+  EXPECT_EQ(car().transform().position(), stop);
 }
 
 TEST_F(LevelTest, AHurdleTakesTheLifeAndFailsASecondLaterAndASecondHitDoesNothing) {

@@ -4,10 +4,11 @@ Chromium and plays tests/web/first_visit.axs in the page (the same script langua
 headless runner), saving the picture the script asks for; opens a second tab on the same saves
 with tests/web/second_tab.axs, which plays but must keep nothing and say so; then reloads the
 first page with tests/web/after_reload.axs, which finds the coins and the name kept, and none
-of the second tab's changes. Prints the figures: the compressed download, the time to the
-first frame and the frame rate at 1280x720; then hides the page mid-level and expects the
-level paused. Last, a browser without WebGL 2 is shown words that say so, and the game does not
-start.
+of the second tab's changes; then tests/web/screen_reader.axs tabs to the settings, and the
+page's live region must say, in words, the control reached. Prints the figures: the
+compressed download, the time to the first frame and the frame rate at 1280x720; then hides
+the page mid-level and expects the level paused. Last, a browser without WebGL 2 is shown
+words that say so, and the game does not start.
 
 Chromium is driven over its DevTools protocol on a pipe (--remote-debugging-pipe), with the
 standard library only. Usage: tests/web/browser_test.py [--out DIR] [--keep-open]
@@ -370,6 +371,18 @@ def main():
             failures.append("after the reload: " + again["script"]["message"])
         if again.get("readOnly"):
             failures.append("after the reload: the page kept nothing, as if another tab had the saves")
+
+        # A screen reader's way to the settings: the page's live region says, in words, which
+        # control the keyboard has reached, and a screen reader is told to read it out.
+        heard = play(browser, "?script=flows/screen_reader.axs", args.out, args.timeout)
+        region = browser.js("(() => { const l = document.getElementById('spoken');"
+                            " return l ? [l.textContent, l.getAttribute('role'), l.getAttribute('aria-live')] : null; })()")
+        print(f"browser test: the screen reader's way: "
+              f"{'passed' if heard['script']['ok'] else heard['script']['message']}; the live region says {region!r}")
+        if not heard["script"]["ok"]:
+            failures.append("the screen reader's way: " + heard["script"]["message"])
+        if region != ["SEEING, button", "status", "polite"]:
+            failures.append(f"the live region does not say what has the focus: {region!r}")
 
         # Determinism across builds: the desktop's golden runs played back in the page end where
         # they were recorded (tests/web/golden.axs holds the tolerance).

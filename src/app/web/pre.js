@@ -209,6 +209,13 @@ Module.axleGameStarted = function () {
     if (document.activeElement !== box) box.focus({ preventScroll: true });
   };
 })();
+// The control the keyboard has reached, in words ("Settings, button"), put in the page's live
+// region (shell.html) for a screen reader to read out: the canvas itself says nothing.
+Module.axleSay = function (text) {
+  Module.axle.spoken = text;
+  var live = document.getElementById('spoken');
+  if (live) live.textContent = text;
+};
 Module.axleFrame = function () {
   if (Module.axle.frames++ === 0) Module.axle.firstFrame = performance.now();
 };

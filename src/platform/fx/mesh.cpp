@@ -218,6 +218,29 @@ Mesh wedge(const Vec3& size) {
   return finish(std::move(m));
 }
 
+Mesh tapered_box(const Vec2& base, const Vec2& top, float height, float top_shift_z) {
+  Mesh m;
+  const float y = height * 0.5f;
+  const Vec2 b = base * 0.5f, t = top * 0.5f;
+  // Bottom corners 0-3 and top corners 4-7, each counter-clockwise seen from above.
+  const Vec3 c[8] = {{-b.x, -y, -b.y}, {b.x, -y, -b.y}, {b.x, -y, b.y}, {-b.x, -y, b.y},
+                     {-t.x, y, top_shift_z - t.y}, {t.x, y, top_shift_z - t.y}, {t.x, y, top_shift_z + t.y},
+                     {-t.x, y, top_shift_z + t.y}};
+  const Vec3 centre(0.0f, 0.0f, top_shift_z * 0.5f);
+  const auto face = [&](int i0, int i1, int i2, int i3) {
+    Vec3 n = glm::cross(c[i1] - c[i0], c[i2] - c[i0]);
+    if (glm::dot(n, (c[i0] + c[i2]) * 0.5f - centre) < 0.0f) n = -n;
+    add_polygon(m, {c[i0], c[i1], c[i2], c[i3]}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, n);
+  };
+  face(0, 1, 2, 3);  // bottom
+  face(4, 5, 6, 7);  // top
+  face(0, 1, 5, 4);  // back (-z)
+  face(3, 2, 6, 7);  // front (+z)
+  face(1, 2, 6, 5);  // right
+  face(0, 3, 7, 4);  // left
+  return finish(std::move(m));
+}
+
 Mesh plane(const Vec2& size, int cells) {
   Mesh m;
   const int n = std::max(1, cells);

@@ -1,5 +1,5 @@
 // Triangle meshes built from simple solids in code (box, sphere, cylinder, capsule, plane,
-// cone, wedge) and combined into bigger shapes with MeshBuilder (a vehicle body of boxes and
+// cone, wedge, tapered box) and combined into bigger shapes with MeshBuilder (a vehicle body of boxes and
 // four wheel cylinders). A mesh is shared read-only by every renderer that shows it.
 //
 // Conventions: solids are centred on the origin; cylinder, capsule and cone stand along +y.
@@ -63,6 +63,10 @@ Mesh cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
 /// A ramp: full width along x, rising from the bottom at -z to the top at +z, so a vehicle
 /// driving forward (+z) climbs it. The back (+z) face is vertical.
 Mesh wedge(const Vec3& size = Vec3(1.0f));
+/// A box narrowing upward: its bottom face base (x, z) wide at y = -height / 2, its top face
+/// top (x, z) at +height / 2, shifted by top_shift_z along z (a vehicle's cabin: the
+/// windscreen and rear window are its sloping ends).
+Mesh tapered_box(const Vec2& base, const Vec2& top, float height, float top_shift_z = 0.0f);
 /// A flat rectangle in the xz plane facing +y (one-sided), split into cells per side.
 Mesh plane(const Vec2& size = Vec2(10.0f), int cells = 1);
 

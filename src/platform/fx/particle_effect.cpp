@@ -87,7 +87,11 @@ void ParticleEffect::emit(int count) {
     p.velocity = rot * dir * random_in(settings_.speed);
     p.lifetime = std::max(1e-3f, random_in(settings_.lifetime));
     p.start_size = p.size = random_in(settings_.size);
-    p.color = settings_.color;
+    if (!settings_.palette.empty()) {
+      const auto pick = static_cast<std::size_t>(random01() * static_cast<float>(settings_.palette.size()));
+      p.tint = settings_.palette[std::min(pick, settings_.palette.size() - 1)];
+    }
+    p.color = settings_.color * p.tint;
     p.age = 0.0f;
     particles_.push_back(p);
     ++emitted_;
@@ -104,7 +108,7 @@ void ParticleEffect::advance(float dt) {
     p.velocity += gravity * dt;
     p.position += p.velocity * dt;
     const float f = std::min(1.0f, p.age / p.lifetime);
-    p.color = settings_.color + (settings_.end_color - settings_.color) * f;
+    p.color = (settings_.color + (settings_.end_color - settings_.color) * f) * p.tint;
     p.size = p.start_size * (1.0f + (settings_.end_size - 1.0f) * f);
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });

@@ -43,6 +43,9 @@ struct ParticleSettings {
   /// Colour over a particle's life, from start to end.
   Color color = kWhite;
   Color end_color = kWhite;
+  /// When not empty, each particle is born with one of these, picked at random, and takes
+  /// the colour over life times it (confetti of many colours in one effect, one draw).
+  std::vector<Color> palette;
   /// Acceleration in scene units per s^2, in world axes (0, -9.81, 0 for real falling).
   Vec3 gravity{0.0f};
   EmitShape shape = EmitShape::Cone;
@@ -63,6 +66,7 @@ struct Particle {
   Vec3 position;
   Vec3 velocity;
   Color color;
+  Color tint{1.0f};  // its pick of the palette (white without one)
   float size;
   float start_size;
   float age;

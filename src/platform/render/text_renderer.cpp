@@ -555,8 +555,23 @@ const TextRenderer::Fit& TextRenderer::shrink_to_fit(std::string_view font_name,
     it->second.used = frame_;
     return it->second.fit;
   }
+  // Whole: nothing cut, and no word wider than a line, which the wrap would break in two
+  // ("COLOUR-SA / FE"): a text is drawn smaller before a word of it is split.
+  const auto words_whole = [&](int pixels) {
+    if (wrap_pixels <= 0) return true;
+    const auto resolved = resolve(font_name, static_cast<float>(pixels));
+    Font& f = font(resolved.first, resolved.second);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = std::min(text.find_first_of(" \n", start), text.size());
+      if (end > start && line_width(f, resolved.second, text.substr(start, end - start)) > wrap_pixels) return false;
+      start = end + 1;
+    }
+    return true;
+  };
   const auto whole = [&](int pixels) {
-    return fit(font_name, static_cast<float>(pixels), text, wrap_pixels, box_width, box_height) == text;
+    return fit(font_name, static_cast<float>(pixels), text, wrap_pixels, box_width, box_height) == text &&
+           words_whole(pixels);
   };
   Fit out;
   if (largest == smallest || whole(largest)) {

@@ -109,9 +109,32 @@ glm::vec4 UiRenderer::shade(const glm::vec4& c) const {
   return {grey, c.a * palette::kDisabledAlpha};
 }
 
+namespace {
+float luminance(const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+}  // namespace
+
+glm::vec4 UiRenderer::contrast_fill(const glm::vec4& c) const {
+  if (!high_contrast_) return c;
+  // Dark panels go darker and all but opaque, so what is on them stands out and the world
+  // behind does not show through; bright faces (the actions) keep their colour. Faint
+  // glows stay faint.
+  if (luminance(c) >= 0.25f || c.a < 0.3f) return c;
+  return {glm::vec3(c) * 0.45f, std::max(c.a, 0.94f)};
+}
+
+glm::vec4 UiRenderer::contrast_text(const glm::vec4& c) const {
+  if (!high_contrast_) return c;
+  const float lum = luminance(c);
+  if (lum < 0.25f) return {0.0f, 0.0f, 0.0f, c.a};  // dark letters are on light faces
+  const glm::vec3 rgb(c);
+  const float chroma = std::max({rgb.r, rgb.g, rgb.b}) - std::min({rgb.r, rgb.g, rgb.b});
+  if (chroma < 0.2f) return {1.0f, 1.0f, 1.0f, c.a};
+  return {glm::mix(rgb, glm::vec3(1.0f), 0.45f), c.a};  // a coloured text keeps its hue
+}
+
 void UiRenderer::draw_image(const Image& image, const ScreenRect& rect, const glm::vec2& scale,
                             const TextureRegistry* registry, gl::GpuCache& cache) {
-  const glm::vec4 color = shade(image.draw_color());
+  const glm::vec4 color = shade(contrast_fill(image.draw_color()));
   if (color.a <= 0.0f) return;
   GLuint texture = cache.white();
   ScreenRect r = rect;
@@ -192,14 +215,16 @@ const TextRenderer::Fit& fit_text(TextRenderer& renderer, const Text& text, cons
   const int wrap = text.wrap ? std::max(1, static_cast<int>(std::floor(rect.width()))) : 0;
   const float line = text.font_size * text_scale * scale;
   // Never over the neighbours: a text too large for its rect is drawn smaller, and past that
-  // it ends in an ellipsis.
-  return renderer.shrink_to_fit(text.font, line, line * std::clamp(text.shrink_to, 0.0f, 1.0f), text.text, wrap,
+  // it ends in an ellipsis. Larger text shrinks back as far as its own size allows, so a text
+  // that fits its box at its size fits at every text scale: it grows as far as its box lets it.
+  const float smallest = std::min(line, text.font_size * scale) * std::clamp(text.shrink_to, 0.0f, 1.0f);
+  return renderer.shrink_to_fit(text.font, line, smallest, text.text, wrap,
                                 static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
 }
 
 void UiRenderer::draw_text(const Text& text, const ScreenRect& rect, const glm::vec2& scale) {
   if (text.text.empty() || text.color.a <= 0.0f) return;
-  const glm::vec4 color = shade(text.color);
+  const glm::vec4 color = shade(contrast_text(text.color));
   const TextAlign a = text.alignment;
   const bool left = a == TextAlign::TopLeft || a == TextAlign::Left || a == TextAlign::BottomLeft;
   const bool right = a == TextAlign::TopRight || a == TextAlign::Right || a == TextAlign::BottomRight;
@@ -240,6 +265,7 @@ void UiRenderer::prepare(Engine& engine, glm::ivec2 screen) {
   ui->layout();
   items_ = ui->draw_list();
   text_scale_ = ui->text_scale;
+  high_contrast_ = ui->high_contrast;
   const ScreenRect whole{{0.0f, 0.0f}, Vec2(screen_)};
   const auto covers = [&](const ScreenRect& r) {
     return r.min.x <= whole.min.x && r.min.y <= whole.min.y && r.max.x >= whole.max.x && r.max.y >= whole.max.y;
@@ -300,9 +326,19 @@ void UiRenderer::draw(Engine& engine, gl::GpuCache& cache, glm::ivec2 screen) {
         }
       }
       greyed_ = false;
-      if (focus && &focus->object() == item.object) {
+      const bool focused = focus && &focus->object() == item.object;
+      if (high_contrast_ && !focused && !item.disabled) {
+        // A dark control has an edge, so a slate button does not melt into the slate card it
+        // sits on (bright faces and pictures with rims of their own stand out already).
+        const auto* control = item.object->get<Selectable>();
+        const auto* face = item.object->get<Image>();
+        const bool dark = face && luminance(face->draw_color()) < 0.25f && face->draw_color().a >= 0.3f;
+        if (control && control->enabled() && control->interactable() && dark)
+          ring(item.rect, std::max(1.0f, 2.0f * item.scale.y), palette::kText, cache.white());
+      }
+      if (focused) {
         // White with a dark edge: seen on light buttons and dark panels alike.
-        const float w = std::max(2.0f, 3.0f * item.scale.y);
+        const float w = std::max(2.0f, (high_contrast_ ? 6.0f : 3.0f) * item.scale.y);
         ring(item.rect, w, palette::kFocus, cache.white());
         ScreenRect outer{item.rect.min - w, item.rect.max + w};
         ring(outer, std::max(1.0f, w * 0.5f), palette::kNight, cache.white());

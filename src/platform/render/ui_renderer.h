@@ -25,8 +25,8 @@ class GpuCache;
 }
 
 /// How a text shows in its rect on screen (scale: pixels per canvas unit there): the line
-/// height, drawn at its size times text_scale and shrunk to fit, and the text, cut if it still
-/// does not fit.
+/// height, drawn at its size times text_scale and shrunk to fit (down to Text::shrink_to of its
+/// own size, whatever the text scale), and the text, cut if it still does not fit.
 const TextRenderer::Fit& fit_text(TextRenderer& renderer, const Text& text, const ScreenRect& rect, float scale,
                                   float text_scale);
 
@@ -63,10 +63,14 @@ class UiRenderer {
                   gl::GpuCache& cache);
   /// The colour to draw with: as given, or greyed inside a disabled control.
   glm::vec4 shade(const glm::vec4& c) const;
+  /// The colour of a plain fill, and of a text, in high contrast.
+  glm::vec4 contrast_fill(const glm::vec4& c) const;
+  glm::vec4 contrast_text(const glm::vec4& c) const;
   void draw_text(const Text& text, const ScreenRect& rect, const glm::vec2& scale);
   void ring(const ScreenRect& r, float width, const glm::vec4& color, GLuint white);
   bool greyed_ = false;  // the item being drawn is inside a disabled control
   float text_scale_ = 1.0f;
+  bool high_contrast_ = false;
 
   gl::Program program_;
   gl::Program solid_program_;

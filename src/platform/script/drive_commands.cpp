@@ -7,12 +7,16 @@
 #include "platform/script/script.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/device/vibration.h"
+#include "platform/fx/material.h"
+#include "platform/fx/renderers.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <cstdio>
@@ -69,7 +73,33 @@ double vibrations(Engine& engine) {
 
 }  // namespace
 
+// A colour as a script writes it, #RRGGBB.
+std::string hex_of(const Color& c) {
+  char b[8];
+  const auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  std::snprintf(b, sizeof b, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+  return b;
+}
+
 void add_drive_commands(ScriptRunner& runner, const std::string& player_tag) {
+  runner.add_command(
+      "expect colour",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() < 2 || a.words.size() > 3 || (a.words.size() == 3 && a.words[2] != "unlit" && a.words[2] != "lit"))
+          return std::string("expected: expect colour PATH #RRGGBB [lit|unlit]");
+        SceneObject* object = engine.find(a.words[0]);
+        if (!object) return "no object at \"" + a.words[0] + "\"";
+        const auto* mesh = object->get<MeshRenderer>();
+        if (!mesh || !mesh->material()) return "\"" + a.words[0] + "\" draws no mesh";
+        const Material& m = *mesh->material();
+        const std::string found = hex_of(m.color) + (m.unlit ? " unlit" : " lit");
+        std::string wanted = a.words[1];
+        for (char& ch : wanted) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (found.compare(0, 7, wanted) != 0 || (a.words.size() == 3 && found.substr(8) != a.words[2]))
+          return "it is drawn " + found;
+        return std::nullopt;
+      },
+      "PATH #RRGGBB [lit|unlit]  (the colour of the object's mesh, and whether light shades it)");
   runner.add_command(
       "autopilot",
       [tag = player_tag](Engine& engine, const ScriptArgs& a) -> Failure {

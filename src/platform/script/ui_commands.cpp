@@ -5,6 +5,8 @@
 #include "platform/core/time.h"
 #include "platform/fx/camera.h"
 #include "platform/script/script.h"
+#include "platform/ui/assistive_text.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/ui_driver.h"
 
 namespace axle {
@@ -145,6 +147,28 @@ void add_ui_commands(ScriptRunner& runner) {
         return std::nullopt;
       },
       "PATH TEXT");
+  runner.add_command(
+      "expect picture",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 2) return std::string("expected: expect picture PATH NAME");
+        const SceneObject* object = engine.find(a.words[0]);
+        if (!object) return "no object at \"" + a.words[0] + "\"";
+        const auto* image = object->get<Image>();
+        if (!image) return "\"" + a.words[0] + "\" has no image";
+        if (image->sprite != a.words[1]) return "it shows \"" + image->sprite + "\"";
+        return std::nullopt;
+      },
+      "PATH NAME  (the image shows the registered picture NAME)");
+  runner.add_command(
+      "expect spoken",
+      [](Engine& engine, const ScriptArgs& a) -> Failure {
+        if (a.words.size() != 1) return std::string("expected: expect spoken TEXT  (quote TEXT with blanks)");
+        const auto* words = engine.get<AssistiveText>();
+        const std::string said = words ? words->spoken() : std::string();
+        if (said != a.words[0]) return "a screen reader is told \"" + said + "\"";
+        return std::nullopt;
+      },
+      "TEXT  (what a screen reader is told of the focused control: \"Settings, button\")");
 }
 
 }  // namespace axle

@@ -86,6 +86,10 @@ class UiSystem final : public System {
   /// Every text is drawn at its size times this (larger text for a player who wants it); a
   /// text that then no longer fits its rect shrinks back (Text::shrink_to) before it is cut.
   float text_scale = 1.0f;
+  /// Draws the UI for a player who needs more contrast: texts in white or black (coloured
+  /// ones pushed toward white), dark panels darker and nearly opaque, every control that can
+  /// be used outlined, and a wider focus ring.
+  bool high_contrast = false;
 
   // --- Layout and hit testing ------------------------------------------------------------
   /// Brings every canvas's grids and scroll views up to date.

@@ -76,6 +76,9 @@ TEST(FxMesh, SolidsAreClosedFaceOutwardAndHoldTheirVolume) {
       {"round capsule", meshes::capsule(0.5f, 1.0f, 16, 4), 4.0f / 3.0f * kPi * 0.125f, 0.08f, {1, 1, 1}},
       {"cone", meshes::cone(1.0f, 2.0f, 48), kPi * 2.0f / 3.0f, 0.02f, {2, 2, 2}},
       {"wedge", meshes::wedge({2, 1, 4}), 4.0f, 1e-4f, {2, 1, 4}, {0.0f, -1.0f / 6.0f, 2.0f / 3.0f}},
+      // Bottom 2 x 4, top 1 x 2 shifted 0.5 back: h / 6 x (bottom + top + 4 x middle).
+      {"tapered box", meshes::tapered_box({2, 4}, {1, 2}, 1.0f, -0.5f), (8.0f + 2.0f + 4.0f * 4.5f) / 6.0f, 1e-4f,
+       {2, 1, 4}, {0.0f, 0.0f, -0.1f}},
   };
   for (const Case& c : cases) {
     const float v = check_closed_outward(c.mesh, c.centre, c.name);

@@ -153,6 +153,28 @@ TEST_F(FxParticles, TheSameSeedGivesTheSameParticles) {
   EXPECT_TRUE(differs);
 }
 
+TEST_F(FxParticles, APaletteGivesEachParticleOneOfItsColoursThroughItsLife) {
+  ParticleSettings s = burst_of(60);
+  s.lifetime = {1.0f, 1.0f};
+  s.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+  s.end_color = Color(1.0f, 1.0f, 1.0f, 0.0f);  // fades out
+  s.palette = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+  ParticleEffect& e = make(s);
+  e.play();
+  engine.run_frames(31);  // about half way through their lives
+  ASSERT_EQ(e.particle_count(), 60u);
+  int seen[3] = {0, 0, 0};
+  for (const Particle& p : e.particles()) {
+    const int k = p.color.r > 0.0f ? 0 : p.color.g > 0.0f ? 1 : 2;
+    ++seen[k];
+    // Its own colour, whole, and the fade over life on top.
+    EXPECT_EQ(p.tint, s.palette[static_cast<std::size_t>(k)]);
+    EXPECT_NEAR(p.color[k], 1.0f, 1e-5f);
+    EXPECT_NEAR(p.color.a, 1.0f - p.age / p.lifetime, 1e-4f);
+  }
+  for (int n : seen) EXPECT_GT(n, 5);
+}
+
 TEST_F(FxParticles, PausedTimeFreezesAndDeactivationClears) {
   ParticleSettings s;
   s.rate = 60.0f;

@@ -5,6 +5,7 @@
 
 #include "platform/render/text_renderer.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/ui/graphics.h"
 
 #include <SDL_ttf.h>
 
@@ -306,6 +307,32 @@ TEST_F(RenderText, ATextTooLargeForItsBoxShrinksBeforeItIsCut) {
   const TextRenderer::Fit& kept = text.shrink_to_fit("bold", 40.0f, 20.0f, "0 : 36", 0, box, high);
   EXPECT_EQ(kept.line_pixels, 40.0f);
   EXPECT_EQ(kept.text, "0 : 36");
+
+  // A wrapping box tall enough for two lines: the wrap would break the word in two, so the
+  // word is drawn smaller instead, on one line.
+  const TextRenderer::Fit& word = text.shrink_to_fit("bold", 40.0f, 20.0f, "GameOver!", box, box, high * 2);
+  EXPECT_EQ(word.text, "GameOver!");
+  EXPECT_LE(text.picture("bold", word.line_pixels, "GameOver!", 0, TextLineAlign::Left).width, box);
+}
+
+// Larger text for a player who asks grows as far as its box lets it: a word that fits its box
+// at its own size is never cut at a larger text scale, only drawn at the largest size that fits.
+TEST_F(RenderText, LargerTextGrowsAsFarAsItsBoxLetsIt) {
+  TextRenderer& renderer = render->ui_renderer().text();
+  Text& t = engine.create_object("Label").add<Text>("GameOver!");
+  t.font = "bold";
+  t.font_size = 40.0f;
+  const float wide = static_cast<float>(renderer.picture("bold", 40.0f, t.text, 0, TextLineAlign::Left).width);
+  const ScreenRect box{{0.0f, 0.0f}, {wide + 12.0f, 100.0f}};
+  for (float scale : {1.0f, 1.25f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const TextRenderer::Fit& shown = fit_text(renderer, t, box, 1.0f, scale);
+    EXPECT_EQ(shown.text, t.text);
+    EXPECT_GE(shown.line_pixels, 40.0f);
+    EXPECT_LE(shown.line_pixels, 40.0f * scale);
+  }
+  // Where the box has room, it is drawn at the full scale.
+  EXPECT_EQ(fit_text(renderer, t, {{0.0f, 0.0f}, {wide * 2.0f, 100.0f}}, 1.0f, 1.5f).line_pixels, 60.0f);
 }
 
 }  // namespace

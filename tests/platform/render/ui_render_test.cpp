@@ -149,6 +149,49 @@ TEST_F(RenderUi, ButtonsShowTheirPressedDisabledAndFocusedLooks) {
   EXPECT_LT(brightest(focused, 0, 600, 300, 100), 0.01f);
 }
 
+// High contrast: a muted text is drawn white and a dark one black, a dark panel darker and
+// all but opaque, a bright face as it is, and every usable control gets an edge.
+TEST_F(RenderUi, HighContrastPushesTextsAndPanelsApartAndOutlinesControls) {
+  panel(0, 0, 1280, 720, palette::kRed);  // what a see-through panel would show
+  Image& card = panel(40, 40, 500, 300, Color(0.15f, 0.2f, 0.3f, 0.6f));
+  SceneObject& muted = box(card.object(), "Muted", 20, 20, 460, 120);
+  Text& muted_text = muted.add<Text>("MMMM");
+  muted_text.font = "bold";
+  muted_text.font_size = 100.0f;
+  muted_text.color = palette::kTextMuted;
+  Image& amber = panel(600, 40, 400, 300, palette::kAmber);
+  SceneObject& ink = box(amber.object(), "Ink", 20, 20, 360, 120);
+  Text& ink_text = ink.add<Text>("MMMM");
+  ink_text.font = "bold";
+  ink_text.font_size = 100.0f;
+  ink_text.color = palette::kNight;
+  SceneObject& o = box(*canvas, "Button", 200, 450, 300, 150);
+  o.add<Image>(palette::kPanel);
+  o.add<Button>();
+
+  const Picture normal = frame();
+  ui->high_contrast = true;
+  const Picture high = frame();
+  keep(high, "ui_high_contrast.png");
+
+  // The panel: darker, and the red behind it hardly shows through.
+  const Color before = mean(normal, 40, 200, 500, 100), after = mean(high, 40, 200, 500, 100);
+  EXPECT_LT(after.r, before.r * 0.5f);
+  EXPECT_LT(brightness(after), brightness(before));
+  EXPECT_TRUE(near_color(mean(high, 610, 200, 380, 100), palette::kAmber));  // the bright face as it was
+  // The muted letters come out white, the dark ones black.
+  EXPECT_LT(brightest(normal, 60, 60, 460, 120), 0.8f);
+  EXPECT_GT(brightest(high, 60, 60, 460, 120), 0.97f);
+  float darkest = 1.0f;
+  for (int j = 70; j < 120; ++j)
+    for (int i = 320; i < 480; ++i) darkest = std::min(darkest, brightness(high.pixel(i, j)));
+  EXPECT_LT(darkest, 0.02f);
+  // The button's edge: white just inside its rect, where the face was slate.
+  const int edge_x = static_cast<int>(200 * kScale), mid_y = static_cast<int>(525 * kScale);
+  EXPECT_LT(brightness(normal.pixel(edge_x - 1, mid_y)), 0.5f);
+  EXPECT_GT(brightness(high.pixel(edge_x - 1, mid_y)), 0.95f);
+}
+
 // A menu's opaque backdrop over the whole screen hides the world, which is then not drawn at
 // all; a see-through one, a picture or one that leaves a strip uncovered does not.
 TEST_F(RenderUi, AnOpaqueFullScreenPanelHidesTheWorldUnderIt) {
