@@ -40,7 +40,8 @@ void CourseRoot::awake() {
   course_ = course_of(content_index, level_index, &error);
   if (!course_) course_ = std::make_shared<const Course>(stand_in_course(error));
   const Course& c = *course_;
-  build_course(object(), c, spawn_point.get(), course_look(Options::HighContrast(), Options::ColourSafe()));
+  build_course(object(), c, spawn_point.get(), look_of(content_index),
+               course_look(Options::HighContrast(), Options::ColourSafe()));
   ++built;
   if (TimerGameOverLogic* t = timer.get()) {
     auto& limits = t->countDownTimerStartValue;

@@ -8,6 +8,7 @@
 #include "level/UIHandler.h"
 #include "level/UIHandlerShared.h"
 #include "level/drive_controls.h"
+#include "level/mode_look.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
 #include "state/GameConstants.h"
+#include "state/LevelModes.h"
 #include "state/PrefKeys.h"
 #include "state/Options.h"
 #include "state/Prefs.h"
@@ -131,7 +133,10 @@ void UIHandler::DressLevel() {
     if (each.mode == GameConstants::SelectedMode) d = &each;
   if (!d) return;
   if (d->rain) play(rainSound);
-  if (material) material->main_texture = d->night ? nighTexture : dayTexture;
+  // After dark under the mode's own sky where it has one (a storm's cloud).
+  const LevelModes::LevelMode* mode = LevelModes::Current();
+  const std::string_view own_sky = level::look_of(mode ? mode->selected_mode : -1).sky_night;
+  if (material) material->main_texture = d->night ? (own_sky.empty() ? nighTexture : std::string(own_sky)) : dayTexture;
   if (d->timer) SetActive(timerPanel, true);
   if (d->timer) SetActive(moreTimeMark, Options::MoreTimeFactor() > 1.0f);
   if (d->night) SetActive(gamePlayDirectionLight, false);

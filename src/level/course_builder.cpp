@@ -30,9 +30,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <string>
 #include <vector>
@@ -92,6 +94,7 @@ const CourseLook kHighContrastLook = [] {
   l.road = axle::rgb(0x202226);
   l.paint = axle::rgb(0xFFFFFF);
   l.grass = axle::rgb(0x3E7A2C);
+  l.own_ground = true;
   return l;
 }();
 
@@ -156,25 +159,43 @@ class Scenery {
  public:
   static constexpr float kTile = 40.0f;
 
-  void box(const Vec3& size, const Vec3& at, float heading, const Color& c) { add(m::box(size), at, heading, c); }
-  void add(const axle::Mesh& mesh, const Vec3& at, float heading, const Color& c) {
-    const auto key = std::make_pair(static_cast<int>(std::floor(at.x / kTile)), static_cast<int>(std::floor(at.z / kTile)));
-    tiles_[key].add(mesh, at, yaw(heading), Vec3(1.0f), c);
+  /// What a part is drawn as: lit by the sun and the lamps; glowing of its own (a lit window);
+  /// or lit but throwing no shadow: far away (a mesa on the horizon, which the map would have
+  /// to reach), or scattered all over the view by day (the desert's cacti and boulders, whose
+  /// shadows would have the cells drawn again with the shadow tap over most of the screen).
+  enum class Layer { Lit, Glow, Unshadowed };
+
+  void box(const Vec3& size, const Vec3& at, float heading, const Color& c, Layer layer = Layer::Lit) {
+    add(m::box(size), at, heading, c, layer);
+  }
+  void add(const axle::Mesh& mesh, const Vec3& at, float heading, const Color& c, Layer layer = Layer::Lit,
+           const Vec3& scale = Vec3(1.0f)) {
+    const auto key = std::make_tuple(static_cast<int>(layer), static_cast<int>(std::floor(at.x / kTile)),
+                                     static_cast<int>(std::floor(at.z / kTile)));
+    tiles_[key].add(mesh, at, yaw(heading), scale, c);
   }
   /// Grass on every square of ground from lo to hi, so that the lamps light the grass by the
   /// road wherever it runs (one mesh takes only the few lights nearest it).
-  void grass(const Vec2& lo, const Vec2& hi) {
+  void grass(const Vec2& lo, const Vec2& hi, const Color& c) {
     for (float x = std::floor(lo.x / kTile) * kTile; x < hi.x; x += kTile)
       for (float z = std::floor(lo.y / kTile) * kTile; z < hi.y; z += kTile)
-        add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, look().grass);
+        add(m::plane(Vec2(kTile), 1), Vec3(x + kTile * 0.5f, 0.0f, z + kTile * 0.5f), 0.0f, c);
   }
   /// A tree the car and the camera meet: its trunk and crown are solid, so a car on the
   /// grass stops against it and the chase camera is pulled in front of it, never into it.
   void solid_tree(const Vec3& at, float size) { trees_.push_back({at, size}); }
+  /// A building the car stops against, as a box on the ground.
+  void solid_block(const Vec3& at, const Vec3& size, float heading) { blocks_.push_back({at, size, heading}); }
   void build(SceneObject& root) {
     for (auto& [key, builder] : tiles_) {
       SceneObject& o = root.engine().create_object("Scenery", &root);
-      o.add<axle::MeshRenderer>(axle::share(builder.build()), axle::make_material(axle::kWhite));
+      const auto layer = static_cast<Layer>(std::get<0>(key));
+      auto material = layer == Layer::Glow ? glowing(axle::kWhite) : axle::make_material(axle::kWhite);
+      o.add<axle::MeshRenderer>(axle::share(builder.build()), material).cast_shadows = layer == Layer::Lit;
+    }
+    for (const Block& b : blocks_) {
+      SceneObject& o = child(root, "Building", b.at, b.heading);
+      o.add<axle::BoxCollider>(b.size, Vec3(0.0f, b.size.y * 0.5f, 0.0f));
     }
     for (const auto& [at, size] : trees_) {
       SceneObject& o = root.engine().create_object("Tree", &root);
@@ -185,32 +206,68 @@ class Scenery {
   }
 
  private:
-  std::map<std::pair<int, int>, axle::MeshBuilder> tiles_;
+  struct Block {
+    Vec3 at, size;
+    float heading;
+  };
+  std::map<std::tuple<int, int, int>, axle::MeshBuilder> tiles_;
   std::vector<std::pair<Vec3, float>> trees_;
+  std::vector<Block> blocks_;
 };
 
-void road(Scenery& s, const Road& r) {
+// A flat quad facing up through four corners on the ground at height y, placed at their middle.
+// A flat quad facing up through four corners on the ground at height y, placed at their middle,
+// each corner in its own colour.
+axle::Mesh flat_quad(const std::array<Vec2, 4>& corners, const std::array<Color, 4>& colors, float y, Vec3& at) {
+  Vec2 mid(0.0f);
+  for (const Vec2& c : corners) mid += c * 0.25f;
+  at = ground(mid, y);
+  axle::Mesh q;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    q.positions.push_back(Vec3(corners[i].x - mid.x, 0.0f, corners[i].y - mid.y));
+    q.normals.push_back(Vec3(0.0f, 1.0f, 0.0f));
+    q.uvs.push_back(Vec2(0.0f));
+    q.colors.push_back(colors[i]);
+  }
+  // Front faces up whichever way round the corners came.
+  const Vec3 a = q.positions[0], b = q.positions[1], c = q.positions[2];
+  const bool up = glm::cross(b - a, c - a).y > 0.0f;
+  q.indices = up ? std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3} : std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2};
+  q.recompute_bounds();
+  return q;
+}
+
+// A band along a road, its long edges anti-aliased in the geometry: a fringe on either side runs
+// from the band's colour to the colour of what it lies on, so the stair-steps of the band's
+// edge fall between two equal colours and do not show (no blending, no extra pass: the fringes
+// are merged into the cells with the rest). Each quad lies in the square of ground it is on.
+void soft_band(Scenery& s, const std::vector<Vec2>& points, float offset, float width, float fringe, float y,
+               const Color& c, const Color& under) {
+  const auto add = [&](float at, float w, const std::array<Color, 4>& colors) {
+    for (const auto& corners : road_band(points, at, w)) {
+      Vec3 place;
+      s.add(flat_quad(corners, colors, y, place), place, 0.0f, axle::kWhite);
+    }
+  };
+  add(offset, width, {c, c, c, c});
+  // A quad's first two corners run along its left side (nearer the offset's negative side).
+  add(offset - (width + fringe) * 0.5f, fringe, {under, under, c, c});
+  add(offset + (width + fringe) * 0.5f, fringe, {c, c, under, under});
+}
+
+void road(Scenery& s, const Road& r, const ModeLook& mode) {
   const float half = r.width * 0.5f;
-  // A disc under every point rounds the joins and the ends, so no grass shows at a bend.
-  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, look().road);
+  // A disc under every point rounds the ends, and the bends too sharp for a mitre.
+  for (const Vec2& p : r.points) s.add(m::cylinder(half, 0.02f, 32), ground(p, 0.008f), 0.0f, mode.road);
+  soft_band(s, r.points, 0.0f, r.width, 0.14f, 0.02f, mode.road, mode.ground);
+  for (float side : {-1.0f, 1.0f})
+    soft_band(s, r.points, side * (half - 0.35f), 0.16f, 0.05f, 0.027f, look().paint, mode.road);
   for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
-    const Vec3 a = ground(r.points[i]), b = ground(r.points[i + 1]);
-    const Vec3 d = b - a;
+    const Vec2 a = r.points[i], d = r.points[i + 1] - a;
     const float length = glm::length(d);
     if (length < 0.01f) continue;
-    const float heading = glm::degrees(std::atan2(d.x, d.z));
-    // In pieces of 20 m at most, each in the square of ground it lies on.
-    const int pieces = std::max(1, static_cast<int>(std::ceil(length / 20.0f)));
-    const float part = length / static_cast<float>(pieces);
-    for (int k = 0; k < pieces; ++k) {
-      const Vec3 mid = a + d * ((static_cast<float>(k) + 0.5f) / static_cast<float>(pieces));
-      s.box(Vec3(r.width, 0.02f, part + 0.02f), mid + Vec3(0.0f, 0.01f, 0.0f), heading, look().road);
-      for (float side : {-1.0f, 1.0f})
-        s.box(Vec3(0.18f, 0.01f, part + 0.02f), mid + right_of(heading) * (side * (half - 0.35f)) + Vec3(0.0f, 0.022f, 0.0f),
-              heading, look().paint);
-    }
     for (float t = 2.0f; t + 2.0f < length; t += 7.0f)
-      s.box(Vec3(0.2f, 0.01f, 3.0f), a + d * ((t + 1.5f) / length) + Vec3(0.0f, 0.022f, 0.0f), heading, look().paint);
+      soft_band(s, {a + d * (t / length), a + d * ((t + 3.0f) / length)}, 0.0f, 0.17f, 0.05f, 0.027f, look().paint, mode.road);
   }
 }
 
@@ -220,39 +277,215 @@ void tree(Scenery& s, const Vec3& at, float size, bool dark) {
   s.solid_tree(at, size);
 }
 
-// A few trees round the course where no road runs, placed the same way every time.
-void scatter_trees(Scenery& s, const Course& c) {
-  Vec2 lo(1e9f), hi(-1e9f);
+// Where no road runs: at least gap metres from every road's edge and clear of the finish.
+bool clear_of_roads(const Course& c, const Vec2& p, float gap) {
+  for (const Road& r : c.roads) {
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+      const Vec2 a = r.points[i], ab = r.points[i + 1] - a;
+      const float t = glm::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-4f), 0.0f, 1.0f);
+      if (glm::length(p - (a + ab * t)) < r.width * 0.5f + gap) return false;
+    }
+  }
+  return glm::length(p - c.finish) > 17.0f + gap;
+}
+
+// Numbers from the course's title: the same scenery every time the course is built.
+class Dice {
+ public:
+  explicit Dice(const std::string& title) {
+    for (char ch : title) seed_ = (seed_ ^ static_cast<unsigned char>(ch)) * 16777619u;
+  }
+  float next() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
+  }
+  float in(float lo, float hi) { return lo + (hi - lo) * next(); }
+
+ private:
+  std::uint32_t seed_ = 2166136261u;
+};
+
+void roads_box(const Course& c, Vec2& lo, Vec2& hi) {
+  lo = Vec2(1e9f);
+  hi = Vec2(-1e9f);
   for (const Road& r : c.roads)
     for (const Vec2& p : r.points) {
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
     }
+}
+
+// Up to wanted things round the course, each placed by put where no road runs.
+template <class Put>
+void scatter(const Course& c, Dice& dice, int wanted, float gap, Put put) {
+  Vec2 lo, hi;
+  roads_box(c, lo, hi);
   lo -= Vec2(40.0f);
   hi += Vec2(40.0f);
-  const auto clear_of_roads = [&](const Vec2& p) {
-    for (const Road& r : c.roads) {
-      for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
-        const Vec2 a = r.points[i], ab = r.points[i + 1] - a;
-        const float t = glm::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-4f), 0.0f, 1.0f);
-        if (glm::length(p - (a + ab * t)) < r.width * 0.5f + 7.0f) return false;
-      }
-    }
-    return glm::length(p - c.finish) > 24.0f;
-  };
-  std::uint32_t seed = 2166136261u;
-  for (char ch : c.title) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-  };
-  const int wanted = 36;
   for (int placed = 0, tries = 0; placed < wanted && tries < wanted * 8; ++tries) {
-    const Vec2 p(lo.x + (hi.x - lo.x) * next(), lo.y + (hi.y - lo.y) * next());
-    if (!clear_of_roads(p)) continue;
-    tree(s, ground(p), 0.8f + 0.5f * next(), next() > 0.5f);
+    const Vec2 p(dice.in(lo.x, hi.x), dice.in(lo.y, hi.y));
+    if (!clear_of_roads(c, p, gap)) continue;
+    put(p);
     ++placed;
   }
+}
+
+void pine(Scenery& s, const Vec3& at, float size, bool dark) {
+  const Color needles = dark ? axle::rgb(0x1F3F2C) : axle::rgb(0x2A4F36);
+  s.add(m::cylinder(0.18f * size, 1.6f * size, 6), at + Vec3(0.0f, 0.8f * size, 0.0f), 0.0f, kTrunk);
+  s.add(m::cone(1.7f * size, 3.2f * size, 8), at + Vec3(0.0f, 2.6f * size, 0.0f), 0.0f, needles);
+  s.add(m::cone(1.2f * size, 2.6f * size, 8), at + Vec3(0.0f, 4.3f * size, 0.0f), 0.0f, needles);
+  s.solid_tree(at, size);
+}
+
+void rock(Scenery& s, const Vec3& at, float size, float heading, const Color& c, Scenery::Layer layer) {
+  s.add(m::sphere(1.0f, 7, 5), at + Vec3(0.0f, 0.25f * size, 0.0f), heading, c, layer,
+        Vec3(1.3f * size, 0.7f * size, 1.0f * size));
+}
+
+void cactus(Scenery& s, const Vec3& at, float size, float heading) {
+  const Color green = axle::rgb(0x4F8A4A);
+  const auto none = Scenery::Layer::Unshadowed;
+  s.add(m::cylinder(0.32f * size, 3.6f * size, 8), at + Vec3(0.0f, 1.8f * size, 0.0f), 0.0f, green, none);
+  const Vec3 side = heading_direction(heading + 90.0f);
+  for (float k : {-1.0f, 1.0f}) {
+    const float up = k < 0 ? 1.5f : 2.1f;
+    s.add(m::cylinder(0.2f * size, 0.7f * size, 6), at + side * (k * 0.55f * size) + Vec3(0.0f, up * size, 0.0f), 90.0f,
+          green, none);
+    s.add(m::cylinder(0.2f * size, 1.2f * size, 6), at + side * (k * 0.8f * size) + Vec3(0.0f, (up + 0.5f) * size, 0.0f),
+          0.0f, green, none);
+  }
+  s.solid_tree(at, size * 0.6f);
+}
+
+// A house facing the road: walls, a pitched roof, a door, and windows that glow after dark.
+void house(Scenery& s, const Vec3& at, float heading, Dice& dice) {
+  static const Color kWalls[] = {axle::rgb(0xD9C7A3), axle::rgb(0xB7C4CF), axle::rgb(0xC9A18B), axle::rgb(0xE2DCCB)};
+  static const Color kRoofs[] = {axle::rgb(0x7A3B33), axle::rgb(0x4A4E5A), axle::rgb(0x5B4636)};
+  const Vec3 size(dice.in(5.5f, 8.0f), dice.in(3.4f, 6.2f), dice.in(5.0f, 6.5f));
+  const Color walls = kWalls[static_cast<int>(dice.next() * 4.0f) % 4];
+  const Color roof = kRoofs[static_cast<int>(dice.next() * 3.0f) % 3];
+  const Vec3 front = heading_direction(heading), right = heading_direction(heading + 90.0f);
+  s.box(size, at + Vec3(0.0f, size.y * 0.5f, 0.0f), heading, walls);
+  // The roof: two slopes meeting along the ridge, as two wedges back to back.
+  const Vec3 slope(size.x + 0.4f, 1.6f, size.z * 0.5f + 0.2f);
+  for (float k : {-1.0f, 1.0f})
+    s.add(m::wedge(slope), at + front * (k * slope.z * 0.5f) + Vec3(0.0f, size.y + slope.y * 0.5f, 0.0f),
+          heading + (k > 0 ? 180.0f : 0.0f), roof);
+  const Color glass = axle::rgb(0xFFD27A);
+  const int floors = size.y > 5.2f ? 2 : 1;
+  for (int f = 0; f < floors; ++f)
+    for (float k : {-0.3f, 0.3f})
+      s.box(Vec3(1.2f, 1.1f, 0.08f), at + front * (size.z * 0.5f + 0.03f) + right * (k * size.x) + Vec3(0.0f, 1.8f + 2.6f * f, 0.0f),
+            heading, glass, Scenery::Layer::Glow);
+  s.box(Vec3(1.0f, 2.0f, 0.08f), at + front * (size.z * 0.5f + 0.03f) + Vec3(0.0f, 1.0f, 0.0f), heading, axle::rgb(0x4A3326));
+  s.solid_block(at, size, heading);
+}
+
+// Houses along both sides of every road, set back behind a verge, each facing the road.
+void town(Scenery& s, const Course& c, Dice& dice) {
+  std::vector<Vec2> placed;
+  for (const Road& r : c.roads) {
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+      const Vec2 a = r.points[i], d = r.points[i + 1] - a;
+      const float length = glm::length(d);
+      if (length < 1.0f) continue;
+      const Vec2 along = d / length, right(along.y, -along.x);
+      for (float t = dice.in(2.0f, 8.0f); t < length; t += dice.in(16.0f, 24.0f)) {
+        for (float side : {-1.0f, 1.0f}) {
+          const float back = r.width * 0.5f + dice.in(11.0f, 15.0f);
+          const Vec2 p = a + along * t + right * (side * back);
+          if (!clear_of_roads(c, p, 7.5f)) continue;
+          bool crowded = false;
+          for (const Vec2& q : placed) crowded = crowded || glm::length(q - p) < 11.0f;
+          if (crowded) continue;
+          placed.push_back(p);
+          const Vec2 facing = -right * side;
+          house(s, ground(p), glm::degrees(std::atan2(facing.x, facing.y)), dice);
+        }
+      }
+    }
+  }
+}
+
+// Table-topped hills on the horizon, beyond where a shadow is ever drawn.
+void mesas(Scenery& s, const Course& c, Dice& dice) {
+  Vec2 lo, hi;
+  roads_box(c, lo, hi);
+  const Vec2 centre = (lo + hi) * 0.5f;
+  const float reach = glm::length(hi - lo) * 0.5f + 140.0f;
+  for (int i = 0; i < 9; ++i) {
+    const float a = glm::radians(40.0f * static_cast<float>(i) + dice.in(0.0f, 25.0f));
+    const Vec2 p = centre + Vec2(std::sin(a), std::cos(a)) * (reach + dice.in(0.0f, 80.0f));
+    const Vec3 size(dice.in(30.0f, 70.0f), dice.in(14.0f, 32.0f), dice.in(25.0f, 50.0f));
+    s.box(size, ground(p, size.y * 0.5f), dice.in(0.0f, 90.0f), axle::rgb(0xB8754A), Scenery::Layer::Unshadowed);
+    s.box(size * Vec3(1.15f, 0.25f, 1.15f), ground(p, size.y * 0.12f), dice.in(0.0f, 90.0f), axle::rgb(0xA5663F),
+          Scenery::Layer::Unshadowed);
+  }
+}
+
+// What stands beside the road in the mode's country.
+// Boulders are few and low: a big one by the road fills much of the screen, which a software
+// renderer pays for pixel by pixel.
+void backdrop(Scenery& s, const Course& c, const ModeLook& look) {
+  Dice dice(c.title);
+  // The wild countries grow with the course: as thick along a long road as along a short one.
+  float length = 0.0f;
+  for (const Road& r : c.roads)
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) length += glm::length(r.points[i + 1] - r.points[i]);
+  const auto per_road = [&](int count) { return static_cast<int>(static_cast<float>(count) * std::clamp(length / 250.0f, 1.0f, 4.0f)); };
+  switch (look.backdrop) {
+    case Backdrop::Plain:
+      scatter(c, dice, 36, 7.0f, [&](const Vec2& p) { tree(s, ground(p), dice.in(0.8f, 1.3f), dice.next() > 0.5f); });
+      break;
+    case Backdrop::Town:
+      town(s, c, dice);
+      scatter(c, dice, 14, 7.0f, [&](const Vec2& p) { tree(s, ground(p), dice.in(0.7f, 1.1f), true); });
+      break;
+    case Backdrop::Forest:
+      scatter(c, dice, per_road(60), 6.0f, [&](const Vec2& p) { pine(s, ground(p), dice.in(0.9f, 1.6f), dice.next() > 0.4f); });
+      scatter(c, dice, 10, 6.0f, [&](const Vec2& p) {
+        rock(s, ground(p), dice.in(0.6f, 1.5f), dice.in(0.0f, 180.0f), axle::rgb(0x5E646C), Scenery::Layer::Lit);
+      });
+      break;
+    case Backdrop::Desert:
+      scatter(c, dice, per_road(30), 6.0f, [&](const Vec2& p) { cactus(s, ground(p), dice.in(0.8f, 1.3f), dice.in(0.0f, 180.0f)); });
+      scatter(c, dice, 12, 6.0f, [&](const Vec2& p) {
+        rock(s, ground(p), dice.in(0.5f, 1.4f), dice.in(0.0f, 180.0f), axle::rgb(0xA7744F), Scenery::Layer::Unshadowed);
+      });
+      mesas(s, c, dice);
+      break;
+  }
+}
+
+// The sheen of a wet road under a lamp: a long lens of light along the road at the lamp's
+// foot, bright in its middle and fading into the road at its ends and sides (its colours in
+// its corners, so it costs no more to draw than the road it lies on).
+void wet_sheen(Scenery& s, const Course& c, const Vec3& light, const Color& road) {
+  const Vec2 at(light.x, light.z);
+  const Road* best = nullptr;
+  Vec2 foot(0.0f), along(0.0f, 1.0f);
+  float nearest = 1e9f;
+  for (const Road& r : c.roads)
+    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
+      const Vec2 a = r.points[i], ab = r.points[i + 1] - a;
+      if (glm::dot(ab, ab) < 1e-4f) continue;
+      const float t = glm::clamp(glm::dot(at - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+      const float d = glm::length(at - (a + ab * t));
+      if (d < nearest) {
+        nearest = d;
+        best = &r;
+        foot = a + ab * t;
+        along = glm::normalize(ab);
+      }
+    }
+  if (!best || nearest > best->width * 0.5f + 4.0f) return;
+  // Under the lamp, but on the road.
+  const Vec2 out = at - foot;
+  const float reach = best->width * 0.5f - 0.9f;
+  const Vec2 centre = foot + (glm::length(out) > reach ? glm::normalize(out) * reach : out);
+  const axle::Mesh lens = sheen_lens(along, 6.5f, 0.8f, glm::mix(road, axle::rgb(0xE8D2A8), 0.85f), road);
+  s.add(lens, ground(centre, 0.024f), 0.0f, axle::kWhite);
 }
 
 // The chequered gate, and beyond it a round plaza where the road ends.
@@ -615,6 +848,11 @@ void prop(SceneObject& root, Scenery& s, const Piece& p, int n) {
   }
 }
 
+// Where a lamp post's light hangs, under its head.
+Vec3 lamp_light_at(const Piece& p) {
+  return ground(p.at) + heading_direction(p.heading) * 1.3f + Vec3(0.0f, kLampHeight - 0.5f, 0.0f);
+}
+
 void lamp_post(Scenery& s, const Piece& p) {
   const Vec3 at = ground(p.at);
   const Vec3 out = heading_direction(p.heading);
@@ -624,6 +862,68 @@ void lamp_post(Scenery& s, const Piece& p) {
 }
 
 }  // namespace
+
+std::vector<std::array<Vec2, 4>> road_band(const std::vector<Vec2>& points, float offset, float width) {
+  std::vector<Vec2> pts;
+  for (const Vec2& p : points)
+    if (pts.empty() || glm::length(p - pts.back()) >= 0.01f) pts.push_back(p);
+  std::vector<std::array<Vec2, 4>> quads;
+  if (pts.size() < 2) return quads;
+  const auto right = [](const Vec2& d) { return Vec2(d.y, -d.x); };
+  std::vector<Vec2> across(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    const Vec2 before = i > 0 ? pts[i] - pts[i - 1] : pts[1] - pts[0];
+    const Vec2 after = i + 1 < pts.size() ? pts[i + 1] - pts[i] : before;
+    const Vec2 in = right(glm::normalize(before)), out = right(glm::normalize(after));
+    // The mitre: as long as it must be for both pieces to keep their width, up to twice (a
+    // hairpin keeps a blunt corner rather than a spike).
+    const Vec2 sum = in + out;
+    const Vec2 mitre = glm::length(sum) > 1e-3f ? glm::normalize(sum) : out;
+    across[i] = mitre / std::max(glm::dot(mitre, out), 0.5f);
+  }
+  const float near = offset - width * 0.5f, far = offset + width * 0.5f;
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vec2 a0 = pts[i] + across[i] * near, a1 = pts[i] + across[i] * far;
+    const Vec2 b0 = pts[i + 1] + across[i + 1] * near, b1 = pts[i + 1] + across[i + 1] * far;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(glm::length(pts[i + 1] - pts[i]) / 20.0f)));
+    for (int k = 0; k < pieces; ++k) {
+      const float t0 = static_cast<float>(k) / static_cast<float>(pieces);
+      const float t1 = static_cast<float>(k + 1) / static_cast<float>(pieces);
+      quads.push_back({glm::mix(a0, b0, t0), glm::mix(a0, b0, t1), glm::mix(a1, b1, t1), glm::mix(a1, b1, t0)});
+    }
+  }
+  return quads;
+}
+
+axle::Mesh sheen_lens(const Vec2& along, float half_length, float half_width, const Color& middle, const Color& edge) {
+  const Vec2 dir = glm::normalize(along);
+  const Vec2 right(dir.y, -dir.x);
+  constexpr int kRows = 8;
+  axle::Mesh lens;
+  for (int row = 0; row <= kRows; ++row) {
+    const float t = -1.0f + 2.0f * static_cast<float>(row) / kRows;
+    const float w = half_width * std::sqrt(std::max(0.0f, 1.0f - t * t)) + 0.05f;
+    const float glow = std::pow(1.0f - std::abs(t), 1.5f);
+    for (int k = -1; k <= 1; ++k) {
+      const Vec2 p = dir * (t * half_length) + right * (static_cast<float>(k) * w);
+      lens.positions.push_back(Vec3(p.x, 0.0f, p.y));
+      lens.normals.push_back(Vec3(0.0f, 1.0f, 0.0f));
+      lens.uvs.push_back(Vec2(0.0f));
+      lens.colors.push_back(k == 0 ? glm::mix(edge, middle, glow) : edge);
+    }
+  }
+  for (std::uint32_t row = 0; row < kRows; ++row)
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      const std::uint32_t a = row * 3 + k, b = a + 1, c = a + 3, d = a + 4;
+      lens.indices.insert(lens.indices.end(), {a, c, b, b, c, d});
+    }
+  // Front faces up, whichever way "right" came out.
+  const Vec3 e1 = lens.positions[3] - lens.positions[0], e2 = lens.positions[1] - lens.positions[0];
+  if (glm::cross(e1, e2).y < 0.0f)
+    for (std::size_t i = 0; i < lens.indices.size(); i += 3) std::swap(lens.indices[i + 1], lens.indices[i + 2]);
+  lens.recompute_bounds();
+  return lens;
+}
 
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh) {
   auto t = std::make_shared<axle::TriangleMesh>();
@@ -636,12 +936,19 @@ const CourseLook& course_look(bool high_contrast, bool colour_safe) {
   return high_contrast ? kHighContrastLook : colour_safe ? kColourSafeLook : kStandardLook;
 }
 
-void build_course(SceneObject& root, const Course& course, axle::Transform* spawn_point, const CourseLook& chosen) {
+void build_course(SceneObject& root, const Course& course, axle::Transform* spawn_point, const ModeLook& mode,
+                  const CourseLook& chosen) {
   // Every piece below draws in the chosen look; the next course starts from the game's own.
   struct Wearing {
     explicit Wearing(const CourseLook& l) { g_look = &l; }
     ~Wearing() { g_look = &kStandardLook; }
   } wearing(chosen);
+  // The mode's country, under a look that brings its own road and grass (high contrast).
+  ModeLook look = mode;
+  if (chosen.own_ground) {
+    look.road = chosen.road;
+    look.ground = chosen.grass;
+  }
   if (spawn_point) {
     spawn_point->set_local_position(ground(course.spawn));
     spawn_point->set_local_rotation(yaw(course.spawn_heading));
@@ -674,7 +981,7 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
     o.add<axle::BoxCollider>(Vec3(b.x - a.x, 1.0f, b.y - a.y));
     SceneObject& grass = root.engine().create_object("Grass", &o);
     grass.transform().set_local_position(Vec3(0.0f, 0.45f, 0.0f));
-    grass.add<axle::MeshRenderer>(axle::share(m::plane(b - a, 1)), axle::make_material(look().grass)).cast_shadows = false;
+    grass.add<axle::MeshRenderer>(axle::share(m::plane(b - a, 1)), axle::make_material(look.ground)).cast_shadows = false;
   };
   apron(out_lo, Vec2(in_lo.x, out_hi.y));
   apron(Vec2(in_hi.x, out_lo.y), out_hi);
@@ -682,7 +989,7 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
   apron(Vec2(in_lo.x, in_hi.y), Vec2(in_hi.x, out_hi.y));
 
   Scenery scenery;
-  for (const Road& r : course.roads) road(scenery, r);
+  for (const Road& r : course.roads) road(scenery, r, look);
   int n = 0;
   for (const Piece& p : course.pieces) {
     ++n;
@@ -696,12 +1003,15 @@ void build_course(SceneObject& root, const Course& course, axle::Transform* spaw
       case PieceType::Pipe: pipe(root, p, n); break;
       case PieceType::Explosion: explosion(root, p, n); break;
       case PieceType::Prop: prop(root, scenery, p, n); break;
-      case PieceType::Lamp: lamp_post(scenery, p); break;
+      case PieceType::Lamp:
+        lamp_post(scenery, p);
+        if (look.wet) wet_sheen(scenery, course, lamp_light_at(p), look.road);
+        break;
     }
   }
   finish(root, scenery, course);
-  scatter_trees(scenery, course);
-  scenery.grass(lo - Vec2(60.0f), hi + Vec2(60.0f));
+  backdrop(scenery, course, look);
+  scenery.grass(lo - Vec2(60.0f), hi + Vec2(60.0f), look.ground);
   scenery.build(root);
 }
 
@@ -732,13 +1042,13 @@ std::vector<axle::TimedObstacle> crusher_obstacles(const SceneObject& root, cons
   return out;
 }
 
-void build_course_lights(SceneObject& root, const Course& course) {
+void build_course_lights(SceneObject& root, const Course& course, const ModeLook& look) {
   SceneObject& lamps = root.engine().create_object("Lamps", &root);
   for (const Piece& p : course.pieces) {
     if (p.type != PieceType::Lamp) continue;
     SceneObject& o = root.engine().create_object("Lamp", &lamps);
-    o.transform().set_position(ground(p.at) + heading_direction(p.heading) * 1.3f + Vec3(0.0f, kLampHeight - 0.5f, 0.0f));
-    auto& light = o.add<axle::Light>(axle::LightType::Point, kLampGlow, 1.6f);
+    o.transform().set_position(lamp_light_at(p));
+    auto& light = o.add<axle::Light>(axle::LightType::Point, kLampGlow, look.lamp_intensity);
     light.range = 20.0f;
   }
 }

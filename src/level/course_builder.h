@@ -5,9 +5,11 @@
 #pragma once
 
 #include "level/courses.h"
+#include "level/mode_look.h"
 #include "platform/core/color.h"
 #include "platform/vehicle/autopilot.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,20 @@ struct Template;
 }  // namespace axle
 
 namespace level {
+
+/// A band along a road's centre line (an edge line, the asphalt), offset metres to its right
+/// and width wide, as quads of four corners on the ground (along its near side, then back
+/// along its far side), cut to 20 m at most. Where the line bends the pieces are mitred:
+/// consecutive quads share their corners, so the band runs on through a join with neither a
+/// gap on the outside of the bend nor a crossing on the inside, and keeps its width up to
+/// bends of 120 degrees.
+std::vector<std::array<axle::Vec2, 4>> road_band(const std::vector<axle::Vec2>& points, float offset, float width);
+
+/// The sheen of light on a wet road: a flat lens along the direction along, half_length each
+/// way and half_width across at its middle, in the colour middle along its centre fading to
+/// edge at its ends and sides (in its vertex colours), facing up.
+axle::Mesh sheen_lens(const axle::Vec2& along, float half_length, float half_width, const axle::Color& middle,
+                      const axle::Color& edge);
 
 /// A drawn mesh's own triangles, for a collider that is exactly what is seen.
 std::shared_ptr<axle::TriangleMesh> triangles_of(const axle::Mesh& mesh);
@@ -45,6 +61,7 @@ struct CourseLook {
   bool hazards_unlit = false;            // the hazards show their own colours, in sun or shade
   bool domed_mines = false;              // a mine is a dome, round from every side, not a flat disc
   float barrier_board = 0.35f;           // how tall a barrier's board is, metres: a wall, not a bar
+  bool own_ground = false;               // its road and grass replace those of the mode's country
 };
 /// The look for the player's options.
 const CourseLook& course_look(bool high_contrast, bool colour_safe);
@@ -53,10 +70,11 @@ const CourseLook& course_look(bool high_contrast, bool colour_safe);
 /// solid ground, a course's own and round it.
 inline constexpr float kGrassReach = 1500.0f;
 
-/// Builds course under root (a level root at the origin) in look and puts spawn_point on its
-/// spawn.
+/// Builds course under root (a level root at the origin) in the country of look (the ground,
+/// the road, the scenery beside it), its hazards in the access look of the player's options
+/// (which may bring its own road and grass), and puts spawn_point on its spawn.
 void build_course(axle::SceneObject& root, const Course& course, axle::Transform* spawn_point,
-                  const CourseLook& look = course_look(false, false));
+                  const ModeLook& look = look_named("plain"), const CourseLook& access = course_look(false, false));
 
 /// The crushers of course, built under root, as obstacles for the autopilot: each is clear
 /// while its bar is up above a vehicle whose roof is roof metres over the road (with a hand's
@@ -65,7 +83,7 @@ std::vector<axle::TimedObstacle> crusher_obstacles(const axle::SceneObject& root
 
 /// The lamps of a course as point lights: a root whose first child holds one light per lamp
 /// (the child is what night and rain switch on).
-void build_course_lights(axle::SceneObject& root, const Course& course);
+void build_course_lights(axle::SceneObject& root, const Course& course, const ModeLook& look = look_named("plain"));
 
 /// A burst of fire and smoke with its bang, placed at its parent, gone by itself.
 axle::Template explosion_template();

@@ -51,6 +51,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -75,7 +76,8 @@ using axle::textures::kSkyDay;
 using axle::textures::kSkyNight;
 
 
-// Day and night light, chosen by whether the sun shines (the display switches it off at night).
+// Day and night light of the mode's country, chosen by whether the sun shines (the display
+// switches it off at night).
 class SkyAmbient : public axle::Behaviour {
  public:
   axle::Ref<SceneObject> sun;
@@ -85,13 +87,63 @@ class SkyAmbient : public axle::Behaviour {
     auto* fx = engine().get<axle::Fx>();
     if (!fx) return;
     const bool day = sun && sun->active_in_hierarchy();
+    const LevelModes::LevelMode* mode = LevelModes::Current();
+    const ModeLook& look = look_of(mode ? mode->selected_mode : -1);
     axle::RenderSettings& rs = fx->render_settings();
-    rs.ambient = day ? axle::rgb(0x8A9AB0) : axle::rgb(0x2A3350);
+    rs.ambient = day ? look.ambient_day : look.ambient_night;
     rs.fog.enabled = true;
     rs.fog.mode = axle::FogMode::Linear;
-    rs.fog.color = day ? axle::rgb(0xC4DCEA) : axle::rgb(0x0B1226);
-    rs.fog.start = day ? 60.0f : 25.0f;
-    rs.fog.end = day ? 320.0f : 170.0f;
+    rs.fog.color = day ? look.fog_day : look.fog_night;
+    rs.fog.start = day ? look.fog_start_day : look.fog_start_night;
+    rs.fog.end = day ? look.fog_end_day : look.fog_end_night;
+  }
+};
+
+// A wet road round the driven vehicle: spray behind each rear wheel, thrown back and up and
+// falling, while it drives on the road, and the glare of its headlights on the road ahead.
+// Nothing while it is in the air, nor when the road is dry.
+class WetRoad : public axle::Behaviour {
+ public:
+  std::array<axle::Ref<axle::ParticleEffect>, 2> jets;
+  axle::Ref<axle::MeshRenderer> glare;
+
+ protected:
+  void update() override {
+    const LevelModes::LevelMode* mode = LevelModes::Current();
+    const bool wet = mode && look_of(mode->selected_mode).wet;
+    SceneObject* car = wet ? GamePlay::DrivenCar() : nullptr;
+    const auto* controller = car ? car->get<axle::VehicleController>() : nullptr;
+    const float speed = controller ? std::abs(controller->speed_kmh()) : 0.0f;
+    const bool spraying = controller && controller->grounded() && speed > 12.0f;
+    // Shown or hidden by its colour: a renderer that comes and goes with its object would be
+    // made anew each time.
+    if (axle::MeshRenderer* g = glare.get()) {
+      const bool lit = controller && controller->grounded();
+      g->set_color(Color(1.0f, 1.0f, 1.0f, lit ? 0.99f : 0.0f));
+      if (lit) {
+        const axle::Transform& t = car->transform();
+        const Vec3 ahead = glm::normalize(Vec3(t.forward().x, 0.0f, t.forward().z) + Vec3(0.0f, 0.0f, 1e-4f));
+        // On the road's surface, over its markings (the car's own height sits a little lower).
+        const Vec3 at = t.position() + ahead * 9.0f;
+        g->transform().set_position_and_rotation(Vec3(at.x, 0.04f, at.z), glm::quatLookAtLH(ahead, Vec3(0.0f, 1.0f, 0.0f)));
+      }
+    }
+    for (std::size_t i = 0; i < jets.size(); ++i) {
+      axle::ParticleEffect* jet = jets[i].get();
+      if (!jet) continue;
+      if (!spraying) {
+        if (jet->is_emitting()) jet->stop();
+        continue;
+      }
+      const axle::Transform& t = car->transform();
+      const Vec3 wheel = controller->tuning().wheel_positions[2 + i];
+      const Vec3 back = -t.forward() * (speed > 0.0f && controller->speed_kmh() < 0.0f ? -1.0f : 1.0f);
+      const Vec3 at = t.position() + t.rotation() * Vec3(wheel.x, 0.1f, wheel.z) + back * 0.3f;
+      // The jet's +y is the way the water flies: back, and up off the road.
+      const Vec3 fly = glm::normalize(back + t.up() * 0.55f);
+      jet->transform().set_position_and_rotation(at, axle::Quat(Vec3(0.0f, 1.0f, 0.0f), fly));
+      if (!jet->is_emitting()) jet->play();
+    }
   }
 };
 
@@ -248,6 +300,38 @@ void world(axle::Engine& engine, UIHandler& ui, GamePlay& loader) {
   rain.add<axle::ParticleEffect>(drops);
   rain.set_active(false);
   ui.rainParticles = rain;
+
+  SceneObject& spray = engine.create_object("Spray");
+  auto& wheels = spray.add<WetRoad>();
+  // The glare of the headlights on the wet road ahead: a see-through lens lying on the road.
+  SceneObject& glare = engine.create_object("HeadlightGlare", &spray);
+  auto glass = axle::make_material(axle::kWhite);
+  glass->unlit = true;
+  const Color warm(1.0f, 0.95f, 0.85f, 0.22f);
+  auto& sheen = glare.add<axle::MeshRenderer>(
+      axle::share(sheen_lens(axle::Vec2(0.0f, 1.0f), 5.5f, 1.5f, warm, Color(warm.r, warm.g, warm.b, 0.0f))), glass);
+  sheen.set_color(Color(1.0f, 1.0f, 1.0f, 0.0f));
+  sheen.cast_shadows = false;
+  wheels.glare = sheen;
+  for (std::size_t i = 0; i < wheels.jets.size(); ++i) {
+    axle::ParticleSettings water;
+    water.rate = 70.0f;
+    water.max_particles = 90;
+    water.lifetime = {0.35f, 0.6f};
+    water.speed = {3.0f, 6.0f};
+    water.size = {0.25f, 0.45f};
+    water.end_size = 3.2f;
+    water.color = Color(0.78f, 0.82f, 0.88f, 0.4f);
+    water.end_color = Color(0.7f, 0.75f, 0.82f, 0.0f);
+    water.gravity = Vec3(0.0f, -7.0f, 0.0f);
+    water.shape = axle::EmitShape::Cone;
+    water.cone_angle = 28.0f;
+    water.radius = 0.15f;
+    water.play_on_enable = false;
+    water.seed = 7u + static_cast<std::uint32_t>(i);
+    SceneObject& jet = engine.create_object(i == 0 ? "SprayL" : "SprayR", &spray);
+    wheels.jets[i] = jet.add<axle::ParticleEffect>(water);
+  }
 }
 
 // Sounds of the display, each on an object of its own under "Sounds". Made before the
@@ -385,7 +469,7 @@ void build_gameplay_scene(axle::Engine& engine, bool only_played_level) {
       loader.SpawnPoints(m).emplace_back(spawn.transform());
       lights.Templates(m).push_back({"PointLights", [m, i](SceneObject& lamps_root) {
                                        // A missing course has no lamps (its root says why).
-                                       if (auto c = course_of(m, i)) build_course_lights(lamps_root, *c);
+                                       if (auto c = course_of(m, i)) build_course_lights(lamps_root, *c, look_of(m));
                                        else lamps_root.engine().create_object("Lamps", &lamps_root);
                                      }});
     }

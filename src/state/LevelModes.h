@@ -36,6 +36,9 @@ struct LevelMode {
   std::string_view unlocks_key;
   /// "Career", "Night", ...: the word in the mode's event names and labels.
   std::string_view word;
+  /// The country its courses are driven through ("plain", "town", "storm", "desert"): the
+  /// driving level's ground, light, fog and scenery for the mode (level/mode_look.h).
+  std::string_view scenery;
   // The mode's level events; send one with AnalyticsConnection::SendLevelEvent(mode,
   // &LevelMode::cleared).
   LevelEvent started;

@@ -165,7 +165,7 @@ class ColourSafeLook : public axle::test::RenderFixture {
     if (root) engine.destroy(*root);
     engine.run_frames(1);
     root = &engine.create_object("Level");
-    build_course(*root, course_with(h), nullptr, look);
+    build_course(*root, course_with(h), nullptr, look_named("plain"), look);
     engine.run_frames(2);
     Picture p = frame();
     keep(p, keep_as);

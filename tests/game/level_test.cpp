@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LevelDressing,
                          ::testing::Values(Dressing{.mode = 0, .sun = true, .moon = false, .front_lights = false, .rain = false, .timer_panel = true, .sky = "sky/day"},
                                            Dressing{.mode = 1, .sun = true, .moon = false, .front_lights = false, .rain = false, .timer_panel = false, .sky = "sky/day"},
                                            Dressing{.mode = 2, .sun = false, .moon = true, .front_lights = true, .rain = false, .timer_panel = false, .sky = "sky/night"},
-                                           Dressing{.mode = 3, .sun = false, .moon = true, .front_lights = true, .rain = true, .timer_panel = false, .sky = "sky/night", .wet = true}));
+                                           Dressing{.mode = 3, .sun = false, .moon = true, .front_lights = true, .rain = true, .timer_panel = false, .sky = "sky/storm", .wet = true}));
 
 struct Clear {
   const char* name;

@@ -22,6 +22,8 @@ namespace textures {
 /// zenith is the top row, the horizon the middle and the nadir the bottom row.
 inline constexpr std::string_view kSkyDay = "sky/day";
 inline constexpr std::string_view kSkyNight = "sky/night";
+/// Low storm cloud all over after dark, lighter toward a hazy horizon; no stars, no moon.
+inline constexpr std::string_view kSkyStorm = "sky/storm";
 /// Particle shapes (ParticleSettings::texture): a soft round puff (the default for effects
 /// that name none), a rain streak, a four-pointed sparkle. A particle's size is the height of
 /// its quad and the quad takes its picture's proportions, so rain streaks come out tall and thin.

@@ -123,6 +123,18 @@ Color night_sky(float u, float v) {
   return c;
 }
 
+Color storm_sky(float u, float v) {
+  const float e = (0.5f - v) * kPi;
+  if (e < 0.0f) return mix(rgb(0x2A3340), rgb(0x10141A), -e / (0.5f * kPi) * 3.0f);
+  const float up = std::pow(e / (0.5f * kPi), 0.5f);
+  Color c = mix(rgb(0x3A4452), rgb(0x12161E), up);
+  // Heavy cloud in rolls, darker underneath, over the whole sky.
+  const float n = fbm(u * 10.0f, e * 7.0f, 10);
+  c = mix(c, mix(rgb(0x4C5664), rgb(0x1A1F28), n), 0.55f * std::clamp(1.2f - e, 0.3f, 1.0f));
+  c.a = 1.0f;
+  return c;
+}
+
 Color soft(float u, float v) {
   const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
   const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
@@ -150,6 +162,7 @@ void register_builtin_textures(TextureRegistry& registry) {
   // The skies (2.5 MB of pixels) are the driving levels' alone.
   registry.generate_later(std::string(textures::kSkyDay), kDayWidth, kDayHeight, day_sky);
   registry.generate_later(std::string(textures::kSkyNight), kSkyWidth, kSkyHeight, night_sky);
+  registry.generate_later(std::string(textures::kSkyStorm), kDayWidth, kDayHeight, storm_sky);
   registry.generate(std::string(textures::kParticleSoft), 32, 32, soft);
   registry.generate(std::string(textures::kParticleRain), 8, 64, rain);
   registry.generate(std::string(textures::kParticleSpark), 32, 32, spark);
