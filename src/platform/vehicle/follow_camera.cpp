@@ -224,8 +224,11 @@ void FollowCamera::place(float dt, bool instant) {
   at.y = target_y_ + height_offset + height_.now * height_unit;
   const Vec3 pivot = target_pos + Vec3(0.0f, look_height, 0.0f);
 
-  // Nothing solid between the vehicle and the camera: the ground, a ramp, a wall.
-  if (PhysicsWorld* world = engine().get<PhysicsWorld>()) {
+  // Nothing solid between the vehicle and the camera: the ground, a ramp, a wall. A camera
+  // staying put keeps the place it had, which was clear.
+  if (staying_) {
+    at = stay_at_;
+  } else if (PhysicsWorld* world = engine().get<PhysicsWorld>()) {
     const Vec3 span = at - pivot;
     const float length = glm::length(span);
     if (length > 1e-4f) {
@@ -236,8 +239,6 @@ void FollowCamera::place(float dt, bool instant) {
         at = hit->point + hit->normal * ground_clearance;
     }
   }
-
-  if (staying_) at = stay_at_;
 
   // Pitched down so that the aim point, at the damped height (a jump rises on the screen and
   // the horizon holds still), sits target_on_screen down the screen.

@@ -42,6 +42,22 @@ TEST_F(VehicleCamera, SitsBehindAndAboveTheCarLookingAtIt) {
   expect_looks_at_car(cam);
 }
 
+TEST_F(VehicleCamera, StayingPutItKeepsItsPlaceAndTurnsToTheCarRollingOn) {
+  flat_ground(engine);
+  SceneObject& car = make_car(engine, Vec3(0.0f, 0.0f, 0.0f), 0.0f);  // facing +z
+  FollowCamera& cam = follow(car, 6.0f, 3.0f);
+  engine.run_frames(2);
+  cam.stay_put();
+  const Vec3 kept = cam.transform().position();
+  for (int i = 0; i < 30; ++i) {
+    car.transform().set_position(car.transform().position() + Vec3(0.0f, 0.0f, 0.2f));
+    engine.run_frames(1);
+  }
+  EXPECT_TRUE(cam.staying_put());
+  EXPECT_NEAR(glm::length(cam.transform().position() - kept), 0.0f, 1e-4f);
+  expect_looks_at_car(cam);
+}
+
 TEST_F(VehicleCamera, PutsTheCarWhereAskedOnTheScreenAtDistancesInItsUnits) {
   flat_ground(engine);
   SceneObject& car = make_car(engine, Vec3(3.0f, 0.0f, 7.0f));
